@@ -1,0 +1,10 @@
+// Status bar, weapon view, damage border and death banner.
+#pragma once
+
+#include "app/world_state.h"
+
+namespace tavik {
+
+void DrawStatusBar(WorldState& w);
+
+}  // namespace tavik

@@ -1,0 +1,75 @@
+// The engine's only window on the operating system: files, command line, clocks, window, keys, sound, exit.
+#pragma once
+
+#include <cstdint>
+
+namespace tavik {
+
+// Opaque handles; 0 means none.
+using PlatformHandle = uintptr_t;
+
+// Virtual-key codes the engine polls. They are the engine's key names; each backend maps them to its own keys.
+inline constexpr int32_t kKeyMouseLeft = 0x01;
+inline constexpr int32_t kKeyTab = 0x09;
+inline constexpr int32_t kKeyShift = 0x10;
+inline constexpr int32_t kKeyCtrl = 0x11;
+inline constexpr int32_t kKeyEscape = 0x1B;
+inline constexpr int32_t kKeySpace = 0x20;
+inline constexpr int32_t kKeyLeft = 0x25;
+inline constexpr int32_t kKeyUp = 0x26;
+inline constexpr int32_t kKeyRight = 0x27;
+inline constexpr int32_t kKeyDown = 0x28;
+inline constexpr int32_t kKeyDigit1 = 0x31;  // top-row digits 1..5 are 0x31..0x35
+inline constexpr int32_t kKeyA = 0x41;       // letters are their capital ASCII codes
+inline constexpr int32_t kKeyF1 = 0x70;
+inline constexpr int32_t kKeyF12 = 0x7B;
+
+// Files. Paths use '\' as the engine writes them; a backend converts them to its own separator.
+// A file is opened for reading shared with other readers, existing files only.
+PlatformHandle OpenFileForReading(const char* path);
+// Creates or truncates a file for writing, shared with nobody.
+PlatformHandle CreateFileForWriting(const char* path);
+// Reads up to size bytes; returns the count read, 0 at the end or on failure.
+uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size);
+// Writes size bytes; returns the count written.
+uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size);
+// The file's size in bytes, or -1 when it cannot be told.
+int64_t FileSizeOf(PlatformHandle file);
+void CloseFile(PlatformHandle file);
+
+// The whole command line as one string, the program name first.
+const char* CommandLineText();
+
+// Clocks: a steadily increasing counter with its constant rate, a wrapping millisecond clock, sleeping.
+uint64_t ReadPerformanceCounter();
+uint64_t PerformanceCounterFrequency();
+uint32_t MillisecondClock();
+void SleepMilliseconds(uint32_t milliseconds);
+// A fine scheduler resolution between the two calls.
+void BeginFineTimer();
+void EndFineTimer();
+
+// The window. Messages are drained without waiting.
+enum class WindowMessage : int32_t { None = 0, Quit, Destroy, Other };
+PlatformHandle CreateGameWindow(const char* className, const char* title, int32_t x, int32_t y,
+                                int32_t clientWidth, int32_t clientHeight);
+PlatformHandle AcquireDrawingContext(PlatformHandle window);
+void ReleaseDrawingContext(PlatformHandle window, PlatformHandle context);
+// Takes the next pending message; false when none is pending.
+bool TakeWindowMessage(WindowMessage& message);
+// Queues a quit message that a later drain sees.
+void PostQuit();
+PlatformHandle ForegroundWindow();
+// Whether the key with this virtual-key code is down at this moment.
+bool KeyIsDown(int32_t virtualKey);
+// Copies the 320 by 240 picture, each pixel a 4 by 4 block, into the fixed 1280 by 960 rectangle at (0, 0).
+void PresentPicture(PlatformHandle context, const uint32_t* pixels);
+
+// Sound: one sound at a time; a new one replaces the old; silent when the file or device is missing.
+void PlaySoundFile(const char* path, bool loop);
+void StopSound();
+
+// Ends the process with this exit code.
+[[noreturn]] void ExitProcessWith(int32_t code);
+
+}  // namespace tavik

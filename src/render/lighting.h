@@ -1,0 +1,17 @@
+// Lighting: settings, light slots, lightmap, animation and the per-surface light factors.
+#pragma once
+
+#include "app/world_state.h"
+
+namespace tavik {
+
+void ResetLighting(WorldState& w);
+// Installs a level's validated lighting: six settings, count lights into slots 1..count, 1024 lightmap colours.
+void ApplyLevelLighting(WorldState& w, const LightingSettings& settings, const LightSource* lights, int32_t count,
+                        const uint32_t* lightmap);
+void AnimateLights(WorldState& w);
+// Sets the light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y.
+void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
+uint32_t ApplyLight(const WorldState& w, uint32_t colour);
+
+}  // namespace tavik

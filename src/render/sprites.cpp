@@ -1,0 +1,8 @@
+// Billboard sprites.
+#include "render/sprites.h"
+
+namespace tavik {
+
+void RenderSprites(WorldState&, int32_t) {}
+
+}  // namespace tavik

@@ -1,0 +1,10 @@
+// Trigonometric and per-column view tables.
+#pragma once
+
+#include "app/world_state.h"
+
+namespace tavik {
+
+void BuildViewTables(WorldState& w);
+
+}  // namespace tavik

@@ -1,0 +1,8 @@
+// Doors, switches and the use action.
+#include "sim/doors.h"
+
+namespace tavik {
+
+void UseAction(WorldState&) {}
+
+}  // namespace tavik

@@ -1,0 +1,13 @@
+// The 60 Hz game tick, the screen states and the pause menu and toggle keys.
+#pragma once
+
+#include "app/world_state.h"
+
+namespace tavik {
+
+void GameTick(WorldState& w);
+GameScreen ScreenStateOf(const WorldState& w);
+int32_t IsWorldFrozen(const WorldState& w);
+void HandleMenuAndToggles(WorldState& w);
+
+}  // namespace tavik

@@ -1,0 +1,8 @@
+// Weapons and combat.
+#include "sim/weapons.h"
+
+namespace tavik {
+
+void UpdateWeapons(WorldState&) {}
+
+}  // namespace tavik
