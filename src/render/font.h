@@ -6,6 +6,7 @@
 namespace tavik {
 
 // Glyph c is bytes c * 8 .. c * 8 + 7, row 0 first; bit 7 is the leftmost pixel.
-extern const uint8_t kFont8x8[256 * 8];
+// A reference to the table built at compile time; indexes and sizeof work as on the array itself.
+extern const uint8_t (&kFont8x8)[256 * 8];
 
 }  // namespace tavik

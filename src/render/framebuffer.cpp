@@ -1,18 +1,73 @@
 // 2D drawing primitives on the framebuffer: pixels, rectangles, glyphs, text and numbers.
 #include "render/framebuffer.h"
 
+#include "render/font.h"
+
 namespace tavik {
 
-void PutPixel(WorldState&, int32_t, int32_t, uint32_t) {}
+void PutPixel(WorldState& w, int32_t x, int32_t y, uint32_t colour) {
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+  w.Frame.Pixels[y * kScreenWidth + x] = colour;
+}
 
-void FillRect(WorldState&, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+void FillRect(WorldState& w, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (width <= 0 || height <= 0) return;
+  // Clip in 64 bits: x + width may pass the 32-bit range when callers hand in extreme values.
+  const int64_t left = x < 0 ? 0 : x;
+  const int64_t top = y < 0 ? 0 : y;
+  const int64_t right = static_cast<int64_t>(x) + width < kScreenWidth ? static_cast<int64_t>(x) + width : kScreenWidth;
+  const int64_t bottom =
+      static_cast<int64_t>(y) + height < kScreenHeight ? static_cast<int64_t>(y) + height : kScreenHeight;
+  for (int64_t row = top; row < bottom; ++row) {
+    uint32_t* line = w.Frame.Pixels + row * kScreenWidth;
+    for (int64_t column = left; column < right; ++column) line[column] = colour;
+  }
+}
 
-void DrawRectOutline(WorldState&, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+void DrawRectOutline(WorldState& w, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (width <= 0 || height <= 0) return;
+  // 64-bit corners and counters so that no loop overflows near the ends of the 32-bit range.
+  const int64_t x2 = static_cast<int64_t>(x) + width - 1;
+  const int64_t y2 = static_cast<int64_t>(y) + height - 1;
+  for (int64_t column = x; column <= x2; ++column) {
+    PutPixel(w, static_cast<int32_t>(column), y, colour);
+    PutPixel(w, static_cast<int32_t>(column), static_cast<int32_t>(y2), colour);
+  }
+  for (int64_t row = y; row <= y2; ++row) {
+    PutPixel(w, x, static_cast<int32_t>(row), colour);
+    PutPixel(w, static_cast<int32_t>(x2), static_cast<int32_t>(row), colour);
+  }
+}
 
-void DrawGlyph(WorldState&, int32_t, int32_t, int32_t, uint32_t) {}
+void DrawGlyph(WorldState& w, int32_t x, int32_t y, int32_t code, uint32_t colour) {
+  const uint8_t* glyph = kFont8x8 + (static_cast<uint32_t>(code) & 0xFF) * 8;
+  for (int32_t r = 0; r < 8; ++r) {
+    const uint32_t bits = glyph[r];
+    for (int32_t c = 0; c < 8; ++c) {
+      if ((bits & (0x80u >> c)) == 0) continue;
+      PutPixel(w, x + c + 1, y + r + 1, 0x000000);
+      PutPixel(w, x + c, y + r, colour);
+    }
+  }
+}
 
-void DrawText(WorldState&, int32_t, int32_t, const char*, uint32_t) {}
+void DrawText(WorldState& w, int32_t x, int32_t y, const char* text, uint32_t colour) {
+  for (const char* p = text; *p != 0; ++p) {
+    DrawGlyph(w, x, y, static_cast<uint8_t>(*p), colour);
+    x += 8;
+  }
+}
 
-void DrawNumber(WorldState&, int32_t, int32_t, uint32_t, uint32_t) {}
+void DrawNumber(WorldState& w, int32_t x, int32_t y, uint32_t value, uint32_t colour) {
+  // Ten digits hold any 32-bit value; filled from the end, least significant first.
+  char digits[11];
+  int32_t start = 10;
+  digits[start] = 0;
+  do {
+    digits[--start] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  DrawText(w, x, y, digits + start, colour);
+}
 
 }  // namespace tavik
