@@ -17,45 +17,59 @@ inline constexpr uint16_t kHighHalf[64] = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
+// Deliberately not constexpr (the engine builds without exceptions): reaching one of these while a literal
+// is converted stops the build at that literal, and the function's name says why.
+inline void CharacterHasNoWindows1251Byte() {}
+inline void LiteralIsNotValidUtf8() {}
+
 consteval uint8_t ByteFor(uint32_t codePoint) {
   if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
   if (codePoint >= 0x0410 && codePoint <= 0x044F) return static_cast<uint8_t>(0xC0 + (codePoint - 0x0410));
   for (int i = 0; i < 64; ++i) {
-    if (kHighHalf[i] == codePoint && codePoint != 0) return static_cast<uint8_t>(0x80 + i);
+    if (kHighHalf[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
   }
-  // A character outside the code page stops the build here.
-  throw "character has no Windows-1251 byte";
+  CharacterHasNoWindows1251Byte();
+  return '?';
 }
 
 }  // namespace cp1251_detail
 
-// A Windows-1251 string made at compile time from a UTF-8 literal; Bytes is NUL-terminated.
+// A Windows-1251 string made at compile time from a UTF-8 literal; Bytes is NUL-terminated and Length does not
+// count the NUL. The code page has no character beyond U+FFFF, so one to three UTF-8 bytes make each character.
 template <size_t N>
 struct Cp1251Text {
   char Bytes[N] = {};
   size_t Length = 0;
 
   consteval Cp1251Text(const char (&utf8)[N]) {
+    const size_t end = N - 1;  // the literal's own NUL
     size_t in = 0;
-    while (in + 1 < N) {
+    while (in < end) {
       const uint8_t lead = static_cast<uint8_t>(utf8[in]);
       uint32_t codePoint = 0;
-      int extra = 0;
+      size_t extra = 0;
+      uint32_t smallest = 0;
       if (lead < 0x80) {
         codePoint = lead;
       } else if ((lead & 0xE0) == 0xC0) {
         codePoint = lead & 0x1F;
         extra = 1;
+        smallest = 0x80;
       } else if ((lead & 0xF0) == 0xE0) {
         codePoint = lead & 0x0F;
         extra = 2;
+        smallest = 0x800;
       } else {
-        throw "unsupported UTF-8 sequence";
+        cp1251_detail::LiteralIsNotValidUtf8();
       }
       ++in;
-      for (int k = 0; k < extra; ++k, ++in) {
-        codePoint = (codePoint << 6) | (static_cast<uint8_t>(utf8[in]) & 0x3F);
+      if (end - in < extra) cp1251_detail::LiteralIsNotValidUtf8();
+      for (size_t k = 0; k < extra; ++k, ++in) {
+        const uint8_t next = static_cast<uint8_t>(utf8[in]);
+        if ((next & 0xC0) != 0x80) cp1251_detail::LiteralIsNotValidUtf8();
+        codePoint = (codePoint << 6) | (next & 0x3F);
       }
+      if (codePoint < smallest) cp1251_detail::LiteralIsNotValidUtf8();  // overlong form
       Bytes[Length++] = static_cast<char>(cp1251_detail::ByteFor(codePoint));
     }
     Bytes[Length] = 0;

@@ -6,7 +6,7 @@
 namespace tavik {
 
 const uint8_t kScreenshotHeader[kScreenshotHeaderSize] = {
-    'B',  'M',              // signature
+    'B',  'M',               // signature
     0x36, 0xB0, 0x04, 0x00,  // file size 307254
     0x00, 0x00, 0x00, 0x00,  // reserved
     0x36, 0x00, 0x00, 0x00,  // offset of pixel data 54
