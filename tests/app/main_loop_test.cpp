@@ -1,4 +1,5 @@
-// The shell on the test backend: start-up, the window, the loop's two ways to end, frame composition and the frame counter.
+// The shell on the test backend: start-up, the window, the loop's two ways to end, frame composition and the frame
+// counter.
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>

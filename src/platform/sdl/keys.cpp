@@ -33,23 +33,40 @@ KeyPair KeysFor(int32_t virtualKey) {
     return {static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (virtualKey - 0x70)), kNone};
   }
   switch (virtualKey) {
-    case 0x08: return {SDL_SCANCODE_BACKSPACE, kNone};
-    case 0x09: return {SDL_SCANCODE_TAB, kNone};
-    case 0x0D: return {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
-    case 0x10: return {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
-    case 0x11: return {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL};
-    case 0x12: return {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
-    case 0x1B: return {SDL_SCANCODE_ESCAPE, kNone};
-    case 0x20: return {SDL_SCANCODE_SPACE, kNone};
-    case 0x25: return {SDL_SCANCODE_LEFT, kNone};
-    case 0x26: return {SDL_SCANCODE_UP, kNone};
-    case 0x27: return {SDL_SCANCODE_RIGHT, kNone};
-    case 0x28: return {SDL_SCANCODE_DOWN, kNone};
-    case 0xA0: return {SDL_SCANCODE_LSHIFT, kNone};
-    case 0xA1: return {SDL_SCANCODE_RSHIFT, kNone};
-    case 0xA2: return {SDL_SCANCODE_LCTRL, kNone};
-    case 0xA3: return {SDL_SCANCODE_RCTRL, kNone};
-    default: return {kNone, kNone};
+    case 0x08:
+      return {SDL_SCANCODE_BACKSPACE, kNone};
+    case 0x09:
+      return {SDL_SCANCODE_TAB, kNone};
+    case 0x0D:
+      return {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER};
+    case 0x10:
+      return {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
+    case 0x11:
+      return {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL};
+    case 0x12:
+      return {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
+    case 0x1B:
+      return {SDL_SCANCODE_ESCAPE, kNone};
+    case 0x20:
+      return {SDL_SCANCODE_SPACE, kNone};
+    case 0x25:
+      return {SDL_SCANCODE_LEFT, kNone};
+    case 0x26:
+      return {SDL_SCANCODE_UP, kNone};
+    case 0x27:
+      return {SDL_SCANCODE_RIGHT, kNone};
+    case 0x28:
+      return {SDL_SCANCODE_DOWN, kNone};
+    case 0xA0:
+      return {SDL_SCANCODE_LSHIFT, kNone};
+    case 0xA1:
+      return {SDL_SCANCODE_RSHIFT, kNone};
+    case 0xA2:
+      return {SDL_SCANCODE_LCTRL, kNone};
+    case 0xA3:
+      return {SDL_SCANCODE_RCTRL, kNone};
+    default:
+      return {kNone, kNone};
   }
 }
 

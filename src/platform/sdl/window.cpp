@@ -108,7 +108,7 @@ bool TakeWindowMessage(WindowMessage& message) {
     return true;
   }
   SDL_Event event;
-  if (SDL_PollEvent(&event) == 0) {
+  if (gWindow == nullptr || SDL_PollEvent(&event) == 0) {
     message = WindowMessage::None;
     return false;
   }
@@ -123,6 +123,7 @@ bool TakeWindowMessage(WindowMessage& message) {
 void PostQuit() { gQuitPosted = true; }
 
 PlatformHandle ForegroundWindow() {
+  if (gWindow == nullptr) return 0;
   // Key and focus state only change while events are pumped; sampling asks this first, so pump here.
   SDL_PumpEvents();
   SDL_Window* focus = SDL_GetKeyboardFocus();
