@@ -1,10 +1,48 @@
 // Frame composition in its fixed order, presentation and the frame counter.
 #include "app/compose.h"
 
+#include "hud/overlay.h"
+#include "hud/status_bar.h"
+#include "render/raycaster.h"
+#include "render/screenshot.h"
+#include "world/scene.h"
+#include "world/transition.h"
+
 namespace tavik {
 
-void ComposeFrame(WorldState&) {}
+namespace {
 
-void PresentFrame(WorldState&) {}
+constexpr int32_t kFpsInterval = 1000;  // milliseconds
+
+void CountFrame(WorldState& w) {
+  ++w.Fps.FrameCount;
+  // A signed difference keeps the count right across the wrap of the 32-bit millisecond clock.
+  if (static_cast<int32_t>(MillisecondClock() - w.Fps.LastTick) >= kFpsInterval) {
+    w.Fps.Fps = w.Fps.FrameCount;
+    w.Fps.FrameCount = 0;
+    w.Fps.LastTick = MillisecondClock();
+  }
+}
+
+}  // namespace
+
+// The order decides what lies on top of what and what a screenshot holds.
+void ComposeFrame(WorldState& w) {
+  RenderView(w);
+  DrawInfoOverlay(w);
+  if (w.Scene.Active == 0) DrawStatusBar(w);
+  DrawSceneFade(w);
+  DrawPauseMenu(w);
+  // Taken before the transition fade, so a screenshot shows the scene undarkened.
+  if (w.Input.ScreenshotPressed != 0) {
+    w.Input.ScreenshotPressed = 0;
+    SaveScreenshot(w);
+  }
+  DrawTransitionFade(w);
+  PresentFrame(w);
+  CountFrame(w);
+}
+
+void PresentFrame(WorldState& w) { PresentPicture(w.Shell.DeviceContext, w.Frame.Pixels); }
 
 }  // namespace tavik

@@ -1,16 +1,92 @@
 // Process entry, start-up sequence, window procedure, main loop and shut-down.
 #include "app/main_loop.h"
 
+#include "app/clock.h"
+#include "app/compose.h"
+#include "app/keyboard.h"
+#include "app/options.h"
+#include "preview/preview_link.h"
+#include "render/lighting.h"
+#include "render/view_tables.h"
+#include "world/scene.h"
+#include "world/textures.h"
+#include "world/transition.h"
+
 namespace tavik {
 
-void Main(WorldState&) { ExitProcessWith(0); }
+namespace {
 
-void StartUp(WorldState&) {}
+// No platform of the engine needs a module handle from the shell (a backend that does takes its own), so the
+// program's instance is a fixed non-zero token.
+constexpr PlatformHandle kProgramInstance = 1;
+// Exit code when no window can be opened (no display): nothing could be shown or quit.
+constexpr int32_t kNoWindowExitCode = 1;
 
-void RunMainLoop(WorldState&) {}
+}  // namespace
 
-void ShutDown(WorldState&) {}
+void Main(WorldState& w) {
+  ReadProjectSettings(w);
+  // The command line comes second so that it overrides the project file.
+  ParseCommandLine(w);
+  RunPreviewIfRequested(w);
+  StartUp(w);
+  RunMainLoop(w);
+  ShutDown(w);
+  ExitProcessWith(0);
+}
 
-void WindowProc(WorldState&, WindowMessage) {}
+void StartUp(WorldState& w) {
+  BeginFineTimer();
+  BuildViewTables(w);
+  BuildDefaultTextures(w);
+  LoadTexturePack(w);
+  ResetLighting(w);
+  // The world is complete before the window exists.
+  LoadFirstLevel(w);
+  w.Shell.Instance = kProgramInstance;
+  w.Shell.Window = CreateGameWindow(kWindowClassName, kWindowTitle, kWindowX, kWindowY, kClientWidth, kClientHeight);
+  if (w.Shell.Window == 0) {
+    EndFineTimer();
+    ExitProcessWith(kNoWindowExitCode);
+  }
+  w.Shell.DeviceContext = AcquireDrawingContext(w.Shell.Window);
+  w.Fps.LastTick = MillisecondClock();
+  ResetClock(w);
+}
+
+bool RunMainLoopPass(WorldState& w) {
+  WindowMessage message = WindowMessage::None;
+  while (TakeWindowMessage(message)) {
+    if (message == WindowMessage::Quit) return false;
+    WindowProc(w, message);
+  }
+  SampleInput(w);
+  AdvanceClock(w);
+  // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
+  ComposeFrame(w);
+  SleepMilliseconds(1);
+  return true;
+}
+
+void RunMainLoop(WorldState& w) {
+  while (w.Shell.Running != 0) {
+    if (!RunMainLoopPass(w)) return;
+  }
+}
+
+void ShutDown(WorldState& w) {
+  StopScene(w);
+  ReleaseDrawingContext(w.Shell.Window, w.Shell.DeviceContext);
+  w.Shell.DeviceContext = 0;
+  EndFineTimer();
+}
+
+// Everything but the window's destruction is the platform's default handling.
+void WindowProc(WorldState& w, WindowMessage message) {
+  if (message == WindowMessage::Destroy) {
+    PostQuit();
+    w.Shell.Running = 0;
+  }
+}
 
 }  // namespace tavik

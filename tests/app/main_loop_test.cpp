@@ -1,0 +1,192 @@
+// The shell on the test backend: start-up, the window, the loop's two ways to end, frame composition and the frame
+// counter.
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/compose.h"
+#include "world_fixture.h"
+
+namespace tavik {
+namespace {
+
+using test::Platform;
+
+class MainLoopTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    test::WorldTest::SetUp();
+    // The shell's own fixture starts with no window; StartUp makes it.
+    W().Shell.Window = 0;
+    Platform().CounterPerSleep = Platform().Frequency / 60;
+    Platform().MillisecondsPerSleep = 16;
+  }
+  // Runs passes until the loop ends or the limit is reached; returns how many passes composed a frame.
+  int32_t RunPasses(int32_t limit) {
+    int32_t composed = 0;
+    while (composed < limit && W().Shell.Running != 0 && RunMainLoopPass(W())) ++composed;
+    return composed;
+  }
+};
+
+TEST_F(MainLoopTest, StartUpCreatesTheOneWindowAndTakesItsContext) {
+  Platform().Milliseconds = 123456;
+  StartUp(W());
+
+  EXPECT_EQ(Platform().WindowsCreated, 1);
+  EXPECT_STREQ(Platform().WindowClass, "TavikEngine3DWndClass");
+  EXPECT_STREQ(Platform().WindowTitle, "TAVIK ENGINE 3D - Retro Raycaster [Pure x86 Assembly]");
+  EXPECT_EQ(Platform().WindowX, 100);
+  EXPECT_EQ(Platform().WindowY, 50);
+  EXPECT_EQ(Platform().WindowWidth, 1280);
+  EXPECT_EQ(Platform().WindowHeight, 960);
+  EXPECT_EQ(W().Shell.Window, test::kTestWindow);
+  EXPECT_EQ(W().Shell.DeviceContext, test::kTestContext);
+  EXPECT_NE(W().Shell.Instance, 0u);
+  EXPECT_EQ(Platform().FineTimerDepth, 1);
+  EXPECT_EQ(W().Fps.LastTick, 123456u);
+  EXPECT_EQ(Platform().FramesPresented, 0);
+}
+
+TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopWithoutAnotherFrame) {
+  StartUp(W());
+  Platform().CloseAfterFrames = 5;
+  RunMainLoop(W());
+
+  // The Destroy of the sixth pass posts the quit that the same drain takes: no sixth frame.
+  EXPECT_EQ(Platform().FramesPresented, 5);
+  EXPECT_EQ(W().Shell.Running, 0);
+  EXPECT_FALSE(Platform().QuitPosted);
+
+  ShutDown(W());
+  EXPECT_EQ(Platform().ContextsReleased, 1);
+  EXPECT_EQ(Platform().FineTimerDepth, 0);
+}
+
+TEST_F(MainLoopTest, QuitMessageEndsThePassAtOnceWhateverFollowsIt) {
+  StartUp(W());
+  Platform().Messages[0] = WindowMessage::Other;
+  Platform().Messages[1] = WindowMessage::Quit;
+  Platform().Messages[2] = WindowMessage::Destroy;
+  Platform().MessageCount = 3;
+
+  EXPECT_FALSE(RunMainLoopPass(W()));
+  EXPECT_EQ(Platform().FramesPresented, 0);
+  // The quit came before the Destroy, so the window procedure never saw it.
+  EXPECT_EQ(W().Shell.Running, 1);
+  EXPECT_EQ(Platform().MessageCount, 1);
+  EXPECT_EQ(Platform().Counter, 0u) << "the pass slept after the quit";
+}
+
+TEST_F(MainLoopTest, OtherMessagesAreDrainedAndTheFrameStillComes) {
+  StartUp(W());
+  for (int32_t i = 0; i < 10; ++i) Platform().Messages[i] = WindowMessage::Other;
+  Platform().MessageCount = 10;
+
+  EXPECT_TRUE(RunMainLoopPass(W()));
+  EXPECT_EQ(Platform().MessageCount, 0);
+  EXPECT_EQ(Platform().FramesPresented, 1);
+  EXPECT_EQ(W().Shell.Running, 1);
+}
+
+TEST_F(MainLoopTest, RunningClearedDuringAPassStillPresentsThatPassAndStopsAtTheTop) {
+  StartUp(W());
+  ASSERT_EQ(RunPasses(3), 3);
+  // What the pause menu's quit choice does from inside the pass's ticks.
+  W().Shell.Running = 0;
+  EXPECT_TRUE(RunMainLoopPass(W()));
+  EXPECT_EQ(Platform().FramesPresented, 4);
+  EXPECT_EQ(Platform().Counter, 4 * Platform().CounterPerSleep) << "every pass sleeps once";
+
+  RunMainLoop(W());
+  EXPECT_EQ(Platform().FramesPresented, 4);
+}
+
+TEST_F(MainLoopTest, DestroyPostsQuitAndClearsRunning) {
+  WindowProc(W(), WindowMessage::Other);
+  EXPECT_EQ(W().Shell.Running, 1);
+  EXPECT_FALSE(Platform().QuitPosted);
+
+  WindowProc(W(), WindowMessage::Destroy);
+  EXPECT_EQ(W().Shell.Running, 0);
+  EXPECT_TRUE(Platform().QuitPosted);
+}
+
+// The frame counter, started just before the millisecond clock wraps so that only a signed difference works.
+TEST_F(MainLoopTest, FpsReadsSixtyUntilASecondOfFramesHasPassed) {
+  Platform().Milliseconds = 0xFFFFFF00u;
+  Platform().MillisecondsPerSleep = 10;
+  StartUp(W());
+
+  // Pass k composes at 10 * (k - 1) ms after start-up: pass 101 is the first a full second later.
+  ASSERT_EQ(RunPasses(100), 100);
+  EXPECT_EQ(W().Fps.Fps, 60);
+  EXPECT_EQ(W().Fps.FrameCount, 100);
+
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(W().Fps.Fps, 101);
+  EXPECT_EQ(W().Fps.FrameCount, 0);
+  EXPECT_EQ(W().Fps.LastTick, 0xFFFFFF00u + 1000u);
+
+  // The next interval counts from there: 100 more passes make the next second.
+  ASSERT_EQ(RunPasses(99), 99);
+  EXPECT_EQ(W().Fps.Fps, 101);
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(W().Fps.Fps, 100);
+}
+
+// ComposeFrame hands the whole framebuffer to the window's context and takes a pending screenshot request.
+class ComposeFrameTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    test::WorldTest::SetUp();
+    W().Shell.DeviceContext = test::kTestContext;
+    // A screenshot lands in the working directory; keep it out of the build tree.
+    previous = std::filesystem::current_path();
+    directory = std::filesystem::temp_directory_path() /
+                (std::string("tavik_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory);
+    std::filesystem::current_path(directory);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
+  }
+  std::filesystem::path previous;
+  std::filesystem::path directory;
+};
+
+TEST_F(ComposeFrameTest, PresentsExactlyTheComposedFrame) {
+  ComposeFrame(W());
+  ASSERT_EQ(Platform().FramesPresented, 1);
+  EXPECT_EQ(std::memcmp(Platform().LastFrame, W().Frame.Pixels, sizeof(W().Frame.Pixels)), 0);
+  EXPECT_EQ(W().Fps.FrameCount, 1);
+}
+
+TEST_F(ComposeFrameTest, PresentFrameCopiesTheFramebufferAsItIs) {
+  for (int32_t i = 0; i < kPixelCount; ++i) W().Frame.Pixels[i] = static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFFu;
+  PresentFrame(W());
+  ASSERT_EQ(Platform().FramesPresented, 1);
+  EXPECT_EQ(std::memcmp(Platform().LastFrame, W().Frame.Pixels, sizeof(W().Frame.Pixels)), 0);
+}
+
+TEST_F(ComposeFrameTest, ScreenshotRequestIsTakenByTheFrameThatSeesIt) {
+  W().Input.ScreenshotPressed = 1;
+  ComposeFrame(W());
+  EXPECT_EQ(W().Input.ScreenshotPressed, 0);
+  EXPECT_EQ(Platform().FramesPresented, 1);
+
+  // Other pending presses are the ticks' business, not the frame's.
+  W().Input.UsePressed = 1;
+  W().Input.PausePressed = 1;
+  ComposeFrame(W());
+  EXPECT_EQ(W().Input.UsePressed, 1);
+  EXPECT_EQ(W().Input.PausePressed, 1);
+}
+
+}  // namespace
+}  // namespace tavik
