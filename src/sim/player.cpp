@@ -11,7 +11,7 @@ namespace tavik {
 
 namespace {
 
-constexpr int64_t kOne = 65536;          // 1.0 in 16.16
+constexpr int64_t kOne = 65536;            // 1.0 in 16.16
 constexpr int64_t kDiagonalScale = 46341;  // 1/sqrt(2) in 16.16: diagonals are as fast as straight lines
 constexpr int32_t kMaxStepPasses = 64;
 
