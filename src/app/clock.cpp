@@ -1,12 +1,50 @@
 // The fixed-step 60 Hz clock: counter readings become whole game ticks.
 #include "app/clock.h"
 
+#include "sim/game_tick.h"
+
 namespace tavik {
 
-void ResetClock(WorldState&) {}
+namespace {
 
-void AdvanceClock(WorldState&) {}
+constexpr int32_t kTicksPerSecond = 60;
+constexpr int32_t kMaxTicksPerFrame = 8;
 
-void AccumulateTicks(WorldState&, uint64_t) {}
+void DiscardTime(ClockState& clock) {
+  clock.Accumulator = 0;
+  clock.ResetRequested = 0;
+}
+
+}  // namespace
+
+void ResetClock(WorldState& w) {
+  w.Clock.Frequency = PerformanceCounterFrequency();
+  w.Clock.LastCounter = ReadPerformanceCounter();
+  DiscardTime(w.Clock);
+}
+
+void AdvanceClock(WorldState& w) {
+  const uint64_t now = ReadPerformanceCounter();
+  const uint64_t elapsed = now - w.Clock.LastCounter;
+  w.Clock.LastCounter = now;
+  AccumulateTicks(w, elapsed);
+}
+
+void AccumulateTicks(WorldState& w, uint64_t elapsed) {
+  ClockState& clock = w.Clock;
+  // A stalled frame (or a counter that went backwards and wrapped) costs its time, not a burst of ticks.
+  if (clock.ResetRequested != 0 || elapsed > (clock.Frequency >> 2)) {
+    DiscardTime(clock);
+    return;
+  }
+  clock.Accumulator += elapsed * kTicksPerSecond;
+  for (int32_t tick = 0; tick < kMaxTicksPerFrame; ++tick) {
+    if (clock.Accumulator < clock.Frequency) return;
+    clock.Accumulator -= clock.Frequency;
+    GameTick(w);
+    if (clock.ResetRequested != 0) break;
+  }
+  DiscardTime(clock);
+}
 
 }  // namespace tavik

@@ -1,14 +1,125 @@
 // The 60 Hz game tick, the screen states and the pause menu and toggle keys.
 #include "sim/game_tick.h"
 
+#include "app/keyboard.h"
+#include "render/lighting.h"
+#include "sim/objects.h"
+#include "sim/player.h"
+#include "sim/weapons.h"
+#include "world/transition.h"
+
 namespace tavik {
 
-void GameTick(WorldState&) {}
+namespace {
 
-GameScreen ScreenStateOf(const WorldState&) { return GameScreen::Playing; }
+void Flip(int32_t& flag) { flag ^= 1; }
+void Flip(uint8_t& flag) { flag ^= 1; }
 
-int32_t IsWorldFrozen(const WorldState&) { return 0; }
+void HandlePauseMenu(WorldState& w) {
+  const InputState& input = w.Input;
+  if (input.MenuPressed[0] != 0) {
+    w.Screen.Paused = 0;
+    w.Clock.ResetRequested = 1;
+  }
+  if (input.MenuPressed[1] != 0) {
+    WeaponState& weapons = w.Weapons;
+    Flip(weapons.WeaponMode);
+    weapons.WeaponsEnabled = weapons.WeaponMode;
+    weapons.CrosshairOn = weapons.WeaponMode;
+    weapons.CurrentWeapon = Weapon::None;
+    if (weapons.WeaponMode != 0) weapons.CurrentWeapon = Weapon::Pistol;
+  }
+  if (input.MenuPressed[2] != 0) Flip(w.Screen.DebugHud);
+  // A successful restart closes the menu and asks for a clock reset itself.
+  if (input.MenuPressed[3] != 0) RestartLevel(w);
+  if (input.MenuPressed[4] != 0) w.Shell.Running = 0;
+}
 
-void HandleMenuAndToggles(WorldState&) {}
+// Runs the world update of one tick, stopping as soon as something froze the world.
+void UpdateWorld(WorldState& w) {
+  if (w.Transition.CannotLoadTimer != 0) --w.Transition.CannotLoadTimer;
+  UpdatePlayer(w);
+  if (IsWorldFrozen(w) != 0) {
+    // A playing scene keeps its lights alive while everything else stands still.
+    if (w.Scene.Active != 0) AnimateLights(w);
+    return;
+  }
+  UpdateObjects(w);
+  if (IsWorldFrozen(w) != 0) return;
+  UpdateWeapons(w);
+  if (IsWorldFrozen(w) != 0) return;
+  AnimateLights(w);
+  if (w.Message.Timer > 0) --w.Message.Timer;
+}
+
+}  // namespace
+
+GameScreen ScreenStateOf(const WorldState& w) {
+  if (w.Input.Focused == 0) return GameScreen::Unfocused;
+  if (w.Screen.Paused != 0) return GameScreen::Paused;
+  if (w.Transition.Phase != TransitionPhase::None) return GameScreen::Transition;
+  if (w.Player.Dead != 0) return GameScreen::Dead;
+  if (w.Scene.Active != 0 || w.Scene.Requested != 0) return GameScreen::ScenePlaying;
+  return GameScreen::Playing;
+}
+
+int32_t IsWorldFrozen(const WorldState& w) {
+  return w.Screen.TickHalted | w.Player.Dead | w.Scene.Active | w.Scene.Requested |
+         static_cast<int32_t>(w.Transition.Phase) | w.Screen.Paused;
+}
+
+void HandleMenuAndToggles(WorldState& w) {
+  InputState& input = w.Input;
+  if (input.PausePressed != 0) {
+    Flip(w.Screen.Paused);
+    w.Clock.ResetRequested = 1;
+  }
+  if (w.Screen.Paused != 0) {
+    HandlePauseMenu(w);
+    return;
+  }
+
+  if (input.MinimapPressed != 0) Flip(w.Screen.MinimapVisible);
+  if (input.HudPressed != 0) Flip(w.Screen.DebugHud);
+  if (ScreenStateOf(w) != GameScreen::Playing) return;
+
+  LightingSettings& lighting = w.Lighting.Settings;
+  if (input.FlashlightPressed != 0) Flip(lighting.FlashlightOn);
+  if (input.LightingPressed != 0) {
+    const uint32_t next = static_cast<uint32_t>(lighting.Mode) + 1;
+    lighting.Mode = next >= 3 ? 0 : static_cast<int32_t>(next);
+  }
+  if (w.Weapons.WeaponMode != 0 && w.Weapons.WeaponsEnabled == 1) {
+    if (input.WeaponPressed[0] != 0) w.Weapons.CurrentWeapon = Weapon::Knife;
+    if (input.WeaponPressed[1] != 0) w.Weapons.CurrentWeapon = Weapon::Pistol;
+    if (input.WeaponPressed[2] != 0) w.Weapons.CurrentWeapon = Weapon::Shotgun;
+  }
+}
+
+void GameTick(WorldState& w) {
+  w.Screen.TickHalted = 1;
+  if (ScreenStateOf(w) != GameScreen::Unfocused) {
+    HandleMenuAndToggles(w);
+    // A toggled pause or a restart is the last thing this tick does.
+    if (w.Clock.ResetRequested == 0) {
+      switch (ScreenStateOf(w)) {
+        case GameScreen::Transition:
+          AdvanceTransition(w);
+          break;
+        case GameScreen::Dead:
+          if (w.Input.RestartPressed != 0) RestartLevel(w);
+          break;
+        case GameScreen::Playing:
+        case GameScreen::ScenePlaying:
+          UpdateWorld(w);
+          break;
+        case GameScreen::Paused:
+        case GameScreen::Unfocused:
+          break;
+      }
+    }
+  }
+  ClearInputEdges(w);
+}
 
 }  // namespace tavik

@@ -1,0 +1,14 @@
+# Scripted runs: the replay program plays each checked-in key script and its trace is compared with the expected one.
+set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_executable(tavik_replay ${TAVIK_REPLAY_DIR}/replay_main.cpp)
+# The scriptable backend provides the keys; the core comes again after it because the two refer to each other.
+target_link_libraries(tavik_replay PRIVATE tavik_test_support tavik_core)
+
+file(GLOB TAVIK_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TAVIK_REPLAY_DIR}/*.keys)
+foreach(script ${TAVIK_REPLAY_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME replay.${name}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:tavik_replay> -DSCRIPT=${script}
+                   -DEXPECTED=${TAVIK_REPLAY_DIR}/${name}.trace -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.trace
+                   -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
+endforeach()
