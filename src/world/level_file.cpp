@@ -64,7 +64,8 @@ void DecodeHeader(const uint8_t* raw, LevelFileHeader& h) {
 bool CheckHeader(LevelStaging& s, LoadReport* report) {
   const LevelFileHeader& h = s.Header;
   if (h.Magic[0] != 'T' || h.Magic[1] != 'A' || h.Magic[2] != 'V' || h.Magic[3] != 'K') {
-    return Refuse(report, LevelRefusal::BadMagic, -1, static_cast<int64_t>(U32(reinterpret_cast<const uint8_t*>(h.Magic))));
+    return Refuse(report, LevelRefusal::BadMagic, -1,
+                  static_cast<int64_t>(U32(reinterpret_cast<const uint8_t*>(h.Magic))));
   }
   if (h.Version < 1 || h.Version > 5) return Refuse(report, LevelRefusal::BadVersion, -1, h.Version);
   if (h.Width != kGridSize) return Refuse(report, LevelRefusal::BadWidth, -1, h.Width);
@@ -199,7 +200,8 @@ bool IsDoorLink(uint32_t behaviour) { return (behaviour & 0xFEFF) == 0xA805; }
 
 bool CheckGridAndObjects(LevelStaging& s, LoadReport* report) {
   for (int32_t i = 0; i < kCellCount; ++i) {
-    if (s.Grid[i] > 15) return Refuse(report, LevelRefusal::CellKindInvalid, -1, s.Grid[i], i % kGridSize, i / kGridSize);
+    if (s.Grid[i] > 15)
+      return Refuse(report, LevelRefusal::CellKindInvalid, -1, s.Grid[i], i % kGridSize, i / kGridSize);
   }
   for (int32_t i = 0; i < s.ObjectCount; ++i) {
     LevelObject& o = s.Objects[i];
@@ -215,7 +217,8 @@ bool CheckGridAndObjects(LevelStaging& s, LoadReport* report) {
     if (!IsDoorLink(o.Behaviour)) continue;
     int32_t doorX = static_cast<int32_t>((o.Behaviour >> 16) & 0xFF);
     int32_t doorY = static_cast<int32_t>(o.Behaviour >> 24);
-    if (doorX >= kGridSize || doorY >= kGridSize) return Refuse(report, LevelRefusal::DoorLinkOutside, i, 0, doorX, doorY);
+    if (doorX >= kGridSize || doorY >= kGridSize)
+      return Refuse(report, LevelRefusal::DoorLinkOutside, i, 0, doorX, doorY);
     uint8_t kind = s.Grid[doorY * kGridSize + doorX];
     if (kind != 5 && kind != 6) return Refuse(report, LevelRefusal::DoorLinkNotDoor, i, kind, doorX, doorY);
     for (int32_t j = 0; j < i; ++j) {
@@ -268,7 +271,8 @@ bool CheckStart(LevelStaging& s, int32_t startX, int32_t startY, int32_t startAn
   if (static_cast<uint32_t>(startX) >= kGridSize || static_cast<uint32_t>(startY) >= kGridSize) {
     return Refuse(report, LevelRefusal::StartOutside, -1, 0, startX, startY);
   }
-  if (static_cast<uint32_t>(startAngle) > kAngleMask) return Refuse(report, LevelRefusal::StartAngleTooLarge, -1, startAngle);
+  if (static_cast<uint32_t>(startAngle) > kAngleMask)
+    return Refuse(report, LevelRefusal::StartAngleTooLarge, -1, startAngle);
   uint8_t kind = s.Grid[startY * kGridSize + startX];
   if (!IsOpenKind(kind)) return Refuse(report, LevelRefusal::StartNotOpen, -1, kind, startX, startY);
   s.StartX = startX;
@@ -280,7 +284,8 @@ bool CheckStart(LevelStaging& s, int32_t startX, int32_t startY, int32_t startAn
 bool ReadAndCheck(WorldState& w, PlatformHandle file, int32_t startX, int32_t startY, int32_t startAngle,
                   LoadReport* report) {
   LevelStaging& s = w.Staging;
-  if (ReadFileBytes(file, s.Raw, kLevelHeaderSize) != kLevelHeaderSize) return Refuse(report, LevelRefusal::ShortHeader);
+  if (ReadFileBytes(file, s.Raw, kLevelHeaderSize) != kLevelHeaderSize)
+    return Refuse(report, LevelRefusal::ShortHeader);
   DecodeHeader(s.Raw, s.Header);
   if (!CheckHeader(s, report)) return false;
   int64_t expected = ExpectedSize(s, s.Header.Version);

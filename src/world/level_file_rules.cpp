@@ -22,7 +22,15 @@ bool IsValidFileName(const char* field, int32_t fieldSize, const char (&ending)[
     }
     if (c < 0x20 || c >= 0x7F) return false;
     switch (c) {
-      case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      case '\\':
+      case '/':
+      case ':':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
         return false;
       default:
         break;
@@ -34,12 +42,16 @@ bool IsValidFileName(const char* field, int32_t fieldSize, const char (&ending)[
 // How long an event keeps the script busy, by type; 0 for the instant ones.
 uint32_t DurationOf(const SceneEvent& e) {
   switch (static_cast<SceneEventType>(e.Type)) {
-    case SceneEventType::Wait: return e.Arg0;
-    case SceneEventType::MoveCamera: return e.Arg2;
+    case SceneEventType::Wait:
+      return e.Arg0;
+    case SceneEventType::MoveCamera:
+      return e.Arg2;
     case SceneEventType::TurnCamera:
     case SceneEventType::ShowSubtitle:
-    case SceneEventType::Fade: return e.Arg1;
-    default: return 0;
+    case SceneEventType::Fade:
+      return e.Arg1;
+    default:
+      return 0;
   }
 }
 
@@ -64,15 +76,18 @@ bool CheckEventArguments(const SceneEvent& e, int32_t index, bool last, uint32_t
     case SceneEventType::Wait:
       return durationOk(e.Arg0);
     case SceneEventType::MoveCamera: {
-      if (e.Arg0 >= 2048 || e.Arg1 >= 2048) return Refuse(report, LevelRefusal::CameraTargetOutside, index, e.Arg0 >= 2048 ? e.Arg0 : e.Arg1);
+      if (e.Arg0 >= 2048 || e.Arg1 >= 2048)
+        return Refuse(report, LevelRefusal::CameraTargetOutside, index, e.Arg0 >= 2048 ? e.Arg0 : e.Arg1);
       int32_t x = static_cast<int32_t>(e.Arg0 >> 6);
       int32_t y = static_cast<int32_t>(e.Arg1 >> 6);
       uint8_t kind = grid[y * kGridSize + x];
-      if (kind != 0 && kind != 6 && kind != 10) return Refuse(report, LevelRefusal::CameraTargetNotOpen, index, kind, x, y);
+      if (kind != 0 && kind != 6 && kind != 10)
+        return Refuse(report, LevelRefusal::CameraTargetNotOpen, index, kind, x, y);
       return durationOk(e.Arg2);
     }
     case SceneEventType::TurnCamera:
-      if (e.Arg0 > static_cast<uint32_t>(kAngleMask)) return Refuse(report, LevelRefusal::TurnAngleTooLarge, index, e.Arg0);
+      if (e.Arg0 > static_cast<uint32_t>(kAngleMask))
+        return Refuse(report, LevelRefusal::TurnAngleTooLarge, index, e.Arg0);
       return durationOk(e.Arg1);
     case SceneEventType::ShowSubtitle:
       if (e.Arg0 >= textCount) return Refuse(report, LevelRefusal::SubtitleTextMissing, index, e.Arg0);
@@ -82,7 +97,8 @@ bool CheckEventArguments(const SceneEvent& e, int32_t index, bool last, uint32_t
     case SceneEventType::PlaySound:
       if (e.Arg0 == 0xFFFFFFFFu) return true;
       if (e.Arg0 >= textCount) return Refuse(report, LevelRefusal::SoundTextMissing, index, e.Arg0);
-      if (!IsValidSoundFileName(s.Texts[e.Arg0].Bytes)) return Refuse(report, LevelRefusal::SoundNameInvalid, index, e.Arg0);
+      if (!IsValidSoundFileName(s.Texts[e.Arg0].Bytes))
+        return Refuse(report, LevelRefusal::SoundNameInvalid, index, e.Arg0);
       return true;
     case SceneEventType::Fade:
       if (e.Arg0 > 16) return Refuse(report, LevelRefusal::FadeTooDark, index, e.Arg0);
@@ -117,10 +133,13 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
     auto u = [](int32_t value) { return static_cast<uint32_t>(value); };
     if (u(l.X) >= 2048) return Refuse(report, LevelRefusal::LightXOutOfRange, index, u(l.X));
     if (u(l.Y) >= 2048) return Refuse(report, LevelRefusal::LightYOutOfRange, index, u(l.Y));
-    if (u(l.Radius) < 1 || u(l.Radius) > 2048) return Refuse(report, LevelRefusal::LightRadiusOutOfRange, index, u(l.Radius));
-    if (u(l.BaseIntensity) > 255) return Refuse(report, LevelRefusal::LightBaseIntensityOutOfRange, index, u(l.BaseIntensity));
+    if (u(l.Radius) < 1 || u(l.Radius) > 2048)
+      return Refuse(report, LevelRefusal::LightRadiusOutOfRange, index, u(l.Radius));
+    if (u(l.BaseIntensity) > 255)
+      return Refuse(report, LevelRefusal::LightBaseIntensityOutOfRange, index, u(l.BaseIntensity));
     if (u(l.Intensity) > 255) return Refuse(report, LevelRefusal::LightIntensityOutOfRange, index, u(l.Intensity));
-    if (l.Type != 0 && l.Type != 1 && l.Type != 4) return Refuse(report, LevelRefusal::LightTypeInvalid, index, u(l.Type));
+    if (l.Type != 0 && l.Type != 1 && l.Type != 4)
+      return Refuse(report, LevelRefusal::LightTypeInvalid, index, u(l.Type));
     if (l.Flags > 7) return Refuse(report, LevelRefusal::LightFlagsInvalid, index, l.Flags);
     if (l.Colour > 0xFFFFFF) return Refuse(report, LevelRefusal::LightColourOutOfRange, index, l.Colour);
   }
@@ -130,7 +149,8 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
 bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
                             const uint8_t* grid, uint32_t exitCount, LoadReport* report) {
   const LevelStaging& s = w.Staging;
-  if (eventCount > static_cast<uint32_t>(kMaxEvents)) return Refuse(report, LevelRefusal::TooManyEvents, -1, eventCount);
+  if (eventCount > static_cast<uint32_t>(kMaxEvents))
+    return Refuse(report, LevelRefusal::TooManyEvents, -1, eventCount);
   if (textCount > static_cast<uint32_t>(kMaxTexts)) return Refuse(report, LevelRefusal::TooManyTexts, -1, textCount);
   if ((flags & ~kLevelFlagSceneOnStart) != 0) return Refuse(report, LevelRefusal::LevelFlagsInvalid, -1, flags);
   for (uint32_t i = 0; i < textCount; ++i) {
@@ -142,7 +162,8 @@ bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t t
     auto index = static_cast<int32_t>(i);
     if (e.Time < previousTime) return Refuse(report, LevelRefusal::EventTimeBackwards, index, e.Time);
     previousTime = e.Time;
-    if (e.Type > static_cast<uint8_t>(SceneEventType::ExitLevel)) return Refuse(report, LevelRefusal::EventTypeInvalid, index, e.Type);
+    if (e.Type > static_cast<uint8_t>(SceneEventType::ExitLevel))
+      return Refuse(report, LevelRefusal::EventTypeInvalid, index, e.Type);
     uint8_t allowedFlags = e.Type == static_cast<uint8_t>(SceneEventType::PlaySound) ? 1 : 0;
     if (e.Flags > allowedFlags) return Refuse(report, LevelRefusal::EventFlagsInvalid, index, e.Flags);
     if (!CheckEventArguments(e, index, i + 1 == eventCount, textCount, grid, exitCount, s, report)) return false;

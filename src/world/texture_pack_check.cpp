@@ -58,16 +58,28 @@ void DescribePackReport(const PackReport& r, char* out, uint32_t size) {
   if (out == nullptr || size == 0) return;
   auto v = static_cast<long long>(r.Value);
   switch (r.Reason) {
-    case PackRefusal::None: std::snprintf(out, size, "no fault found"); return;
-    case PackRefusal::CannotOpen: std::snprintf(out, size, "the file cannot be opened"); return;
-    case PackRefusal::BadMagic: std::snprintf(out, size, "the file does not start with \"TVTX\""); return;
-    case PackRefusal::BadVersion: std::snprintf(out, size, "pack version %lld; only version 1 exists", v); return;
-    case PackRefusal::BadCount: std::snprintf(out, size, "%lld textures; a pack holds 1 to 16", v); return;
+    case PackRefusal::None:
+      std::snprintf(out, size, "no fault found");
+      return;
+    case PackRefusal::CannotOpen:
+      std::snprintf(out, size, "the file cannot be opened");
+      return;
+    case PackRefusal::BadMagic:
+      std::snprintf(out, size, "the file does not start with \"TVTX\"");
+      return;
+    case PackRefusal::BadVersion:
+      std::snprintf(out, size, "pack version %lld; only version 1 exists", v);
+      return;
+    case PackRefusal::BadCount:
+      std::snprintf(out, size, "%lld textures; a pack holds 1 to 16", v);
+      return;
     case PackRefusal::WrongFileSize:
       std::snprintf(out, size, "the file has %lld bytes; its count calls for %lld", v,
                     static_cast<long long>(r.Expected));
       return;
-    case PackRefusal::ShortRead: std::snprintf(out, size, "the file ended while the textures were read"); return;
+    case PackRefusal::ShortRead:
+      std::snprintf(out, size, "the file ended while the textures were read");
+      return;
   }
   std::snprintf(out, size, "unknown reason %d", static_cast<int>(r.Reason));
 }

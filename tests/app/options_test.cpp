@@ -1,10 +1,11 @@
 // Launch options: the case-insensitive word search, the project settings file and the command line.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/options.h"
 #include "level_file_builder.h"
 #include "world_fixture.h"
 

@@ -148,10 +148,10 @@ std::vector<uint8_t> LevelFileBuilder::Bytes() const {
   if (Version == 5) {
     for (uint32_t v : Lighting) Put32(out, v);
     for (const LightSource& l : Lights) {
-      for (uint32_t v : {static_cast<uint32_t>(l.X), static_cast<uint32_t>(l.Y), static_cast<uint32_t>(l.Radius),
-                         static_cast<uint32_t>(l.BaseIntensity), static_cast<uint32_t>(l.Intensity),
-                         static_cast<uint32_t>(l.Type), l.Flags, l.Colour, static_cast<uint32_t>(l.Decay),
-                         static_cast<uint32_t>(l.Reserved)}) {
+      for (uint32_t v :
+           {static_cast<uint32_t>(l.X), static_cast<uint32_t>(l.Y), static_cast<uint32_t>(l.Radius),
+            static_cast<uint32_t>(l.BaseIntensity), static_cast<uint32_t>(l.Intensity), static_cast<uint32_t>(l.Type),
+            l.Flags, l.Colour, static_cast<uint32_t>(l.Decay), static_cast<uint32_t>(l.Reserved)}) {
         Put32(out, v);
       }
     }

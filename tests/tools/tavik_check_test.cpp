@@ -33,8 +33,14 @@ ToolRun RunCheck(const std::string& arguments) {
 }
 
 std::vector<uint8_t> Pack(uint16_t version, uint16_t count, int32_t textures, int32_t extra = 0) {
-  std::vector<uint8_t> bytes = {'T', 'V', 'T', 'X', static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8),
-                                static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+  std::vector<uint8_t> bytes = {'T',
+                                'V',
+                                'T',
+                                'X',
+                                static_cast<uint8_t>(version),
+                                static_cast<uint8_t>(version >> 8),
+                                static_cast<uint8_t>(count),
+                                static_cast<uint8_t>(count >> 8)};
   bytes.resize(bytes.size() + static_cast<size_t>(textures) * 65536 + static_cast<size_t>(extra), 0x40);
   return bytes;
 }
@@ -159,9 +165,9 @@ TEST_F(TavikCheckTest, ExitStatuses) {
 
   ToolRun help = RunCheck("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* part : {"usage: tavik-check", "FILE: ok (version V, N objects, N exits, N events, N texts, N lights)",
-                           "FILE: rejected: REASON", "0 when every file is ok", "1 when any is rejected",
-                           "2 on a usage error"}) {
+  for (const char* part :
+       {"usage: tavik-check", "FILE: ok (version V, N objects, N exits, N events, N texts, N lights)",
+        "FILE: rejected: REASON", "0 when every file is ok", "1 when any is rejected", "2 on a usage error"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
 

@@ -26,6 +26,9 @@ struct RefusalCase {
   std::string Load = "bad.dat";  // the name handed to LoadLevel; the bad file is written as assets/bad.dat
 };
 
+// gtest names a failing case by this rather than by its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
 template <typename T>
 std::vector<uint8_t> BytesOf(const T& record) {
   std::vector<uint8_t> out(sizeof(T));
@@ -57,7 +60,8 @@ Change Block(int32_t field, uint32_t value) {
   return [=](LevelFileBuilder& b) { b.Lighting[field] = value; };
 }
 // A script: the given event, then the end.
-Change Script(uint16_t time, SceneEventType type, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0, uint8_t flags = 0) {
+Change Script(uint16_t time, SceneEventType type, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0,
+              uint8_t flags = 0) {
   return [=](LevelFileBuilder& b) {
     b.AddEvent(time, type, a0, a1, a2, flags);
     b.AddEvent(time, SceneEventType::End);
@@ -323,8 +327,8 @@ TEST_F(LevelRefusalTest, TheBaseFileOfEveryVersionLoads) {
     LevelFileBuilder good(version);
     ASSERT_TRUE(good.WriteTo("assets/good.dat"));
     LoadReport report;
-    EXPECT_TRUE(LoadLevel(W(), "good.dat", -1, -1, 0, &report)) << "version " << version << ": "
-                                                               << LevelRefusalName(report.Reason);
+    EXPECT_TRUE(LoadLevel(W(), "good.dat", -1, -1, 0, &report))
+        << "version " << version << ": " << LevelRefusalName(report.Reason);
     EXPECT_EQ(report.Version, version);
   }
 }

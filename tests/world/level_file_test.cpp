@@ -1,11 +1,12 @@
 // Level files that load: what the install puts where, version differences, path resolution, names and reports.
+#include "world/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "level_file_builder.h"
-#include "world/level_file.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -354,13 +355,26 @@ TEST(LevelNameTest, DestinationNames) {
     size_t length;  // bytes of the field to fill from the text; the rest stay 0
     bool valid;
   } cases[] = {
-      {"a.dat", 5, true},        {"A.DAT", 5, true},           {"x.Dat", 5, true},
-      {".dat", 4, false},        {"a.da", 4, false},           {"a.wav", 5, false},
-      {"a\\b.dat", 7, false},    {"a/b.dat", 7, false},        {"c:a.dat", 7, false},
-      {"a*.dat", 6, false},      {"a?.dat", 6, false},         {"a\".dat", 6, false},
-      {"a<.dat", 6, false},      {"a>.dat", 6, false},         {"a|.dat", 6, false},
-      {"a b.dat", 7, true},      {"a\x1f.dat", 6, false},      {"a\x7f.dat", 6, false},
-      {"\xC0.dat", 5, false},    {"", 0, false},
+      {"a.dat", 5, true},
+      {"A.DAT", 5, true},
+      {"x.Dat", 5, true},
+      {".dat", 4, false},
+      {"a.da", 4, false},
+      {"a.wav", 5, false},
+      {"a\\b.dat", 7, false},
+      {"a/b.dat", 7, false},
+      {"c:a.dat", 7, false},
+      {"a*.dat", 6, false},
+      {"a?.dat", 6, false},
+      {"a\".dat", 6, false},
+      {"a<.dat", 6, false},
+      {"a>.dat", 6, false},
+      {"a|.dat", 6, false},
+      {"a b.dat", 7, true},
+      {"a\x1f.dat", 6, false},
+      {"a\x7f.dat", 6, false},
+      {"\xC0.dat", 5, false},
+      {"", 0, false},
       {"abcdefghijklmnopqrstuvwxyz0.dat", 31, true},
       {"abcdefghijklmnopqrstuvwxyz01.dat", 32, false},  // no NUL within the 32 bytes
   };
@@ -380,8 +394,8 @@ TEST(LevelNameTest, SoundNames) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"a.wav", true},         {"A.WAV", true},       {"a.mp3", false},      {".wav", false},
-      {"sub\\a.wav", false},   {"a:b.wav", false},    {"music.wav ", false}, {"a.wavx", false},
+      {"a.wav", true},       {"A.WAV", true},    {"a.mp3", false},      {".wav", false},
+      {"sub\\a.wav", false}, {"a:b.wav", false}, {"music.wav ", false}, {"a.wavx", false},
   };
   for (const Case& c : cases) {
     SceneText slot{};
@@ -409,7 +423,8 @@ TEST_F(LevelFileTest, ReportsInPlainWords) {
        },
        "exit 1: cell (12, 7) is kind 2, a wall; an exit must stand on kind 0, 6 or 10"},
       {[](LevelFileBuilder& b) { b.SizeAdjust = 1; }, "the file has 5191 bytes; its header calls for 5190"},
-      {[](LevelFileBuilder& b) { b.AddLight(100, 100).Type = 3; }, "light 0: type 3; a level light is of type 0, 1 or 4"},
+      {[](LevelFileBuilder& b) { b.AddLight(100, 100).Type = 3; },
+       "light 0: type 3; a level light is of type 0, 1 or 4"},
       {[](LevelFileBuilder& b) {
          b.AddEvent(0, SceneEventType::Wait, 3601);
          b.AddEvent(0, SceneEventType::End);

@@ -1,4 +1,6 @@
 // Level exits: the step trigger, immediate and faded exits, the failed-load line, the first load and restarts.
+#include "world/transition.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "level_file_builder.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -169,7 +170,7 @@ TEST_F(TransitionTest, DrawTransitionFadeDarkensEachChannel) {
     int32_t level;
     uint32_t in, out;
   } cases[] = {
-      {0, 0x808080, 0x808080}, {-3, 0x808080, 0x808080}, {8, 0x808080, 0x404040},  {16, 0xFFFFFF, 0x000000},
+      {0, 0x808080, 0x808080},  {-3, 0x808080, 0x808080}, {8, 0x808080, 0x404040},  {16, 0xFFFFFF, 0x000000},
       {20, 0x123456, 0x000000}, {1, 0xFF10F0, 0xEF0FE1},  {15, 0xFFFFFF, 0x0F0F0F}, {4, 0xAB102030, 0x0C1824},
   };
   for (const Case& c : cases) {
