@@ -442,6 +442,16 @@ struct LevelStaging {
   LightBlock Lighting = {};
   LightSource Lights[kMaxLevelLights] = {};
   uint32_t Lightmap[kCellCount] = {};
+  // What the checks settled: the counts the file's version has (0 for sections it lacks), its flags and the start.
+  int32_t ObjectCount = 0;
+  int32_t ExitCount = 0;
+  int32_t EventCount = 0;
+  int32_t TextCount = 0;
+  int32_t LightCount = 0;
+  uint32_t Flags = 0;
+  int32_t StartX = 0;
+  int32_t StartY = 0;
+  int32_t StartAngle = 0;
   // Raw bytes of the largest section, read in one call and then decoded field by field.
   uint8_t Raw[kCellCount * 4] = {};
 };

@@ -1,8 +1,411 @@
-// Level files: path resolution, the loader with its checks, and the validators.
+// Level files: path resolution, reading a file into staging with its checks, and the all-or-nothing install.
 #include "world/level_file.h"
+
+#include "render/lighting.h"
+#include "world/level.h"
+#include "world/scene.h"
 
 namespace tavik {
 
-bool LoadLevel(WorldState&, const char*, int32_t, int32_t, int32_t) { return false; }
+namespace {
+
+static_assert(sizeof(LevelStaging::Raw) >= kMaxTexts * kSceneTextSize && sizeof(LevelStaging::Raw) >= kLightmapSize &&
+                  sizeof(LevelStaging::Raw) >= kMaxEvents * kSceneEventSize &&
+                  sizeof(LevelStaging::Raw) >= kMaxObjects * kLevelObjectSize &&
+                  sizeof(LevelStaging::Raw) >= kMaxExits * kLevelExitSize &&
+                  sizeof(LevelStaging::Raw) >= kMaxLevelLights * kLightEntrySize,
+              "every section must fit the raw buffer in one read");
+
+constexpr char kDefaultLevelPath[] = "assets\\map.dat";
+constexpr char kAssetsPrefix[] = "assets\\";
+constexpr uint32_t kDefaultLightBlock[8] = {0, 40, 1, 384, 240, 45, 1, 0};
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint32_t Length(const char* text) {
+  uint32_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+
+bool IsOpenKind(uint8_t kind) { return kind == 0 || kind == 6 || kind == 10; }
+
+// Reads exactly size bytes into the raw buffer; a count of 0 reads nothing.
+bool ReadExact(PlatformHandle file, uint8_t* buffer, uint32_t size) {
+  return size == 0 || ReadFileBytes(file, buffer, size) == size;
+}
+
+void DecodeHeader(const uint8_t* raw, LevelFileHeader& h) {
+  for (int32_t i = 0; i < 4; ++i) h.Magic[i] = static_cast<char>(raw[i]);
+  h.Version = U16(raw + 4);
+  h.Width = U16(raw + 6);
+  h.Height = U16(raw + 8);
+  h.StartX = U16(raw + 10);
+  h.StartY = U16(raw + 12);
+  h.StartAngle = U16(raw + 14);
+  h.ObjectCount = U16(raw + 16);
+  h.CeilingColour = U32(raw + 18);
+  h.FloorColour = U32(raw + 22);
+  h.ExitCount = U16(raw + 26);
+  h.EventCount = U16(raw + 28);
+  h.TextCount = U16(raw + 30);
+  h.Flags = U16(raw + 32);
+  h.LightCount = U16(raw + 34);
+  h.Reserved = U16(raw + 36);
+}
+
+// Header rules in the order the loader applies them; also settles the counts the version has.
+bool CheckHeader(LevelStaging& s, LoadReport* report) {
+  const LevelFileHeader& h = s.Header;
+  if (h.Magic[0] != 'T' || h.Magic[1] != 'A' || h.Magic[2] != 'V' || h.Magic[3] != 'K') {
+    return Refuse(report, LevelRefusal::BadMagic, -1,
+                  static_cast<int64_t>(U32(reinterpret_cast<const uint8_t*>(h.Magic))));
+  }
+  if (h.Version < 1 || h.Version > 5) return Refuse(report, LevelRefusal::BadVersion, -1, h.Version);
+  if (h.Width != kGridSize) return Refuse(report, LevelRefusal::BadWidth, -1, h.Width);
+  if (h.Height != kGridSize) return Refuse(report, LevelRefusal::BadHeight, -1, h.Height);
+  if (h.StartX >= kGridSize) return Refuse(report, LevelRefusal::BadStartX, -1, h.StartX);
+  if (h.StartY >= kGridSize) return Refuse(report, LevelRefusal::BadStartY, -1, h.StartY);
+  if (h.StartAngle > kAngleMask) return Refuse(report, LevelRefusal::BadStartAngle, -1, h.StartAngle);
+  if (h.ObjectCount > kMaxObjects) return Refuse(report, LevelRefusal::TooManyObjects, -1, h.ObjectCount);
+  if (h.Version >= 2 && h.ExitCount > kMaxExits) return Refuse(report, LevelRefusal::TooManyExits, -1, h.ExitCount);
+  if (h.Version >= 4) {
+    if (h.EventCount > kMaxEvents) return Refuse(report, LevelRefusal::TooManyEvents, -1, h.EventCount);
+    if (h.TextCount > kMaxTexts) return Refuse(report, LevelRefusal::TooManyTexts, -1, h.TextCount);
+  }
+  if (h.Version == 5) {
+    if (h.Reserved != 0) return Refuse(report, LevelRefusal::HeaderReservedNotZero, -1, h.Reserved);
+    if (h.LightCount > kMaxLevelLights) return Refuse(report, LevelRefusal::TooManyLights, -1, h.LightCount);
+  }
+  s.ObjectCount = h.ObjectCount;
+  s.ExitCount = h.Version >= 2 ? h.ExitCount : 0;
+  s.EventCount = h.Version >= 4 ? h.EventCount : 0;
+  s.TextCount = h.Version >= 4 ? h.TextCount : 0;
+  s.Flags = h.Version >= 4 ? h.Flags : 0;
+  s.LightCount = h.Version == 5 ? h.LightCount : 0;
+  return true;
+}
+
+int64_t ExpectedSize(const LevelStaging& s, uint16_t version) {
+  int64_t size = kLevelHeaderSize + kCellCount + int64_t{kLevelObjectSize} * s.ObjectCount +
+                 int64_t{kLevelExitSize} * s.ExitCount + int64_t{kSceneEventSize} * s.EventCount +
+                 int64_t{kSceneTextSize} * s.TextCount;
+  if (version == 5) size += kLightBlockSize + int64_t{kLightEntrySize} * s.LightCount + kLightmapSize;
+  return size;
+}
+
+// Reads the grid, objects, exits, events and texts, then the lighting (defaults below version 5).
+bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
+  uint8_t* raw = s.Raw;
+  if (!ReadExact(file, s.Grid, kCellCount)) return Refuse(report, LevelRefusal::ShortRead);
+
+  if (!ReadExact(file, raw, kLevelObjectSize * static_cast<uint32_t>(s.ObjectCount))) {
+    return Refuse(report, LevelRefusal::ShortRead);
+  }
+  for (int32_t i = 0; i < s.ObjectCount; ++i) {
+    const uint8_t* p = raw + i * kLevelObjectSize;
+    LevelObject& o = s.Objects[i];
+    o.X = static_cast<int32_t>(U32(p));
+    o.Y = static_cast<int32_t>(U32(p + 4));
+    o.Sprite = U32(p + 8);
+    o.Scale = static_cast<int32_t>(U32(p + 12));
+    o.SortKey = U32(p + 16);
+    o.Behaviour = U32(p + 20);
+  }
+
+  if (!ReadExact(file, raw, kLevelExitSize * static_cast<uint32_t>(s.ExitCount))) {
+    return Refuse(report, LevelRefusal::ShortRead);
+  }
+  for (int32_t i = 0; i < s.ExitCount; ++i) {
+    const uint8_t* p = raw + i * kLevelExitSize;
+    LevelExit& e = s.Exits[i];
+    e.CellX = p[0];
+    e.CellY = p[1];
+    for (int32_t k = 0; k < 32; ++k) e.Destination[k] = static_cast<char>(p[2 + k]);
+    e.SpawnX = U16(p + 34);
+    e.SpawnY = U16(p + 36);
+    e.SpawnAngle = U16(p + 38);
+    e.Fade = p[40];
+    e.Reserved = p[41];
+  }
+
+  if (!ReadExact(file, raw, kSceneEventSize * static_cast<uint32_t>(s.EventCount))) {
+    return Refuse(report, LevelRefusal::ShortRead);
+  }
+  for (int32_t i = 0; i < s.EventCount; ++i) {
+    const uint8_t* p = raw + i * kSceneEventSize;
+    SceneEvent& e = s.Events[i];
+    e.Time = U16(p);
+    e.Type = p[2];
+    e.Flags = p[3];
+    e.Arg0 = U32(p + 4);
+    e.Arg1 = U32(p + 8);
+    e.Arg2 = U32(p + 12);
+  }
+
+  if (!ReadExact(file, raw, kSceneTextSize * static_cast<uint32_t>(s.TextCount))) {
+    return Refuse(report, LevelRefusal::ShortRead);
+  }
+  for (int32_t i = 0; i < s.TextCount; ++i) {
+    for (int32_t k = 0; k < kSceneTextSize; ++k) s.Texts[i].Bytes[k] = static_cast<char>(raw[i * kSceneTextSize + k]);
+  }
+
+  for (int32_t k = 0; k < 8; ++k) s.Lighting.Values[k] = kDefaultLightBlock[k];
+  for (LightSource& light : s.Lights) light = LightSource{};
+  for (uint32_t& colour : s.Lightmap) colour = kDefaultLightmapColour;
+  if (s.Header.Version != 5) return true;
+
+  if (!ReadExact(file, raw, kLightBlockSize)) return Refuse(report, LevelRefusal::ShortRead);
+  for (int32_t k = 0; k < 8; ++k) s.Lighting.Values[k] = U32(raw + 4 * k);
+  if (!ReadExact(file, raw, kLightEntrySize * static_cast<uint32_t>(s.LightCount))) {
+    return Refuse(report, LevelRefusal::ShortRead);
+  }
+  for (int32_t i = 0; i < s.LightCount; ++i) {
+    const uint8_t* p = raw + i * kLightEntrySize;
+    LightSource& l = s.Lights[i];
+    l.X = static_cast<int32_t>(U32(p));
+    l.Y = static_cast<int32_t>(U32(p + 4));
+    l.Radius = static_cast<int32_t>(U32(p + 8));
+    l.BaseIntensity = static_cast<int32_t>(U32(p + 12));
+    l.Intensity = static_cast<int32_t>(U32(p + 16));
+    l.Type = static_cast<int32_t>(U32(p + 20));
+    l.Flags = U32(p + 24);
+    l.Colour = U32(p + 28);
+    l.Decay = static_cast<int32_t>(U32(p + 32));
+    l.Reserved = static_cast<int32_t>(U32(p + 36));
+  }
+  if (!ReadExact(file, raw, kLightmapSize)) return Refuse(report, LevelRefusal::ShortRead);
+  for (int32_t i = 0; i < kCellCount; ++i) s.Lightmap[i] = U32(raw + 4 * i);
+  return true;
+}
+
+bool CheckLighting(const LevelStaging& s, LoadReport* report) {
+  if (s.Header.Version != 5) return true;
+  if (!ValidateLightBlock(s.Lighting, s.Lights, static_cast<uint32_t>(s.LightCount), report)) return false;
+  for (int32_t i = 0; i < kCellCount; ++i) {
+    if ((s.Lightmap[i] >> 24) != 0) {
+      return Refuse(report, LevelRefusal::LightmapTopByteSet, -1, s.Lightmap[i], i % kGridSize, i / kGridSize);
+    }
+  }
+  return true;
+}
+
+bool IsDoorLink(uint32_t behaviour) { return (behaviour & 0xFEFF) == 0xA805; }
+
+bool CheckGridAndObjects(LevelStaging& s, LoadReport* report) {
+  for (int32_t i = 0; i < kCellCount; ++i) {
+    if (s.Grid[i] > 15)
+      return Refuse(report, LevelRefusal::CellKindInvalid, -1, s.Grid[i], i % kGridSize, i / kGridSize);
+  }
+  for (int32_t i = 0; i < s.ObjectCount; ++i) {
+    LevelObject& o = s.Objects[i];
+    if (s.Header.Version == 1) {
+      // Version 1 stored positions in 16.16.
+      o.X >>= 16;
+      o.Y >>= 16;
+    }
+    if (o.X < 0 || o.X >= 2048) return Refuse(report, LevelRefusal::ObjectOutside, i, o.X);
+    if (o.Y < 0 || o.Y >= 2048) return Refuse(report, LevelRefusal::ObjectOutside, i, o.Y);
+    if (o.Sprite >= 16) return Refuse(report, LevelRefusal::ObjectSpriteInvalid, i, o.Sprite);
+    if (o.Scale < 0 || o.Scale > 0x100000) return Refuse(report, LevelRefusal::ObjectScaleOutOfRange, i, o.Scale);
+    if (!IsDoorLink(o.Behaviour)) continue;
+    int32_t doorX = static_cast<int32_t>((o.Behaviour >> 16) & 0xFF);
+    int32_t doorY = static_cast<int32_t>(o.Behaviour >> 24);
+    if (doorX >= kGridSize || doorY >= kGridSize)
+      return Refuse(report, LevelRefusal::DoorLinkOutside, i, 0, doorX, doorY);
+    uint8_t kind = s.Grid[doorY * kGridSize + doorX];
+    if (kind != 5 && kind != 6) return Refuse(report, LevelRefusal::DoorLinkNotDoor, i, kind, doorX, doorY);
+    for (int32_t j = 0; j < i; ++j) {
+      uint32_t other = s.Objects[j].Behaviour;
+      if (IsDoorLink(other) && (other >> 16) == (o.Behaviour >> 16)) {
+        return Refuse(report, LevelRefusal::DoorLinkDuplicate, i, j, doorX, doorY);
+      }
+    }
+  }
+  return true;
+}
+
+bool CheckExitsAndPortals(const LevelStaging& s, LoadReport* report) {
+  for (int32_t i = 0; i < s.ExitCount; ++i) {
+    const LevelExit& e = s.Exits[i];
+    if (e.CellX >= kGridSize || e.CellY >= kGridSize) {
+      return Refuse(report, LevelRefusal::ExitCellOutside, i, 0, e.CellX, e.CellY);
+    }
+    if (e.SpawnX >= kGridSize || e.SpawnY >= kGridSize) {
+      return Refuse(report, LevelRefusal::ExitSpawnOutside, i, 0, e.SpawnX, e.SpawnY);
+    }
+    if (e.SpawnAngle > kAngleMask) return Refuse(report, LevelRefusal::ExitSpawnAngleTooLarge, i, e.SpawnAngle);
+    if (e.Fade > 1) return Refuse(report, LevelRefusal::ExitFadeInvalid, i, e.Fade);
+    if (!IsValidLevelFileName(e.Destination)) return Refuse(report, LevelRefusal::ExitDestinationInvalid, i);
+    uint8_t kind = s.Grid[e.CellY * kGridSize + e.CellX];
+    if (!IsOpenKind(kind)) return Refuse(report, LevelRefusal::ExitNotOpen, i, kind, e.CellX, e.CellY);
+    for (int32_t j = 0; j < i; ++j) {
+      if (s.Exits[j].CellX == e.CellX && s.Exits[j].CellY == e.CellY) {
+        return Refuse(report, LevelRefusal::ExitDuplicate, i, j, e.CellX, e.CellY);
+      }
+    }
+  }
+  for (int32_t c = 0; c < kCellCount; ++c) {
+    if (s.Grid[c] != 10) continue;
+    bool found = false;
+    for (int32_t i = 0; i < s.ExitCount && !found; ++i) {
+      found = s.Exits[i].CellY * kGridSize + s.Exits[i].CellX == c;
+    }
+    if (!found) return Refuse(report, LevelRefusal::PortalWithoutExit, -1, 10, c % kGridSize, c / kGridSize);
+  }
+  return true;
+}
+
+bool CheckStart(LevelStaging& s, int32_t startX, int32_t startY, int32_t startAngle, LoadReport* report) {
+  if (startX == -1) {
+    startX = s.Header.StartX;
+    startY = s.Header.StartY;
+    startAngle = s.Header.StartAngle;
+  }
+  if (static_cast<uint32_t>(startX) >= kGridSize || static_cast<uint32_t>(startY) >= kGridSize) {
+    return Refuse(report, LevelRefusal::StartOutside, -1, 0, startX, startY);
+  }
+  if (static_cast<uint32_t>(startAngle) > kAngleMask)
+    return Refuse(report, LevelRefusal::StartAngleTooLarge, -1, startAngle);
+  uint8_t kind = s.Grid[startY * kGridSize + startX];
+  if (!IsOpenKind(kind)) return Refuse(report, LevelRefusal::StartNotOpen, -1, kind, startX, startY);
+  s.StartX = startX;
+  s.StartY = startY;
+  s.StartAngle = startAngle;
+  return true;
+}
+
+bool ReadAndCheck(WorldState& w, PlatformHandle file, int32_t startX, int32_t startY, int32_t startAngle,
+                  LoadReport* report) {
+  LevelStaging& s = w.Staging;
+  if (ReadFileBytes(file, s.Raw, kLevelHeaderSize) != kLevelHeaderSize)
+    return Refuse(report, LevelRefusal::ShortHeader);
+  DecodeHeader(s.Raw, s.Header);
+  if (!CheckHeader(s, report)) return false;
+  int64_t expected = ExpectedSize(s, s.Header.Version);
+  int64_t actual = FileSizeOf(file);
+  if (actual != expected) {
+    if (report != nullptr) report->Expected = expected;
+    return Refuse(report, LevelRefusal::WrongFileSize, -1, actual);
+  }
+  if (!ReadSections(file, s, report)) return false;
+  if (!CheckLighting(s, report)) return false;
+  if (!ValidateEventsAndTexts(w, static_cast<uint32_t>(s.EventCount), static_cast<uint32_t>(s.TextCount), s.Flags,
+                              s.Grid, static_cast<uint32_t>(s.ExitCount), report)) {
+    return false;
+  }
+  return CheckGridAndObjects(s, report) && CheckExitsAndPortals(s, report) &&
+         CheckStart(s, startX, startY, startAngle, report);
+}
+
+}  // namespace
+
+bool ResolveLevelPath(const char* name, char (&out)[kPathCapacity]) {
+  const char* prefix = "";
+  if (name == nullptr || name[0] == 0) {
+    name = kDefaultLevelPath;
+  } else {
+    bool absolute = name[1] == ':' || name[0] == '\\' || name[0] == '/';
+    bool inAssets = true;
+    for (int32_t i = 0; i < 6 && inAssets; ++i) inAssets = Lower(name[i]) == kAssetsPrefix[i];
+    inAssets = inAssets && (name[6] == '\\' || name[6] == '/');
+    if (!absolute && !inAssets) prefix = kAssetsPrefix;
+  }
+  uint32_t prefixLength = Length(prefix);
+  uint32_t nameLength = Length(name);
+  out[0] = 0;
+  if (prefixLength + nameLength > static_cast<uint32_t>(kMaxPathLength)) return false;
+  for (uint32_t i = 0; i < prefixLength; ++i) out[i] = prefix[i];
+  for (uint32_t i = 0; i < nameLength; ++i) out[prefixLength + i] = name[i];
+  out[prefixLength + nameLength] = 0;
+  return true;
+}
+
+bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t startY, int32_t startAngle,
+                   LoadReport* report) {
+  if (report != nullptr) *report = LoadReport{};
+  LevelStaging& s = w.Staging;
+  uint32_t length = path != nullptr ? Length(path) : 0;
+  if (length > static_cast<uint32_t>(kMaxPathLength)) return Refuse(report, LevelRefusal::PathTooLong, -1, length);
+  // The caller's path may live anywhere, even in the staging itself; copy it byte by byte forwards.
+  for (uint32_t i = 0; i < length; ++i) s.Path[i] = path[i];
+  s.Path[length] = 0;
+
+  PlatformHandle file = OpenFileForReading(s.Path);
+  if (file == 0) return Refuse(report, LevelRefusal::CannotOpen);
+  bool ok = ReadAndCheck(w, file, startX, startY, startAngle, report);
+  CloseFile(file);
+  if (ok && report != nullptr) {
+    report->Version = s.Header.Version;
+    report->ObjectCount = s.ObjectCount;
+    report->ExitCount = s.ExitCount;
+    report->EventCount = s.EventCount;
+    report->TextCount = s.TextCount;
+    report->LightCount = s.LightCount;
+  }
+  return ok;
+}
+
+void InstallStagedLevel(WorldState& w) {
+  const LevelStaging& s = w.Staging;
+  LevelState& level = w.Level;
+  StopScene(w);
+
+  for (int32_t i = 0; i < kMaxEvents; ++i) level.Events[i] = i < s.EventCount ? s.Events[i] : SceneEvent{};
+  for (int32_t i = 0; i < kMaxTexts; ++i) level.Texts[i] = i < s.TextCount ? s.Texts[i] : SceneText{};
+  level.EventCount = s.EventCount;
+  level.TextCount = s.TextCount;
+  level.Flags = s.Flags;
+  w.Scene.Requested = static_cast<int32_t>(s.Flags & kLevelFlagSceneOnStart);
+
+  for (int32_t i = 0; i < kCellCount; ++i) level.Grid[i] = s.Grid[i];
+  for (int32_t i = 0; i < kMaxObjects; ++i) level.Objects[i] = i < s.ObjectCount ? s.Objects[i] : LevelObject{};
+  for (int32_t i = 0; i < kMaxExits; ++i) level.Exits[i] = i < s.ExitCount ? s.Exits[i] : LevelExit{};
+  level.ObjectCount = s.ObjectCount;
+  level.ExitCount = s.ExitCount;
+
+  level.CeilingColour = s.Header.CeilingColour & 0xFFFFFF;
+  level.FloorColour = s.Header.FloorColour & 0xFFFFFF;
+
+  // The start cell counts as already visited, so an exit under it waits until the player comes back.
+  w.Transition.LastTriggerCell = s.StartY * kGridSize + s.StartX;
+
+  w.Player.X = s.StartX * 64 + 32;
+  w.Player.Y = s.StartY * 64 + 32;
+  w.Player.Angle = s.StartAngle;
+  level.StartX = s.StartX;
+  level.StartY = s.StartY;
+  level.StartAngle = s.StartAngle;
+  for (int32_t i = 0; i < kPathCapacity; ++i) level.Path[i] = s.Path[i];
+  ClearMoveRemainders(w);
+  w.Transition.CannotLoadTimer = 0;
+
+  LightingSettings settings;
+  settings.Mode = static_cast<int32_t>(s.Lighting.Values[0]);
+  settings.Ambient = static_cast<int32_t>(s.Lighting.Values[1]);
+  settings.FlashlightOn = static_cast<int32_t>(s.Lighting.Values[2]);
+  settings.FlashlightRange = static_cast<int32_t>(s.Lighting.Values[3]);
+  settings.FlashlightIntensity = static_cast<int32_t>(s.Lighting.Values[4]);
+  settings.FlashlightHalfAngle = static_cast<int32_t>(s.Lighting.Values[5]);
+  ApplyLevelLighting(w, settings, s.Lights, s.LightCount, s.Lightmap);
+}
+
+bool LoadLevel(WorldState& w, const char* name, int32_t startX, int32_t startY, int32_t startAngle,
+               LoadReport* report) {
+  char path[kPathCapacity];
+  if (!ResolveLevelPath(name, path)) {
+    if (report != nullptr) *report = LoadReport{};
+    return Refuse(report, LevelRefusal::PathTooLong);
+  }
+  if (!ReadLevelFile(w, path, startX, startY, startAngle, report)) return false;
+  InstallStagedLevel(w);
+  return true;
+}
 
 }  // namespace tavik

@@ -1,0 +1,168 @@
+// Launch options: the case-insensitive word search, the project settings file and the command line.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "level_file_builder.h"
+#include "world_fixture.h"
+
+namespace tavik {
+namespace {
+
+enum class Weapons { Off, On, Untouched };
+
+// A mix that neither set produces, so that "nothing applied" can be told apart from both.
+void MarkWeapons(WorldState& w) {
+  w.Weapons.WeaponsEnabled = 7;
+  w.Weapons.WeaponMode = 7;
+  w.Weapons.CrosshairOn = 7;
+  w.Weapons.CurrentWeapon = Weapon::Knife;
+}
+
+Weapons WeaponsOf(const WorldState& w) {
+  const WeaponState& s = w.Weapons;
+  if (s.WeaponsEnabled == 0 && s.WeaponMode == 0 && s.CrosshairOn == 0 && s.CurrentWeapon == Weapon::None) {
+    return Weapons::Off;
+  }
+  if (s.WeaponsEnabled == 1 && s.WeaponMode == 1 && s.CrosshairOn == 1 && s.CurrentWeapon == Weapon::Pistol) {
+    return Weapons::On;
+  }
+  if (s.WeaponsEnabled == 7 && s.WeaponMode == 7 && s.CrosshairOn == 7 && s.CurrentWeapon == Weapon::Knife) {
+    return Weapons::Untouched;
+  }
+  ADD_FAILURE() << "weapons in a state no setting makes";
+  return Weapons::Untouched;
+}
+
+TEST(ContainsNoCaseTest, Cases) {
+  struct Case {
+    const char* text;
+    const char* word;
+    int32_t found;
+  } cases[] = {
+      {nullptr, "a", 0},
+      {"", "a", 0},
+      {"GameMode=0", "gamemode=0", 1},
+      {"xxGAMEMODE=0yy", "GameMode=0", 1},
+      {"GameMode=", "GameMode=0", 0},
+      {"GameModeX0", "GameMode=0", 0},
+      {"ggamemode=1", "GameMode=1", 1},  // a false start does not hide a later match
+      {"[\\]^_`", "{|}~", 0},            // only A..Z fold; the neighbours of the letters do not
+      {"\xC0\xC1", "\xC0\xC1", 1},       // Cyrillic in the same case
+      {"\xC0\xC1", "\xE0\xE1", 0},       // and not in the other
+      {"abc", "abcd", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContainsNoCase(c.text, c.word), c.found) << (c.text ? c.text : "null") << " / " << c.word;
+  }
+}
+
+class OptionsTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    dir = std::make_unique<test::ScopedTempDir>();
+    MarkWeapons(W());
+  }
+  std::unique_ptr<test::ScopedTempDir> dir;
+};
+
+TEST_F(OptionsTest, ProjectSettingsWords) {
+  struct Case {
+    std::string content;
+    Weapons expected;
+  } cases[] = {
+      {"", Weapons::Untouched},
+      {"Name=Demo\r\nGameMode=1\r\n", Weapons::On},
+      {"GameMode=0", Weapons::Off},
+      {"gamemode=0", Weapons::Off},
+      {"ShowWeapons=0", Weapons::Off},
+      {"GameMode=1\nShowWeapons=0", Weapons::Off},
+      {"GameMode=10", Weapons::On},
+      {"ShowWeapons=1", Weapons::Untouched},
+      {"nothing of interest", Weapons::Untouched},
+      {std::string(1013, ' ') + "GameMode=0", Weapons::Off},        // ends at byte 1022, the last one read
+      {std::string(1014, ' ') + "GameMode=0", Weapons::Untouched},  // its last byte is past the first 1023
+      {std::string(1024, ' ') + "GameMode=0", Weapons::Untouched},
+  };
+  for (const Case& c : cases) {
+    MarkWeapons(W());
+    ASSERT_TRUE(test::WriteBytes("project.tavikproj", std::vector<uint8_t>(c.content.begin(), c.content.end())));
+    ReadProjectSettings(W());
+    EXPECT_EQ(WeaponsOf(W()), c.expected) << '"' << c.content.substr(0, 40) << "\" (" << c.content.size() << " bytes)";
+  }
+}
+
+TEST_F(OptionsTest, NoProjectFileChangesNothing) {
+  ReadProjectSettings(W());
+  EXPECT_EQ(WeaponsOf(W()), Weapons::Untouched);
+}
+
+struct CommandCase {
+  std::string line;
+  std::string argument;
+  Weapons weapons = Weapons::Untouched;
+  int32_t debugHud = 5;  // 5: untouched
+};
+
+TEST_F(OptionsTest, CommandLine) {
+  const std::string long258(258, 'm');
+  const CommandCase cases[] = {
+      {"tavik", ""},
+      {"tavik map.dat", "map.dat"},
+      {"tavik   \t map.dat extra words", "map.dat"},
+      {"tavik\tmap.dat", ""},  // a tab does not end the program name
+      {"\"C:\\Program Files\\tavik.exe\" map.dat", "map.dat"},
+      {"\"C:\\Program Files\\tavik.exe\"", ""},
+      {"\"C:\\Program Files\\tavik.exe map.dat", ""},  // the name never ends
+      {"tavik \"my levels\\a b.dat\" x", "my levels\\a b.dat"},
+      {"tavik \"tab\tinside\"", "tab\tinside"},
+      {"tavik map.dat\"rest", "map.dat"},
+      {"tavik \"\" map.dat", ""},
+      {"tavik " + long258, long258},
+      {"tavik " + long258 + "m", ""},
+      {"tavik \"" + long258 + "m\"", ""},
+      {"tavik -x", ""},
+      {"tavik --PREVIEW:name", ""},
+      {"tavik --preview", ""},
+      {"tavik --preview:name", "--preview:name"},
+      {"tavik --preview:", "--preview:"},
+      // Switches are looked for in the whole line, in their fixed order.
+      {"tavik noweapons", "noweapons", Weapons::Off},
+      {"tavik map.dat ADVENTURE", "map.dat", Weapons::Off},
+      {"tavik noweapons action", "noweapons", Weapons::On},
+      {"tavik action noweapons", "action", Weapons::On},
+      {"tavik adventure action", "adventure", Weapons::On},
+      {"tavik levels\\action\\a.dat", "levels\\action\\a.dat", Weapons::On},
+      {"/opt/noweapons/tavik", "", Weapons::Off},
+      {"tavik debug-hud", "debug-hud", Weapons::Untouched, 1},
+      {"tavik debug-hud clean-hud", "debug-hud", Weapons::Untouched, 0},
+      {"tavik clean-hud debug-hud", "clean-hud", Weapons::Untouched, 0},
+      {"tavik -x Debug-HUD", "", Weapons::Untouched, 1},
+  };
+  for (const CommandCase& c : cases) {
+    MarkWeapons(W());
+    W().Screen.DebugHud = 5;
+    std::strcpy(W().Argument.Text, "leftover");
+    test::Platform().CommandLine = c.line.c_str();
+    ParseCommandLine(W());
+    EXPECT_EQ(std::string(W().Argument.Text), c.argument) << c.line.substr(0, 60);
+    EXPECT_EQ(WeaponsOf(W()), c.weapons) << c.line.substr(0, 60);
+    EXPECT_EQ(W().Screen.DebugHud, c.debugHud) << c.line.substr(0, 60);
+  }
+}
+
+TEST_F(OptionsTest, CommandLineOverridesTheProjectFile) {
+  ASSERT_TRUE(test::WriteBytes("project.tavikproj", {'G', 'a', 'm', 'e', 'M', 'o', 'd', 'e', '=', '0'}));
+  ReadProjectSettings(W());
+  EXPECT_EQ(WeaponsOf(W()), Weapons::Off);
+  test::Platform().CommandLine = "tavik action";
+  ParseCommandLine(W());
+  EXPECT_EQ(WeaponsOf(W()), Weapons::On);
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,203 @@
+// Builds level files of every version in code, valid by default, so that each test states only what differs.
+#include "level_file_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tavik::test {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+uint32_t CountOr(int32_t field, size_t records) {
+  return field >= 0 ? static_cast<uint32_t>(field) : static_cast<uint32_t>(records);
+}
+
+}  // namespace
+
+LevelFileBuilder::LevelFileBuilder(uint16_t version) : Version(version) {
+  for (int32_t y = 0; y < kGridSize; ++y) {
+    for (int32_t x = 0; x < kGridSize; ++x) {
+      bool border = x == 0 || y == 0 || x == kGridSize - 1 || y == kGridSize - 1;
+      Grid[y * kGridSize + x] = border ? 1 : 0;
+    }
+  }
+  for (uint32_t& colour : Lightmap) colour = 0x282828;
+}
+
+LevelExit& LevelFileBuilder::AddExit(uint8_t cellX, uint8_t cellY, const char* destination, uint16_t spawnX,
+                                     uint16_t spawnY, uint16_t spawnAngle, uint8_t fade) {
+  LevelExit e{};
+  e.CellX = cellX;
+  e.CellY = cellY;
+  // Up to 32 bytes: a name of 32 characters fills the field with no NUL, as a bad file may.
+  std::memcpy(e.Destination, destination, std::min(std::strlen(destination), sizeof(e.Destination)));
+  e.SpawnX = spawnX;
+  e.SpawnY = spawnY;
+  e.SpawnAngle = spawnAngle;
+  e.Fade = fade;
+  Exits.push_back(e);
+  return Exits.back();
+}
+
+LevelObject& LevelFileBuilder::AddObject(int32_t x, int32_t y, uint32_t sprite, uint32_t behaviour) {
+  LevelObject o{};
+  o.X = x;
+  o.Y = y;
+  o.Sprite = sprite;
+  o.Behaviour = behaviour;
+  Objects.push_back(o);
+  return Objects.back();
+}
+
+SceneEvent& LevelFileBuilder::AddEvent(uint16_t time, SceneEventType type, uint32_t arg0, uint32_t arg1, uint32_t arg2,
+                                       uint8_t flags) {
+  SceneEvent e{};
+  e.Time = time;
+  e.Type = static_cast<uint8_t>(type);
+  e.Flags = flags;
+  e.Arg0 = arg0;
+  e.Arg1 = arg1;
+  e.Arg2 = arg2;
+  Events.push_back(e);
+  return Events.back();
+}
+
+SceneText& LevelFileBuilder::AddText(const char* text) {
+  SceneText t{};
+  std::strncpy(t.Bytes, text, sizeof(t.Bytes) - 1);
+  Texts.push_back(t);
+  return Texts.back();
+}
+
+LightSource& LevelFileBuilder::AddLight(int32_t x, int32_t y) {
+  LightSource l{};
+  l.X = x;
+  l.Y = y;
+  l.Radius = 256;
+  l.BaseIntensity = 200;
+  l.Intensity = 200;
+  l.Type = 1;
+  l.Flags = 1;
+  l.Colour = 0xFFE0C0;
+  Lights.push_back(l);
+  return Lights.back();
+}
+
+std::vector<uint8_t> LevelFileBuilder::Bytes() const {
+  std::vector<uint8_t> out;
+  out.insert(out.end(), Magic, Magic + 4);
+  Put16(out, Version);
+  Put16(out, Width);
+  Put16(out, Height);
+  Put16(out, StartX);
+  Put16(out, StartY);
+  Put16(out, StartAngle);
+  Put16(out, CountOr(ObjectCountField, Objects.size()));
+  Put32(out, CeilingColour);
+  Put32(out, FloorColour);
+  Put16(out, CountOr(ExitCountField, Exits.size()));
+  Put16(out, CountOr(EventCountField, Events.size()));
+  Put16(out, CountOr(TextCountField, Texts.size()));
+  Put16(out, Flags);
+  Put16(out, CountOr(LightCountField, Lights.size()));
+  Put16(out, Reserved);
+  out.insert(out.end(), Grid, Grid + kCellCount);
+  for (const LevelObject& o : Objects) {
+    Put32(out, static_cast<uint32_t>(o.X));
+    Put32(out, static_cast<uint32_t>(o.Y));
+    Put32(out, o.Sprite);
+    Put32(out, static_cast<uint32_t>(o.Scale));
+    Put32(out, o.SortKey);
+    Put32(out, o.Behaviour);
+  }
+  if (Version >= 2) {
+    for (const LevelExit& e : Exits) {
+      out.push_back(e.CellX);
+      out.push_back(e.CellY);
+      out.insert(out.end(), e.Destination, e.Destination + 32);
+      Put16(out, e.SpawnX);
+      Put16(out, e.SpawnY);
+      Put16(out, e.SpawnAngle);
+      out.push_back(e.Fade);
+      out.push_back(e.Reserved);
+    }
+  }
+  if (Version >= 4) {
+    for (const SceneEvent& e : Events) {
+      Put16(out, e.Time);
+      out.push_back(e.Type);
+      out.push_back(e.Flags);
+      Put32(out, e.Arg0);
+      Put32(out, e.Arg1);
+      Put32(out, e.Arg2);
+    }
+    for (const SceneText& t : Texts) out.insert(out.end(), t.Bytes, t.Bytes + sizeof(t.Bytes));
+  }
+  if (Version == 5) {
+    for (uint32_t v : Lighting) Put32(out, v);
+    for (const LightSource& l : Lights) {
+      for (uint32_t v :
+           {static_cast<uint32_t>(l.X), static_cast<uint32_t>(l.Y), static_cast<uint32_t>(l.Radius),
+            static_cast<uint32_t>(l.BaseIntensity), static_cast<uint32_t>(l.Intensity), static_cast<uint32_t>(l.Type),
+            l.Flags, l.Colour, static_cast<uint32_t>(l.Decay), static_cast<uint32_t>(l.Reserved)}) {
+        Put32(out, v);
+      }
+    }
+    for (uint32_t colour : Lightmap) Put32(out, colour);
+  }
+  if (SizeAdjust > 0) out.insert(out.end(), static_cast<size_t>(SizeAdjust), 0);
+  if (SizeAdjust < 0) out.resize(out.size() - std::min(out.size(), static_cast<size_t>(-SizeAdjust)));
+  return out;
+}
+
+bool LevelFileBuilder::WriteTo(const std::string& path) const { return WriteBytes(path, Bytes()); }
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path p(path);
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  std::ofstream file(p, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+ScopedTempDir::ScopedTempDir() {
+  previous_ = std::filesystem::current_path().string();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    std::filesystem::path candidate = base / ("tavik-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.string();
+      break;
+    }
+  }
+  std::filesystem::current_path(path_);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::filesystem::current_path(previous_);
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace tavik::test

@@ -1,0 +1,193 @@
+// tavik-check, the real program: its lines for good and bad files, the missing-destination warning, exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level_file_builder.h"
+
+namespace tavik {
+namespace {
+
+using test::LevelFileBuilder;
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+// Runs the tool in the working directory with its output and errors captured.
+ToolRun RunCheck(const std::string& arguments) {
+  std::string command = std::string("'") + TAVIK_CHECK_PATH + "' " + arguments + " 2>&1";
+  ToolRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.out.append(buffer, got);
+  int status = pclose(pipe);
+  // A normal exit puts the program's status in the second byte of the wait status.
+  run.status = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+  return run;
+}
+
+std::vector<uint8_t> Pack(uint16_t version, uint16_t count, int32_t textures, int32_t extra = 0) {
+  std::vector<uint8_t> bytes = {'T',
+                                'V',
+                                'T',
+                                'X',
+                                static_cast<uint8_t>(version),
+                                static_cast<uint8_t>(version >> 8),
+                                static_cast<uint8_t>(count),
+                                static_cast<uint8_t>(count >> 8)};
+  bytes.resize(bytes.size() + static_cast<size_t>(textures) * 65536 + static_cast<size_t>(extra), 0x40);
+  return bytes;
+}
+
+class TavikCheckTest : public ::testing::Test {
+ protected:
+  test::ScopedTempDir dir;
+};
+
+TEST_F(TavikCheckTest, GoodFilesAreOkWithTheirCounts) {
+  LevelFileBuilder b(5);
+  b.AddObject(100, 100);
+  b.AddObject(200, 100);
+  b.AddText("hello");
+  b.AddEvent(0, SceneEventType::ShowSubtitle, 0, 60);
+  b.AddEvent(60, SceneEventType::End);
+  b.AddLight(300, 300);
+  ASSERT_TRUE(b.WriteTo("levels/a.dat"));
+  ASSERT_TRUE(LevelFileBuilder(1).WriteTo("old.dat"));
+  ASSERT_TRUE(test::WriteBytes("pack.bin", Pack(1, 2, 2)));
+  ToolRun run = RunCheck("levels/a.dat old.dat pack.bin");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "levels/a.dat: ok (version 5, 2 objects, 0 exits, 2 events, 1 texts, 1 lights)\n"
+            "old.dat: ok (version 1, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n"
+            "pack.bin: ok (texture pack, version 1, 2 textures)\n");
+}
+
+TEST_F(TavikCheckTest, EachKindOfRefusalSaysWhy) {
+  struct Case {
+    const char* file;
+    void (*apply)(LevelFileBuilder&);
+    const char* line;
+  } cases[] = {
+      {"magic.dat", [](LevelFileBuilder& b) { b.Magic[0] = 'X'; },
+       "magic.dat: rejected: the file does not start with \"TAVK\""},
+      {"size.dat", [](LevelFileBuilder& b) { b.SizeAdjust = -1; },
+       "size.dat: rejected: the file has 5189 bytes; its header calls for 5190"},
+      {"wall.dat",
+       [](LevelFileBuilder& b) {
+         b.SetCell(12, 7, 2);
+         b.AddExit(12, 7, "b.dat");
+       },
+       "wall.dat: rejected: exit 0: cell (12, 7) is kind 2, a wall; an exit must stand on kind 0, 6 or 10"},
+      {"light.dat", [](LevelFileBuilder& b) { b.AddLight(2048, 0); },
+       "light.dat: rejected: light 0: x 2048; it must be below 2048"},
+      {"event.dat", [](LevelFileBuilder& b) { b.AddEvent(0, SceneEventType::Wait); },
+       "event.dat: rejected: event 0: the last event must be an end event"},
+      {"object.dat", [](LevelFileBuilder& b) { b.AddObject(100, 100, 16); },
+       "object.dat: rejected: object 0: sprite 16; it must be below 16"},
+      {"start.dat", [](LevelFileBuilder& b) { b.StartY = 0; },
+       "start.dat: rejected: start cell (2, 0) is kind 1, a wall; the player must start on kind 0, 6 or 10"},
+  };
+  for (const Case& c : cases) {
+    LevelFileBuilder b(5);
+    c.apply(b);
+    ASSERT_TRUE(b.WriteTo(c.file));
+    ToolRun run = RunCheck(c.file);
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.out, std::string(c.line) + "\n");
+  }
+  ToolRun missing = RunCheck("nowhere.dat");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "nowhere.dat: rejected: the file cannot be opened\n");
+}
+
+TEST_F(TavikCheckTest, TexturePacksByThePackRules) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {Pack(2, 1, 1), "pack version 2; only version 1 exists"},
+      {Pack(1, 0, 0), "0 textures; a pack holds 1 to 16"},
+      {Pack(1, 17, 0), "17 textures; a pack holds 1 to 16"},
+      {Pack(1, 1, 1, 1), "the file has 65545 bytes; its count calls for 65544"},
+      {Pack(1, 1, 1, -1), "the file has 65543 bytes; its count calls for 65544"},
+      {{'T', 'V', 'T', 'K', 1, 0, 1, 0}, "the file does not start with \"TVTX\""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(test::WriteBytes("p.BIN", c.bytes));
+    ToolRun run = RunCheck("p.BIN");
+    EXPECT_EQ(run.status, 1) << c.reason;
+    EXPECT_EQ(run.out, std::string("p.BIN: rejected: ") + c.reason + "\n");
+  }
+  ASSERT_TRUE(test::WriteBytes("full.bin", Pack(1, 16, 16)));
+  EXPECT_EQ(RunCheck("full.bin").status, 0);
+}
+
+TEST_F(TavikCheckTest, WarnsAboutADestinationThatIsNotNextToTheFile) {
+  LevelFileBuilder a(3);
+  a.AddExit(3, 3, "b.dat");
+  a.AddExit(4, 4, "c.dat");
+  ASSERT_TRUE(a.WriteTo("set/a.dat"));
+  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("set/c.dat"));
+  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("b.dat"));  // beside the working directory, not beside a.dat
+  ToolRun run = RunCheck("set/a.dat");
+  EXPECT_EQ(run.status, 0) << "a warning does not refuse";
+  EXPECT_EQ(run.out,
+            "set/a.dat: ok (version 3, 0 objects, 2 exits, 0 events, 0 texts, 0 lights)\n"
+            "set/a.dat: warning: exit 0 leads to \"b.dat\", which is not next to this file\n");
+}
+
+TEST_F(TavikCheckTest, ExitStatuses) {
+  ASSERT_TRUE(LevelFileBuilder(2).WriteTo("good.dat"));
+  LevelFileBuilder bad(2);
+  bad.Width = 31;
+  ASSERT_TRUE(bad.WriteTo("bad.dat"));
+  ToolRun mixed = RunCheck("good.dat bad.dat good.dat");
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_EQ(mixed.out,
+            "good.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n"
+            "bad.dat: rejected: width 31; a level is 32 cells wide\n"
+            "good.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n");
+
+  ToolRun none = RunCheck("");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_NE(none.out.find("usage:"), std::string::npos) << none.out;
+  ToolRun unknown = RunCheck("--fast good.dat");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.out.find("unknown option --fast"), std::string::npos) << unknown.out;
+  EXPECT_EQ(unknown.out.find("good.dat: ok"), std::string::npos) << "a usage error checks nothing";
+
+  ToolRun help = RunCheck("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* part :
+       {"usage: tavik-check", "FILE: ok (version V, N objects, N exits, N events, N texts, N lights)",
+        "FILE: rejected: REASON", "0 when every file is ok", "1 when any is rejected", "2 on a usage error"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+
+  // After "--" a name that starts with a dash is a file.
+  ASSERT_TRUE(LevelFileBuilder(2).WriteTo("-odd.dat"));
+  ToolRun dashed = RunCheck("-- -odd.dat");
+  EXPECT_EQ(dashed.status, 0) << dashed.out;
+}
+
+// The capture above decides every case; it must see a failing status and the words of a program that is not this tool.
+TEST_F(TavikCheckTest, TheRunnerSeesFailureAndOutput) {
+  std::string command = "sh -c 'echo hi; exit 3'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[16] = {};
+  size_t got = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
+  int status = pclose(pipe);
+  EXPECT_EQ(std::string(buffer, got), "hi\n");
+  EXPECT_EQ((status >> 8) & 0xFF, 3);
+}
+
+}  // namespace
+}  // namespace tavik

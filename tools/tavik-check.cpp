@@ -1,0 +1,125 @@
+// tavik-check: checks level files and texture packs with the engine's own loaders, for the people who make levels.
+#include <cstdio>
+#include <cstring>
+
+#include "app/world_state.h"
+#include "platform/platform.h"
+#include "world/level_file.h"
+#include "world/texture_pack_check.h"
+
+namespace {
+
+// A scratch world: files are read into its staging and never installed anywhere.
+tavik::WorldState gWorld;
+
+constexpr char kUsage[] =
+    "usage: tavik-check [--help] [--] FILE...\n"
+    "Checks each level file (.dat) or texture pack (.bin) with the engine's own loader rules\n"
+    "and prints one line per file:\n"
+    "  FILE: ok (version V, N objects, N exits, N events, N texts, N lights)\n"
+    "  FILE: ok (texture pack, version V, N textures)\n"
+    "  FILE: rejected: REASON\n"
+    "A level exit whose destination is not next to the checked file is warned about:\n"
+    "  FILE: warning: exit N leads to \"NAME\", which is not next to this file\n"
+    "Exit status: 0 when every file is ok, 1 when any is rejected, 2 on a usage error.\n";
+
+bool EndsWithNoCase(const char* text, const char* ending) {
+  size_t n = std::strlen(text);
+  size_t m = std::strlen(ending);
+  if (n < m) return false;
+  for (size_t i = 0; i < m; ++i) {
+    char c = text[n - m + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+bool CheckPack(const char* path) {
+  tavik::PackReport report;
+  if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
+    char words[256];
+    tavik::DescribePackReport(report, words, sizeof(words));
+    std::printf("%s: rejected: %s\n", path, words);
+    return false;
+  }
+  std::printf("%s: ok (texture pack, version %d, %d textures)\n", path, report.Version, report.Count);
+  return true;
+}
+
+// Exits lead to bare names that the game looks up in its assets folder; the checked file's folder stands in for it.
+void WarnAboutMissingDestinations(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
+  size_t folderLength = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+  const tavik::LevelStaging& s = gWorld.Staging;
+  for (int32_t i = 0; i < s.ExitCount; ++i) {
+    char next[4096];
+    const char* destination = s.Exits[i].Destination;  // valid names are NUL-terminated within the field
+    if (folderLength + std::strlen(destination) + 1 > sizeof(next)) continue;
+    std::memcpy(next, path, folderLength);
+    std::strcpy(next + folderLength, destination);
+    tavik::PlatformHandle file = tavik::OpenFileForReading(next);
+    if (file != 0) {
+      tavik::CloseFile(file);
+      continue;
+    }
+    std::printf("%s: warning: exit %d leads to \"%s\", which is not next to this file\n", path, i, destination);
+  }
+}
+
+bool CheckLevel(const char* path) {
+  tavik::LoadReport report;
+  if (!tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) {
+    char words[256];
+    tavik::DescribeLoadReport(report, words, sizeof(words));
+    std::printf("%s: rejected: %s\n", path, words);
+    return false;
+  }
+  std::printf("%s: ok (version %d, %d objects, %d exits, %d events, %d texts, %d lights)\n", path, report.Version,
+              report.ObjectCount, report.ExitCount, report.EventCount, report.TextCount, report.LightCount);
+  WarnAboutMissingDestinations(path);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = argc;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if (optionsEnded || word[0] != '-') {
+      if (first == argc) first = i;
+      continue;
+    }
+    if (std::strcmp(word, "--") == 0) {
+      optionsEnded = true;
+    } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "tavik-check: unknown option %s\n%s", word, kUsage);
+      return 2;
+    }
+  }
+  if (first == argc) {
+    std::fprintf(stderr, "tavik-check: no files named\n%s", kUsage);
+    return 2;
+  }
+  bool allOk = true;
+  optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* path = argv[i];
+    if (!optionsEnded && std::strcmp(path, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && path[0] == '-') continue;
+    bool ok = EndsWithNoCase(path, ".bin") ? CheckPack(path) : CheckLevel(path);
+    allOk = allOk && ok;
+  }
+  std::fflush(stdout);
+  return allOk ? 0 : 1;
+}
