@@ -51,6 +51,15 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
   return axis;
 }
 
+// CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid.
+inline int32_t KindAt(const uint8_t* grid, int32_t x, int32_t y) {
+  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(kGridSize) ||
+      static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
+    return 1;
+  }
+  return grid[y * kGridSize + x];
+}
+
 // Where a ray crossed the face of a cell: what both walls and glass panes need from it.
 struct FaceHit {
   int32_t RayDist;  // 1/256 map units along the ray
@@ -122,6 +131,7 @@ void RenderColumn(WorldState& w, int32_t column) {
   RayAxis x = SetUpAxis(dirX, cam.X);
   RayAxis y = SetUpAxis(dirY, cam.Y);
 
+  const uint8_t* grid = w.Level.Grid;
   bool glassSeen = false;
   FaceHit glass{};
   int32_t glassSide = 0;
@@ -137,7 +147,7 @@ void RenderColumn(WorldState& w, int32_t column) {
       cellY += y.Step;
       side = 1;
     }
-    kind = CellAt(w, cellX, cellY);
+    kind = KindAt(grid, cellX, cellY);
     if (kind == static_cast<int32_t>(CellKind::Glass)) {
       // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
       if (!glassSeen) {
@@ -148,7 +158,7 @@ void RenderColumn(WorldState& w, int32_t column) {
       }
       continue;
     }
-    if (IsSolid(kind)) break;
+    if (kind != static_cast<int32_t>(CellKind::Empty) && kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
   }
 
   int32_t rayDist = side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta;
