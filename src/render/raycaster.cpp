@@ -6,7 +6,6 @@
 #include "render/glass.h"
 #include "render/lighting.h"
 #include "render/sprites.h"
-#include "world/level.h"
 
 namespace tavik {
 
