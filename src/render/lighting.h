@@ -14,4 +14,12 @@ void AnimateLights(WorldState& w);
 void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
+// ApplyLight's per-channel multiply with the factors given, for loops that hold the factors in registers.
+inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG, uint32_t factorB) {
+  uint32_t red = (((colour >> 16) & 0xFF) * factorR) >> 8;
+  uint32_t green = (((colour >> 8) & 0xFF) * factorG) >> 8;
+  uint32_t blue = ((colour & 0xFF) * factorB) >> 8;
+  return (red << 16) | (green << 8) | blue;
+}
+
 }  // namespace tavik

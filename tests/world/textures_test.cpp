@@ -1,0 +1,207 @@
+// The built-in textures and sprites, and accepting or rejecting a texture pack as a whole.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/textures.h"
+#include "world_fixture.h"
+
+namespace tavik {
+namespace {
+
+uint32_t TexelAt(const Texture& t, int32_t u, int32_t v) { return t.Texels[v * kTextureSize + u]; }
+
+class TexturesTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    // Leftovers that the build must overwrite.
+    for (Texture& slot : W().Textures.Slots) slot.Texels[0] = 0x123456;
+    BuildDefaultTextures(W());
+  }
+  const Texture& Slot(int32_t i) { return W().Textures.Slots[i]; }
+};
+
+TEST_F(TexturesTest, GeneratedTexels) {
+  struct Case {
+    int32_t slot, u, v;
+    uint32_t colour;
+  } cases[] = {
+      {1, 5, 0, 0x555555},   {1, 5, 17, 0x555555},  {1, 33, 5, 0x555555},  {1, 16, 20, 0x555555},
+      {1, 16, 3, 0x852221},  {1, 17, 18, 0x555555},  {2, 64, 9, 0x201005},  {2, 3, 7, 0x683A2A},
+      {3, 32, 5, 0x222222},  {3, 5, 64, 0x222222},  {3, 5, 6, 0x555555 + 4 * 5},
+      {4, 10, 14, 0xA0B0C0}, {4, 10, 15, 0x606570}, {4, 118, 114, 0xA0B0C0}, {4, 64, 64, 0x606570},
+      {5, 100, 64, 0xFFD000}, {5, 7, 64, 0x333333}, {5, 120, 64, 0x333333}, {5, 64, 127, 0x502D15},
+      {5, 106, 64, 0xFFD000}, {5, 107, 64, 0x502D15}, {7, 8, 0, 0x408090}, {7, 7, 0, 0x70B0C0},
+      {8, 5, 60, 0x606060},  {8, 122, 60, 0x606060}, {8, 32, 32, 0x907050}, {8, 12, 12, 0x907050},
+      {8, 40, 50, 0x907050}, {8, 30, 30, 0x403020}, {9, 0, 0, 0x555555},   {9, 5, 10, 0xD8D0C3},
+      {10, 64, 100, 0x404040}, {10, 64, 40, 0xFFC030}, {10, 64, 122, 0x303030}, {10, 10, 10, 0xFF00FF},
+      {11, 64, 70, 0x6A401E}, {11, 64, 35, 0x555555}, {11, 40, 70, 0x8A5A2E}, {11, 64, 18, 0x6A401E},
+      {11, 64, 17, 0xFF00FF}, {11, 29, 70, 0xFF00FF}, {11, 30, 70, 0x8A5A2E},
+      {12, 50, 120, 0x606060}, {12, 61, 60, 0x8B8B8B}, {12, 64, 28, 0x9A9A9A}, {12, 64, 20, 0x9A9A9A},
+      {12, 64, 17, 0xFF00FF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TexelAt(Slot(c.slot), c.u, c.v), c.colour) << "slot " << c.slot << " (" << c.u << ", " << c.v << ")";
+  }
+}
+
+TEST_F(TexturesTest, PortalRings) {
+  struct Case {
+    int32_t u, v;
+    uint32_t colour;
+  } cases[] = {{0, 0, 0x484852},  {64, 127, 0x2A0835}, {127, 64, 0x484852}, {64, 64, 0xD030F0},
+               {68, 64, 0xD030F0}, {66, 64, 0xE0E040}, {67, 64, 0x2A0835}, {114, 64, 0xE0E040}, {115, 64, 0x2A0835}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TexelAt(W().Textures.Portal, c.u, c.v), c.colour) << "(" << c.u << ", " << c.v << ")";
+  }
+}
+
+TEST_F(TexturesTest, EmptyAndTransparentSlots) {
+  for (int32_t slot : {0, 6, 13, 14, 15}) {
+    uint32_t expected = slot < 10 ? 0x000000 : 0xFF00FF;
+    for (uint32_t texel : Slot(slot).Texels) ASSERT_EQ(texel, expected) << "slot " << slot;
+  }
+}
+
+// A pack file in a fresh directory that the test works in; the working directory comes back afterwards.
+class TexturePackTest : public TexturesTest {
+ protected:
+  void SetUp() override {
+    TexturesTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/tavik-pack-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    std::filesystem::create_directories(directory_ / "assets" / "textures");
+    std::filesystem::current_path(directory_);
+    before_ = std::make_unique<TextureBank>(W().Textures);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // The texel a written pack holds for (slot, index): distinct in every slot and every byte.
+  static uint32_t PackTexel(int32_t slot, int32_t index) {
+    return (static_cast<uint32_t>(slot + 1) << 16) | static_cast<uint32_t>(index);
+  }
+
+  struct Pack {
+    const char* magic = "TVTX";
+    uint16_t version = 1;
+    uint16_t count = 1;
+    int32_t textures = -1;  // textures of texels written; -1: as many as count says
+    int32_t sizeChange = 0;  // bytes cut off (negative) or appended
+  };
+
+  void WritePack(const Pack& p) {
+    std::vector<uint8_t> bytes(p.magic, p.magic + 4);
+    for (uint16_t value : {p.version, p.count}) {
+      bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    int32_t textures = p.textures < 0 ? p.count : p.textures;
+    for (int32_t slot = 0; slot < textures; ++slot) {
+      for (int32_t i = 0; i < kTexelsPerTexture; ++i) {
+        uint32_t texel = PackTexel(slot, i);
+        for (int32_t b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(texel >> (8 * b)));
+      }
+    }
+    if (p.sizeChange < 0) bytes.resize(bytes.size() + p.sizeChange);
+    for (int32_t i = 0; i < p.sizeChange; ++i) bytes.push_back(0);
+    FILE* file = std::fopen("assets/textures/texturepack.bin", "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+  }
+
+  bool SlotUnchanged(int32_t slot) {
+    const Texture& now = W().Textures.Slots[slot];
+    return std::equal(std::begin(now.Texels), std::end(now.Texels), std::begin(before_->Slots[slot].Texels));
+  }
+  bool SlotFromPack(int32_t slot) {
+    for (int32_t i = 0; i < kTexelsPerTexture; ++i) {
+      if (W().Textures.Slots[slot].Texels[i] != PackTexel(slot, i)) return false;
+    }
+    return true;
+  }
+  bool PortalUnchanged() {
+    return std::equal(std::begin(W().Textures.Portal.Texels), std::end(W().Textures.Portal.Texels),
+                      std::begin(before_->Portal.Texels));
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path directory_;
+  std::unique_ptr<TextureBank> before_;
+};
+
+TEST_F(TexturePackTest, AcceptedPacksReplaceOnlyTheirSlots) {
+  struct Case {
+    const char* name;
+    Pack pack;
+  } cases[] = {{"one", {.count = 1}}, {"three", {.count = 3}}, {"sixteen", {.count = 16}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    W().Textures = *before_;
+    WritePack(c.pack);
+    ASSERT_TRUE(LoadTexturePack(W()));
+    for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+      if (slot < c.pack.count) {
+        EXPECT_TRUE(SlotFromPack(slot)) << slot;
+      } else {
+        EXPECT_TRUE(SlotUnchanged(slot)) << slot;
+      }
+    }
+    EXPECT_TRUE(PortalUnchanged());
+  }
+  // The texels are read little-endian: bytes blue, green, red, 0.
+  EXPECT_EQ(W().Textures.Slots[2].Texels[0x1234], 0x00031234u);
+  // The helpers themselves see a single changed texel.
+  EXPECT_FALSE(SlotUnchanged(0));
+  W().Textures.Slots[3].Texels[77] ^= 1;
+  EXPECT_FALSE(SlotFromPack(3));
+}
+
+TEST_F(TexturePackTest, RejectedPacksLeaveTheBankAlone) {
+  struct Case {
+    const char* name;
+    Pack pack;
+  } cases[] = {
+      {"count 0", {.count = 0}},
+      {"count 17", {.count = 17}},
+      {"version 2", {.version = 2, .count = 2}},
+      {"version 0", {.version = 0, .count = 2}},
+      {"wrong magic", {.magic = "TVTY", .count = 2}},
+      {"lower-case magic", {.magic = "tvtx", .count = 2}},
+      {"one byte short", {.count = 3, .sizeChange = -1}},
+      {"one byte over", {.count = 3, .sizeChange = 1}},
+      {"fewer textures than counted", {.count = 4, .textures = 3}},
+      {"more textures than counted", {.count = 2, .textures = 3}},
+      {"header only", {.count = 1, .textures = 0}},
+      {"cut inside the header", {.count = 1, .textures = 0, .sizeChange = -3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePack(c.pack);
+    EXPECT_FALSE(LoadTexturePack(W()));
+    for (int32_t slot = 0; slot < kTextureSlots; ++slot) EXPECT_TRUE(SlotUnchanged(slot)) << slot;
+    EXPECT_TRUE(PortalUnchanged());
+  }
+}
+
+TEST_F(TexturePackTest, NoPackFileIsNoChange) {
+  EXPECT_FALSE(LoadTexturePack(W()));
+  std::filesystem::create_directories("assets/textures/texturepack.bin");
+  EXPECT_FALSE(LoadTexturePack(W()));
+  for (int32_t slot = 0; slot < kTextureSlots; ++slot) EXPECT_TRUE(SlotUnchanged(slot)) << slot;
+}
+
+}  // namespace
+}  // namespace tavik
