@@ -2,13 +2,13 @@
 #include "world/textures.h"
 
 #include "platform/platform.h"
+#include "world/texture_pack_check.h"
 
 namespace tavik {
 
 namespace {
 
 constexpr uint32_t kKeyColour = 0xFF00FF;
-constexpr int32_t kTextureBytes = kTexelsPerTexture * 4;
 constexpr char kPackPath[] = "assets\\textures\\texturepack.bin";
 
 int32_t Squared(int32_t d) { return d * d; }
@@ -98,22 +98,6 @@ uint32_t Pillar(int32_t u, int32_t v) {
   return colour;
 }
 
-uint16_t ReadU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-// Reads and checks the pack into staging; on true, count slots' worth of texels wait there.
-bool ReadPack(WorldState& w, PlatformHandle file, int32_t& count) {
-  uint8_t header[8];
-  if (ReadFileBytes(file, header, 4) != 4) return false;
-  if (header[0] != 'T' || header[1] != 'V' || header[2] != 'T' || header[3] != 'X') return false;
-  if (ReadFileBytes(file, header + 4, 2) != 2 || ReadU16(header + 4) != 1) return false;
-  if (ReadFileBytes(file, header + 6, 2) != 2) return false;
-  count = ReadU16(header + 6);
-  if (count < 1 || count > kTextureSlots) return false;
-  if (FileSizeOf(file) != 8 + static_cast<int64_t>(kTextureBytes) * count) return false;
-  uint32_t size = static_cast<uint32_t>(kTextureBytes * count);
-  return ReadFileBytes(file, w.PackStaging.Bytes, size) == size;
-}
-
 }  // namespace
 
 void BuildDefaultTextures(WorldState& w) {
@@ -144,12 +128,9 @@ void BuildDefaultSprites(WorldState& w) {
 }
 
 bool LoadTexturePack(WorldState& w) {
-  PlatformHandle file = OpenFileForReading(kPackPath);
-  if (file == 0) return false;
-  int32_t count = 0;
-  bool ok = ReadPack(w, file, count);
-  CloseFile(file);
-  if (!ok) return false;
+  PackReport report;
+  if (!CheckTexturePackFile(w, kPackPath, &report)) return false;
+  const int32_t count = report.Count;
   const uint8_t* bytes = w.PackStaging.Bytes;
   for (int32_t slot = 0; slot < count; ++slot) {
     uint32_t* texels = w.Textures.Slots[slot].Texels;

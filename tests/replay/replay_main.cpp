@@ -4,7 +4,6 @@
 // followed by a repeat count ("W x30"). AWAY puts another window in front for that frame. Blank lines and
 // lines starting with '#' are skipped. Each frame is worth exactly one tick of counter time, so a frame
 // runs one tick unless something asked the clock for a reset.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "app/world_state.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
+#include "render/view_tables.h"
 #include "test_platform.h"
 #include "world/level.h"
 
@@ -60,14 +60,6 @@ const KeyName kKeyNames[] = {
     {"5", kKeyDigit1 + 4},
 };
 
-// The trigonometric tables by their defining formula, so that a trace depends only on the play rules.
-void FillTrigTables(WorldState& w) {
-  for (int32_t i = 0; i < kAngleCount; ++i) {
-    const double a = 3.14159265358979323846 * i / 256.0;
-    w.Tables.SinTable[i] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
-    w.Tables.CosTable[i] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
-  }
-}
 
 const char* ScreenName(GameScreen s) {
   switch (s) {
@@ -151,7 +143,7 @@ int Run(const char* scriptPath) {
   auto world = std::make_unique<WorldState>();
   WorldState& w = *world;
   w.Shell.Window = test::kTestWindow;
-  FillTrigTables(w);
+  BuildViewTables(w);
   BuildDefaultLevel(w);
   ResetObjectStates(w);
   ResetClock(w);

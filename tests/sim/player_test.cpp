@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
+#include "render/view_tables.h"
 #include "world/level.h"
 #include "world_fixture.h"
 
@@ -13,14 +13,6 @@ namespace {
 
 using test::WorldTest;
 
-// The trigonometric tables as the view tables define them; built here so these tests stand on their own.
-void FillTrigTables(WorldState& w) {
-  for (int32_t i = 0; i < kAngleCount; ++i) {
-    const double a = 3.14159265358979323846 * i / 256.0;
-    w.Tables.SinTable[i] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
-    w.Tables.CosTable[i] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
-  }
-}
 
 struct Keys {
   uint8_t forward, backward, strafeLeft, strafeRight, run;
@@ -30,7 +22,7 @@ class PlayerTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    FillTrigTables(W());  // the grid starts empty: open floor up to the outer edge
+    BuildViewTables(W());  // the grid starts empty: open floor up to the outer edge
   }
   void Place(int32_t x, int32_t y, int32_t angle) {
     W().Player.X = x;
@@ -168,7 +160,7 @@ TEST_F(PlayerTest, TheBoxStopsOneUnitFurtherFromWallsOnTheLowSide) {
   for (const WallCase& c : cases) {
     SCOPED_TRACE(c.name);
     world = test::MakeWorld();
-    FillTrigTables(W());
+    BuildViewTables(W());
     if (c.column) {
       WallColumn(c.wallAt);
       Place(c.start, 1024, c.angle);
@@ -219,7 +211,7 @@ TEST_F(PlayerTest, CellKindsThatBlockTheBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     world = test::MakeWorld();
-    FillTrigTables(W());
+    BuildViewTables(W());
     SetCell(W(), 2, 5, c.kind);
     EXPECT_EQ(CanStandAt(W(), 160, 352), c.passes ? 1 : 0);
     Place(96, 352, 0);
