@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/compose.h"
+#include "render/view_tables.h"
+#include "world/level.h"
+#include "world/textures.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -145,6 +148,10 @@ class ComposeFrameTest : public test::WorldTest {
   void SetUp() override {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
+    // As after start-up: the view is drawn from real tables over the built-in level.
+    BuildViewTables(W());
+    BuildDefaultTextures(W());
+    BuildDefaultLevel(W());
     // A screenshot lands in the working directory; keep it out of the build tree.
     previous = std::filesystem::current_path();
     directory = std::filesystem::temp_directory_path() /
