@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "level_file_builder.h"
@@ -285,17 +288,54 @@ TEST_F(LevelFileTest, EveryCapacityAtItsLimitLoads) {
   EXPECT_EQ(W().Staging.Lights[12].X, 1200);
 }
 
+TEST_F(LevelFileTest, LoadInstallsTheLevelsLightingAndPutsOutSpawnedLights) {
+  W().Lighting.Slots[kMuzzleLightSlot].Flags = kLightFlagOn;
+  W().Lighting.Slots[kExplosionLightSlot].Flags = kLightFlagOn;
+  W().Lighting.Slots[5].Flags = kLightFlagOn;  // a light of the previous level beyond the new count
+  LevelFileBuilder b(5);
+  uint32_t settings[8] = {2, 17, 0, 999, 77, 30, 1, 0};
+  std::copy(std::begin(settings), std::end(settings), std::begin(b.Lighting));
+  b.AddLight(300, 400).Colour = 0x123456;
+  b.AddLight(500, 600).Radius = 99;
+  b.Lightmap[3 * 32 + 4] = 0x00ABCDEF;
+  ASSERT_TRUE(Load(b)) << LevelRefusalName(report.Reason);
+  const LightingState& l = W().Lighting;
+  EXPECT_EQ(l.Settings.Mode, 2);
+  EXPECT_EQ(l.Settings.Ambient, 17);
+  EXPECT_EQ(l.Settings.FlashlightOn, 0);
+  EXPECT_EQ(l.Settings.FlashlightRange, 999);
+  EXPECT_EQ(l.Settings.FlashlightIntensity, 77);
+  EXPECT_EQ(l.Settings.FlashlightHalfAngle, 30);
+  EXPECT_EQ(l.Slots[1].X, 300);
+  EXPECT_EQ(l.Slots[1].Colour, 0x123456u);
+  EXPECT_EQ(l.Slots[2].Y, 600);
+  EXPECT_EQ(l.Slots[2].Radius, 99);
+  for (int32_t slot = 3; slot <= kLightSlotCount; ++slot) EXPECT_EQ(l.Slots[slot].Flags, 0u) << slot;
+  EXPECT_EQ(l.Lightmap[3 * 32 + 4], 0x00ABCDEFu);
+  EXPECT_EQ(l.Lightmap[0], b.Lightmap[0]);
+  EXPECT_EQ(l.LightTick, 0u);
+
+  // An older version brings the default lighting back.
+  LevelFileBuilder old(4);
+  ASSERT_TRUE(Load(old));
+  EXPECT_EQ(l.Settings.Mode, 0);
+  EXPECT_EQ(l.Settings.Ambient, 40);
+  EXPECT_EQ(l.Settings.FlashlightRange, 384);
+  EXPECT_EQ(l.Slots[1].Flags, 0u);
+  for (uint32_t colour : l.Lightmap) ASSERT_EQ(colour, kDefaultLightmapColour);
+}
+
 TEST_F(LevelFileTest, ReadingAloneChangesOnlyTheStaging) {
   LevelFileBuilder b(5);
   b.AddObject(100, 100);
   ASSERT_TRUE(b.WriteTo("plain.dat"));
   auto scratch = test::MakeWorld();
-  WorldState before = *scratch;  // a copy of several MiB; tests may allocate
+  auto before = std::make_unique<WorldState>(*scratch);  // several MiB: on the heap, not the stack
   ASSERT_TRUE(ReadLevelFile(*scratch, "plain.dat", -1, -1, 0, &report));
   EXPECT_EQ(report.ObjectCount, 1);
-  EXPECT_EQ(0, std::memcmp(&before.Level, &scratch->Level, sizeof(LevelState)));
-  EXPECT_EQ(0, std::memcmp(&before.Player, &scratch->Player, sizeof(PlayerState)));
-  EXPECT_EQ(0, std::memcmp(&before.Transition, &scratch->Transition, sizeof(TransitionState)));
+  EXPECT_EQ(0, std::memcmp(&before->Level, &scratch->Level, sizeof(LevelState)));
+  EXPECT_EQ(0, std::memcmp(&before->Player, &scratch->Player, sizeof(PlayerState)));
+  EXPECT_EQ(0, std::memcmp(&before->Transition, &scratch->Transition, sizeof(TransitionState)));
   EXPECT_STREQ(scratch->Staging.Path, "plain.dat");
 }
 
