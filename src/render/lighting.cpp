@@ -42,8 +42,9 @@ void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side
   l.FactorR = 256;
   l.FactorG = 256;
   l.FactorB = 256;
-  // Unlit mode leaves the colours alone; the dynamic lights of mode 2 are not wired in yet, so it stays neutral.
-  if (l.Settings.Mode != 1) return;
+  // Unlit mode leaves the colours alone. Mode 2 is the lightmap with the dynamic lights and the flashlight added
+  // on top; until those are wired in it shows the lightmap alone, never brighter than mode 1.
+  if (l.Settings.Mode == 0) return;
 
   uint32_t cellColour = l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
   l.SumR = (cellColour >> 16) & 0xFF;
