@@ -30,11 +30,12 @@ int ToDescriptor(PlatformHandle file) { return static_cast<int>(file) - 1; }
 PlatformHandle OpenFileForReading(const char* path) {
   char posixPath[4096];
   if (!ToPosixPath(path, posixPath)) return 0;
-  int fd = open(posixPath, O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a named pipe cannot hold the engine up before it is turned away.
+  int fd = open(posixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   struct stat info;
-  // Only regular files are level, pack and settings files; a directory or device is not.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  // Only regular files are level, pack and settings files; a directory, pipe or device is not.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
     return 0;
   }
