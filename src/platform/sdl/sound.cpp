@@ -67,6 +67,11 @@ void PlaySoundFile(const char* path, bool loop) {
   // A new sound replaces the old one even when the new one turns out to be unplayable.
   ReleaseChunk();
   if (!ToPosixPath(path)) return;
+  // The file layer turns away anything but a regular file without blocking; the mixer's own open would wait
+  // forever on a named pipe.
+  PlatformHandle file = OpenFileForReading(path);
+  if (file == 0) return;
+  CloseFile(file);
   gChunk = Mix_LoadWAV(gPath);
   if (gChunk == nullptr) return;
   if (Mix_PlayChannel(0, gChunk, loop ? -1 : 0) < 0) ReleaseChunk();
