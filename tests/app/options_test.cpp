@@ -1,6 +1,7 @@
 // Launch options: the case-insensitive word search, the project settings file and the command line.
 #include "app/options.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +36,22 @@ Weapons WeaponsOf(const WorldState& w) {
   }
   ADD_FAILURE() << "weapons in a state no setting makes";
   return Weapons::Untouched;
+}
+
+// Only A..Z fold: each neighbour of the letters keeps to itself, and its partner 0x20 away is another character.
+TEST(ContainsNoCaseTest, NeighboursOfTheLettersDoNotFold) {
+  struct Case {
+    const char* text;
+    const char* word;
+    int32_t found;
+  } cases[] = {
+      {"A", "a", 1}, {"a", "A", 1}, {"Z", "z", 1}, {"z", "Z", 1},  // the first and last letters fold
+      {"@", "`", 0}, {"`", "@", 0}, {"[", "{", 0}, {"{", "[", 0},  // 0x40, 0x5B and their partners do not
+      {"@", "@", 1}, {"`", "`", 1}, {"[", "[", 1}, {"{", "{", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContainsNoCase(c.text, c.word), c.found) << c.text << " / " << c.word;
+  }
 }
 
 TEST(ContainsNoCaseTest, Cases) {
@@ -94,6 +111,15 @@ TEST_F(OptionsTest, ProjectSettingsWords) {
     ReadProjectSettings(W());
     EXPECT_EQ(WeaponsOf(W()), c.expected) << '"' << c.content.substr(0, 40) << "\" (" << c.content.size() << " bytes)";
   }
+}
+
+// The decision above rests on WeaponsOf: a state that no setting makes must be flagged, not read as one of them.
+TEST_F(OptionsTest, WeaponsOfFlagsAMixedState) {
+  W().Weapons.WeaponsEnabled = 1;
+  W().Weapons.WeaponMode = 1;
+  W().Weapons.CrosshairOn = 1;
+  W().Weapons.CurrentWeapon = Weapon::None;  // on, but without the pistol drawn
+  EXPECT_NONFATAL_FAILURE(WeaponsOf(W()), "weapons in a state no setting makes");
 }
 
 TEST_F(OptionsTest, NoProjectFileChangesNothing) {

@@ -175,18 +175,27 @@ TEST_F(TavikCheckTest, ExitStatuses) {
   ASSERT_TRUE(LevelFileBuilder(2).WriteTo("-odd.dat"));
   ToolRun dashed = RunCheck("-- -odd.dat");
   EXPECT_EQ(dashed.status, 0) << dashed.out;
+  EXPECT_EQ(dashed.out, "-odd.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n");
 }
 
-// The capture above decides every case; it must see a failing status and the words of a program that is not this tool.
+// RunCheck decides every case above; it must report a status the tool never gives, the output before it, and a
+// run that a signal ends. The shell runs these after the tool's help text.
 TEST_F(TavikCheckTest, TheRunnerSeesFailureAndOutput) {
-  std::string command = "sh -c 'echo hi; exit 3'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[16] = {};
-  size_t got = std::fread(buffer, 1, sizeof(buffer) - 1, pipe);
-  int status = pclose(pipe);
-  EXPECT_EQ(std::string(buffer, got), "hi\n");
-  EXPECT_EQ((status >> 8) & 0xFF, 3);
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* outputEnd;
+  } cases[] = {
+      {"--help; echo hi; exit 3", 3, "2 on a usage error.\nhi\n"},
+      {"--help >/dev/null; kill -KILL $$", -1, ""},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = RunCheck(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    std::string end(c.outputEnd);
+    ASSERT_GE(run.out.size(), end.size()) << c.arguments;
+    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end) << c.arguments;
+  }
 }
 
 }  // namespace

@@ -184,6 +184,21 @@ const RefusalCase kCases[] = {
     {"Fade17", 4, Script(0, SceneEventType::Fade, 17), LevelRefusal::FadeTooDark, 0},
     {"ExitEventWithoutExit", 4, Script(0, SceneEventType::ExitLevel, 0), LevelRefusal::ExitEventWithoutExit, 0},
     {"EndsPastTheClock", 4, Script(65000, SceneEventType::Wait, 536), LevelRefusal::EventEndsTooLate, 0},
+    {"MoveEndsPastTheClock", 4, Script(65536 - 3600, SceneEventType::MoveCamera, 96, 96, 3600),
+     LevelRefusal::EventEndsTooLate, 0},
+    {"TurnEndsPastTheClock", 4, Script(65536 - 3600, SceneEventType::TurnCamera, 0, 3600),
+     LevelRefusal::EventEndsTooLate, 0},
+    {"SubtitleEndsPastTheClock", 4, WithText("hi", Script(65536 - 3600, SceneEventType::ShowSubtitle, 0, 3600)),
+     LevelRefusal::EventEndsTooLate, 0},
+    {"FadeEndsPastTheClock", 4, Script(65536 - 3600, SceneEventType::Fade, 0, 3600), LevelRefusal::EventEndsTooLate,
+     0},
+    {"MoveIntoTheTransposeOfAnOpenCell", 4,
+     [](LevelFileBuilder& b) {
+       b.SetCell(3, 20, 2);
+       b.AddEvent(0, SceneEventType::MoveCamera, 3 * 64 + 32, 20 * 64 + 32);
+       b.AddEvent(0, SceneEventType::End);
+     },
+     LevelRefusal::CameraTargetNotOpen, 0},
     {"LastIsNotEnd", 4, [](LevelFileBuilder& b) { b.AddEvent(0, SceneEventType::Wait); },
      LevelRefusal::LastEventNotEnd, 0},
     // Grid and objects.
@@ -206,6 +221,8 @@ const RefusalCase kCases[] = {
     {"DoorLinkOutside", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(32, 5)); },
      LevelRefusal::DoorLinkOutside, 0},
     {"DoorLinkToFloor", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(5, 5)); },
+     LevelRefusal::DoorLinkNotDoor, 0},
+    {"KeyLinkToFloor", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(5, 5, 0xA905)); },
      LevelRefusal::DoorLinkNotDoor, 0},
     {"TwoLinksToOneDoor", 3,
      [](LevelFileBuilder& b) {
@@ -257,6 +274,13 @@ const RefusalCase kCases[] = {
      LevelRefusal::PortalWithoutExit},
     // The start.
     {"HeaderStartOnWall", 3, [](LevelFileBuilder& b) { b.StartX = 0; }, LevelRefusal::StartNotOpen},
+    {"StartOnAWallWhoseTransposeIsOpen", 3,
+     [](LevelFileBuilder& b) {
+       b.SetCell(20, 3, 2);
+       b.StartX = 20;
+       b.StartY = 3;
+     },
+     LevelRefusal::StartNotOpen},
     {"ExplicitStartOnWall", 3, nullptr, LevelRefusal::StartNotOpen, -1, 0, 4, 0},
     {"ExplicitStartX32", 3, nullptr, LevelRefusal::StartOutside, -1, 32, 4, 0},
     {"ExplicitStartNegative", 3, nullptr, LevelRefusal::StartOutside, -1, -2, 4, 0},

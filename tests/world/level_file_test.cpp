@@ -162,6 +162,35 @@ TEST_F(LevelFileTest, Version1ShiftsPositionsAndHasNoExits) {
   EXPECT_EQ(W().Level.EventCount, 0);
 }
 
+// Header fields a version does not have are ignored whatever they hold: the file has no bytes for them.
+TEST_F(LevelFileTest, CountsAVersionLacksAreIgnored) {
+  struct Case {
+    uint16_t version;
+    int32_t exits;  // exits the file holds
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}};
+  for (const Case& c : cases) {
+    LevelFileBuilder b(c.version);
+    b.AddObject(c.version == 1 ? 100 << 16 : 100, c.version == 1 ? 100 << 16 : 100);
+    for (int32_t i = 0; i < c.exits; ++i) b.AddExit(static_cast<uint8_t>(3 + i), 3, "b.dat");
+    if (c.version == 1) b.ExitCountField = 4;
+    b.EventCountField = 5;
+    b.TextCountField = 4;
+    b.LightCountField = 3;
+    b.Flags = 1;
+    b.Reserved = 7;
+    ASSERT_EQ(b.Bytes().size(), kLevelHeaderSize + kCellCount + kLevelObjectSize + kLevelExitSize * c.exits)
+        << c.version;
+    ASSERT_TRUE(Load(b)) << c.version << ": " << LevelRefusalName(report.Reason);
+    EXPECT_EQ(report.ObjectCount, 1) << c.version;
+    EXPECT_EQ(report.ExitCount, c.exits) << c.version;
+    EXPECT_EQ(report.EventCount, 0) << c.version;
+    EXPECT_EQ(report.TextCount, 0) << c.version;
+    EXPECT_EQ(report.LightCount, 0) << c.version;
+    EXPECT_EQ(W().Level.Flags, 0u) << c.version;
+    EXPECT_EQ(W().Scene.Requested, 0) << c.version;
+  }
+}
+
 TEST_F(LevelFileTest, FlagsCountOnlyFromVersion4) {
   LevelFileBuilder v3(3);
   v3.Flags = 2;
@@ -235,6 +264,51 @@ TEST_F(LevelFileTest, AcceptedEdgesOfTheRules) {
          b.SetCell(6, 5, 6);
          b.AddObject(100, 100, 12, 0xA805 | (5u << 16) | (5u << 24));
          b.AddObject(100, 100, 12, 0xA905 | (6u << 16) | (5u << 24));
+       }},
+      {"door links to two doors in one column",
+       [](LevelFileBuilder& b) {
+         b.SetCell(5, 5, 5);
+         b.SetCell(5, 6, 5);
+         b.AddObject(100, 100, 12, 0xA805 | (5u << 16) | (5u << 24));
+         b.AddObject(100, 100, 12, 0xA805 | (5u << 16) | (6u << 24));
+       }},
+      {"behaviours near the door-link form are no links, so they may name a floor cell",
+       [](LevelFileBuilder& b) {
+         for (uint32_t form : {0xAA05u, 0xAC05u, 0xB805u, 0xA804u, 0xA815u}) {
+           b.AddObject(100, 100, 12, form | (5u << 16) | (5u << 24));
+         }
+       }},
+      {"a portal with its exit, the transposed cell a wall",
+       [](LevelFileBuilder& b) {
+         b.SetCell(6, 9, 10);
+         b.SetCell(9, 6, 2);
+         b.AddExit(6, 9, "b.dat");
+       }},
+      {"start at (3, 20), the transposed cell a wall",
+       [](LevelFileBuilder& b) {
+         b.SetCell(20, 3, 2);
+         b.StartX = 3;
+         b.StartY = 20;
+       }},
+      {"camera target in (20, 3), the transposed cell a wall",
+       [](LevelFileBuilder& b) {
+         b.SetCell(3, 20, 2);
+         b.AddEvent(0, SceneEventType::MoveCamera, 20 * 64 + 32, 3 * 64 + 32);
+         b.AddEvent(0, SceneEventType::End);
+       }},
+      {"exits in one column",
+       [](LevelFileBuilder& b) {
+         b.AddExit(4, 4, "b.dat");
+         b.AddExit(4, 5, "c.dat");
+       }},
+      {"moves, turns, subtitles and fades ending exactly at 65535",
+       [](LevelFileBuilder& b) {
+         b.AddText("hi");
+         b.AddEvent(65535 - 3600, SceneEventType::MoveCamera, 96, 96, 3600);
+         b.AddEvent(65535 - 3600, SceneEventType::TurnCamera, 0, 3600);
+         b.AddEvent(65535 - 3600, SceneEventType::ShowSubtitle, 0, 3600);
+         b.AddEvent(65535 - 3600, SceneEventType::Fade, 0, 3600);
+         b.AddEvent(65535, SceneEventType::End);
        }},
       {"exits on floor, an open door and a portal",
        [](LevelFileBuilder& b) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "world/level.h"
 #include "world_fixture.h"
@@ -85,6 +86,32 @@ TEST_F(LevelTest, BuiltInLevelMatchesItsMap) {
   EXPECT_EQ(W().Transition.LastTriggerCell, -1);
   EXPECT_EQ(W().Level.StartX, 2);
   EXPECT_EQ(W().Level.StartY, 2);
+}
+
+TEST_F(LevelTest, BuiltInLevelStartsUnlit) {
+  // The lighting a loaded level left behind.
+  LightingState& l = W().Lighting;
+  l.Settings = LightingSettings{2, 200, 0, 1000, 10, 20};
+  for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
+    l.Slots[slot].X = 100 * slot;
+    l.Slots[slot].Radius = 50;
+    l.Slots[slot].Flags = kLightFlagOn;
+  }
+  for (uint32_t& colour : l.Lightmap) colour = 0x102030;
+  l.LightTick = 999;
+  BuildDefaultLevel(W());
+  EXPECT_EQ(l.Settings.Mode, 0);
+  EXPECT_EQ(l.Settings.Ambient, 40);
+  EXPECT_EQ(l.Settings.FlashlightOn, 1);
+  EXPECT_EQ(l.Settings.FlashlightRange, 384);
+  EXPECT_EQ(l.Settings.FlashlightIntensity, 240);
+  EXPECT_EQ(l.Settings.FlashlightHalfAngle, 45);
+  const LightSource empty{};
+  for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
+    EXPECT_EQ(0, std::memcmp(&l.Slots[slot], &empty, sizeof(empty))) << "slot " << slot;
+  }
+  for (int32_t i = 0; i < kCellCount; ++i) ASSERT_EQ(l.Lightmap[i], 0x282828u) << "cell " << i;
+  EXPECT_EQ(l.LightTick, 0u);
 }
 
 }  // namespace
