@@ -1,14 +1,18 @@
-// The shell on the test backend: start-up, the window, the loop's two ways to end, frame composition and the frame
-// counter.
+// The shell on the test backend: start-up, the window, the loop's two ways to end, when sampled presses act, frame
+// composition and the frame counter.
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/compose.h"
+#include "app/keyboard.h"
 #include "render/view_tables.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -193,6 +197,103 @@ TEST_F(ComposeFrameTest, ScreenshotRequestIsTakenByTheFrameThatSeesIt) {
   ComposeFrame(W());
   EXPECT_EQ(W().Input.UsePressed, 1);
   EXPECT_EQ(W().Input.PausePressed, 1);
+}
+
+TEST_F(ComposeFrameTest, ScreenshotDuringAFadeHoldsTheUndarkenedPicture) {
+  // The same world composed without the fade gives the picture the screenshot must hold.
+  ComposeFrame(W());
+  std::vector<uint32_t> clear(Platform().LastFrame, Platform().LastFrame + kPixelCount);
+
+  W().Transition.Phase = TransitionPhase::FadeOut;
+  W().Transition.FadeLevel = 8;
+  W().Input.ScreenshotPressed = 1;
+  ComposeFrame(W());
+
+  std::ifstream file("screenshot.bmp", std::ios::binary);
+  ASSERT_TRUE(file.good()) << "no screenshot written";
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 54u + 4u * kPixelCount);
+  int32_t changedByFade = 0;
+  for (int32_t i = 0; i < kPixelCount; ++i) {
+    const uint8_t* p = bytes.data() + 54 + 4 * i;
+    const uint32_t saved = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    ASSERT_EQ(saved, clear[i]) << "screenshot pixel " << i;
+    uint32_t dark = 0;
+    for (int32_t shift : {0, 8, 16}) dark |= (((clear[i] >> shift) & 0xFF) * 8 >> 4) << shift;
+    ASSERT_EQ(Platform().LastFrame[i], dark) << "presented pixel " << i;
+    if (dark != clear[i]) ++changedByFade;
+  }
+  // The view must be bright enough somewhere for the comparison to tell the two apart.
+  EXPECT_GT(changedByFade, kPixelCount / 2);
+}
+
+// Input sampled at the top of a pass, ticks after it: what a press does and when, through whole loop passes.
+class LoopInputTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    // Counts that divide evenly: every sleep is worth exactly one tick.
+    Platform().Frequency = 60000;
+    Platform().CounterPerSleep = 1000;
+    StartUp(W());
+    // The first pass finds no time elapsed since start-up; the second runs the first tick.
+    ASSERT_EQ(RunPasses(2), 2);
+    ASSERT_EQ(W().Screen.Paused, 0);
+    ASSERT_EQ(W().Screen.MinimapVisible, 1);
+  }
+  // One pass with the key held during its sampling and released afterwards.
+  void PassWithKey(int32_t key) {
+    test::PressKey(key);
+    ASSERT_TRUE(RunMainLoopPass(W()));
+    test::PressKey(key, false);
+  }
+};
+
+TEST_F(LoopInputTest, APressActsInTheTickOfThePassThatSampledIt) {
+  struct Case {
+    const char* what;
+    int32_t key;
+    int32_t (*state)(const WorldState&);
+    int32_t (*pending)(const WorldState&);
+  } cases[] = {
+      {"Esc opens the pause menu", kKeyEscape, [](const WorldState& w) { return w.Screen.Paused; },
+       [](const WorldState& w) -> int32_t { return w.Input.PausePressed; }},
+      {"Esc closes it again", kKeyEscape, [](const WorldState& w) { return w.Screen.Paused; },
+       [](const WorldState& w) -> int32_t { return w.Input.PausePressed; }},
+      {"M hides the minimap", 'M', [](const WorldState& w) -> int32_t { return w.Screen.MinimapVisible; },
+       [](const WorldState& w) -> int32_t { return w.Input.MinimapPressed; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t before = c.state(W());
+    PassWithKey(c.key);
+    EXPECT_EQ(c.state(W()), before ^ 1);
+    EXPECT_EQ(c.pending(W()), 0) << "the tick did not consume the press";
+    // A pass that samples the key up, so that the next case's press is a fresh one.
+    ASSERT_EQ(RunPasses(1), 1);
+  }
+}
+
+TEST_F(LoopInputTest, APressInAPassWithoutATickWaitsForTheNextTick) {
+  struct Case {
+    const char* what;
+    void (*discard)(WorldState&);
+  } cases[] = {
+      {"more than a quarter second elapsed", [](WorldState&) { Platform().Counter += 60000 / 4 + 1; }},
+      {"the counter went backwards", [](WorldState& w) { Platform().Counter = w.Clock.LastCounter - 1; }},
+      {"a reset was already pending", [](WorldState& w) { w.Clock.ResetRequested = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint8_t minimapBefore = W().Screen.MinimapVisible;
+    c.discard(W());
+    PassWithKey('M');
+    EXPECT_EQ(W().Screen.MinimapVisible, minimapBefore) << "a tick ran in the discarded pass";
+    EXPECT_EQ(W().Input.MinimapPressed, 1) << "the press was lost";
+    ASSERT_EQ(RunPasses(1), 1);
+    EXPECT_EQ(W().Screen.MinimapVisible, minimapBefore ^ 1);
+    EXPECT_EQ(W().Input.MinimapPressed, 0);
+  }
 }
 
 }  // namespace

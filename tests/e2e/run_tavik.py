@@ -6,10 +6,13 @@ Cases:
   builtin       F12 screenshot of the built-in level (file, header, plane colours, window picture), Esc then 5: exit 0
   custom_level  the same with a version-2 level file named on the command line and its own plane colours
   broken_level  a level file with a wrong magic: the built-in level's colours
+  keys          F12 screenshots around held keys: holding W or Right changes the picture, holding Q (no
+                command) leaves it as it was
 Every wait is bounded; everything started is killed and the working directory removed, pass or fail.
 """
 
 import argparse
+import hashlib
 import ctypes
 import ctypes.util
 import os
@@ -37,6 +40,7 @@ CEILING_ROWS = range(0, 6)
 FLOOR_ROWS = range(234, 240)
 SAMPLE_COLUMNS = range(0, 120)
 KEY_HOLD = 0.12  # seconds: long enough for the polled key state to be seen by a frame or two
+HELD_KEY_TIME = 0.5  # seconds a movement key is held: about 30 ticks, a quarter turn at the turning speed
 
 
 class Failure(Exception):
@@ -257,6 +261,25 @@ class Run:
         self.tool("xdotool", "keyup", key)
         time.sleep(0.3)
 
+    def hold(self, key, seconds):
+        self.tool("xdotool", "keydown", key)
+        time.sleep(seconds)
+        self.tool("xdotool", "keyup", key)
+        time.sleep(0.3)
+
+    def take_screenshot(self, what):
+        """A fresh F12 screenshot's pixel bytes (blue, green, red, 0 per pixel, top row first), or None."""
+        path = os.path.join(self.work, "screenshot.bmp")
+        if os.path.exists(path):
+            os.remove(path)
+        self.press("F12")
+        data = self.wait_for_screenshot()
+        if data is None:
+            raise Failure(f"no screenshot {what}")
+        pixels = data[54:]
+        log(f"screenshot {what}: sha1 {hashlib.sha1(pixels).hexdigest()}")
+        return pixels
+
     def wait_for_screenshot(self):
         path = os.path.join(self.work, "screenshot.bmp")
         deadline = time.monotonic() + 8
@@ -347,6 +370,12 @@ class Run:
             self.wait_for_exit("the window was asked to close")
             return
         self.focus(window)
+        if case == "keys":
+            self.check_held_keys()
+            self.press("Escape")
+            self.press("5")
+            self.wait_for_exit("Esc then 5 (the pause menu's quit)")
+            return
         self.press("F12")
         shot = self.wait_for_screenshot()
         if shot is not None:
@@ -356,11 +385,26 @@ class Run:
         self.press("5")
         self.wait_for_exit("Esc then 5 (the pause menu's quit)")
 
+    def check_held_keys(self):
+        """Each key is held in turn; the picture must change after a key that moves or turns, and only then."""
+        steps = (("w", "W walks ahead", True), ("Right", "Right turns", True), ("q", "Q, which no command uses,", False))
+        before = self.take_screenshot("at the start")
+        for key, what, changes in steps:
+            self.hold(key, HELD_KEY_TIME)
+            after = self.take_screenshot(f"after holding {key}")
+            changed = sum(1 for y in range(FRAME_HEIGHT)
+                          if after[y * FRAME_WIDTH * 4: (y + 1) * FRAME_WIDTH * 4]
+                          != before[y * FRAME_WIDTH * 4: (y + 1) * FRAME_WIDTH * 4])
+            if changes:
+                self.expect(changed > 0, f"{what}: holding it for {HELD_KEY_TIME} s left the picture as it was")
+            else:
+                self.expect(changed == 0, f"{what}: holding it changed {changed} rows of the picture")
+            before = after
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tavik", required=True, help="the engine executable")
-    parser.add_argument("--case", required=True, choices=["close", "builtin", "custom_level", "broken_level"])
+    parser.add_argument("--case", required=True, choices=["close", "builtin", "custom_level", "broken_level", "keys"])
     parser.add_argument("--keep", action="store_true", help="keep the working directory for a look afterwards")
     args = parser.parse_args()
     args.tavik = os.path.abspath(args.tavik)

@@ -1,6 +1,6 @@
 # The real engine under Xvfb, driven with real key presses from an empty working directory.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(e2e_case close builtin custom_level broken_level)
+foreach(e2e_case close builtin custom_level broken_level keys)
   add_test(NAME e2e.${e2e_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/run_tavik.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
   set_tests_properties(e2e.${e2e_case} PROPERTIES TIMEOUT 90 LABELS e2e)
@@ -9,3 +9,9 @@ foreach(e2e_case close builtin custom_level broken_level)
     set_tests_properties(e2e.${e2e_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endforeach()
+
+# The driver itself, once against a program that misbehaves (ends at once with code 3): the case must fail.
+add_test(NAME e2e.driver_fails_on_a_program_that_exits_at_once
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/run_tavik.py --tavik ${CMAKE_CURRENT_LIST_DIR}/exits_at_once.sh
+                 --case builtin)
+set_tests_properties(e2e.driver_fails_on_a_program_that_exits_at_once PROPERTIES WILL_FAIL TRUE TIMEOUT 60 LABELS e2e)

@@ -12,3 +12,10 @@ foreach(script ${TAVIK_REPLAY_SCRIPTS})
                    -DEXPECTED=${TAVIK_REPLAY_DIR}/${name}.trace -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.trace
                    -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
 endforeach()
+
+# The comparison itself, once against a trace known to be wrong (frame 60's y is one unit off): the case must fail.
+add_test(NAME replay.known_bad_trace_is_caught
+         COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:tavik_replay> -DSCRIPT=${TAVIK_REPLAY_DIR}/wall_row8.keys
+                 -DEXPECTED=${TAVIK_REPLAY_DIR}/wall_row8_known_bad.trace
+                 -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/wall_row8_known_bad.trace -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
+set_tests_properties(replay.known_bad_trace_is_caught PROPERTIES WILL_FAIL TRUE)

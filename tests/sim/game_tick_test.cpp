@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/keyboard.h"
+#include "level_file_builder.h"
+#include "render/view_tables.h"
+#include "world/level.h"
+#include "world/level_file.h"
+#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -308,6 +315,198 @@ TEST_F(GameTickTest, CountdownsRunOnlyInTheWorldUpdate) {
   W().Message.Timer = 0;
   GameTick(W());
   EXPECT_EQ(W().Message.Timer, 0);
+}
+
+// One tick as the clock runs it: a reset the tick asked for empties the clock before the next one.
+void ClockedTick(WorldState& w) {
+  GameTick(w);
+  w.Clock.ResetRequested = 0;
+}
+
+// The pause and the death screen around exits and restarts, on real level files in a temporary assets folder.
+class TickLevelTest : public GameTickTest {
+ protected:
+  void SetUp() override {
+    GameTickTest::SetUp();
+    dir = std::make_unique<test::ScopedTempDir>();
+    BuildViewTables(W());
+    test::LevelFileBuilder destination(3);
+    destination.SetCell(20, 20, 7);
+    ASSERT_TRUE(destination.WriteTo("assets/dest.dat"));
+  }
+  // start.dat: entered at (5, 7) facing +y.
+  static bool WriteStartLevel() {
+    test::LevelFileBuilder start(3);
+    start.StartX = 5;
+    start.StartY = 7;
+    start.StartAngle = 128;
+    return start.WriteTo("assets/start.dat");
+  }
+  // What a death leaves behind, away from wherever the level was entered.
+  void Die() {
+    W().Player.Dead = 1;
+    W().Player.Health = 0;
+    W().Player.Ammo = 3;
+    W().Player.X = 900;
+    W().Player.Y = 700;
+    W().Player.Angle = 300;
+  }
+  void ExpectRestartedAt(int32_t x, int32_t y, int32_t angle) {
+    EXPECT_EQ(W().Player.Dead, 0);
+    EXPECT_EQ(W().Player.Health, 100);
+    EXPECT_EQ(W().Player.Ammo, 50);
+    EXPECT_EQ(W().Player.X, x);
+    EXPECT_EQ(W().Player.Y, y);
+    EXPECT_EQ(W().Player.Angle, angle);
+    EXPECT_EQ(W().Screen.Paused, 0);
+    EXPECT_EQ(W().Clock.ResetRequested, 1);
+  }
+  std::unique_ptr<test::ScopedTempDir> dir;
+};
+
+TEST_F(TickLevelTest, FadedExitAdvancesOneStepPerTickAndHoldsWhilePaused) {
+  BuildDefaultLevel(W());
+  W().Input.Forward = 1;  // held throughout: nothing may move until the fade is over
+  RequestLevelExit(W(), "dest.dat", 12, 13, 256, 1);
+  ASSERT_EQ(W().Transition.FadeLevel, 1);
+
+  enum class Key { None, Esc, Resume };
+  struct Step {
+    const char* what;
+    Key key;
+    int32_t ticks;
+    int32_t fadeAfter;
+    TransitionPhase phaseAfter;
+  } steps[] = {
+      {"darkening", Key::None, 6, 7, TransitionPhase::FadeOut},
+      {"Esc opens the menu", Key::Esc, 1, 7, TransitionPhase::FadeOut},
+      {"the menu holds the fade", Key::None, 5, 7, TransitionPhase::FadeOut},
+      {"menu key 1 resumes", Key::Resume, 1, 7, TransitionPhase::FadeOut},
+      {"darkening on", Key::None, 8, 15, TransitionPhase::FadeOut},
+      {"black: the destination loads", Key::None, 1, 16, TransitionPhase::FadeIn},
+      {"brightening", Key::None, 10, 6, TransitionPhase::FadeIn},
+      {"Esc during the fade-in", Key::Esc, 1, 6, TransitionPhase::FadeIn},
+      {"held again", Key::None, 3, 6, TransitionPhase::FadeIn},
+      {"Esc closes the menu", Key::Esc, 1, 6, TransitionPhase::FadeIn},
+      {"full brightness", Key::None, 6, 0, TransitionPhase::None},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    for (int32_t i = 0; i < s.ticks; ++i) {
+      W().Input.PausePressed = s.key == Key::Esc ? 1 : 0;
+      W().Input.MenuPressed[0] = s.key == Key::Resume ? 1 : 0;
+      ClockedTick(W());
+    }
+    EXPECT_EQ(W().Transition.FadeLevel, s.fadeAfter);
+    EXPECT_EQ(W().Transition.Phase, s.phaseAfter);
+    const bool loaded = s.phaseAfter != TransitionPhase::FadeOut;
+    EXPECT_STREQ(W().Level.Path, loaded ? "assets\\dest.dat" : "");
+    EXPECT_EQ(W().Player.X, loaded ? 12 * 64 + 32 : 160);
+    EXPECT_EQ(W().Player.Y, loaded ? 13 * 64 + 32 : 160);
+  }
+  // The tick after the fade ends is the first in which the player moves again.
+  ClockedTick(W());
+  EXPECT_EQ(W().Player.X, 12 * 64 + 32 - 3);
+}
+
+TEST_F(TickLevelTest, ROnTheDeathScreenRestartsTheLevel) {
+  struct Case {
+    const char* what;
+    const char* level;  // nullptr: the built-in level
+    bool fileGone;      // the level file vanished after it was loaded
+    bool restarts;
+    int32_t x, y, angle;
+  } cases[] = {
+      {"built-in level", nullptr, false, true, 160, 160, 0},
+      {"level file: its own start", "start.dat", false, true, 5 * 64 + 32, 7 * 64 + 32, 128},
+      {"level file that cannot be read again", "start.dat", true, false, 900, 700, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world = test::MakeWorld();
+    if (c.level == nullptr) {
+      BuildDefaultLevel(W());
+    } else {
+      ASSERT_TRUE(WriteStartLevel());
+      ASSERT_TRUE(LoadLevel(W(), c.level, -1, -1, 0));
+    }
+    if (c.fileGone) {
+      ASSERT_EQ(std::remove("assets/start.dat"), 0);
+    }
+    Die();
+
+    // Dead without R: nothing happens.
+    GameTick(W());
+    EXPECT_EQ(W().Player.Dead, 1);
+    EXPECT_EQ(W().Clock.ResetRequested, 0);
+
+    W().Input.RestartPressed = 1;
+    GameTick(W());
+    EXPECT_EQ(W().Input.RestartPressed, 0);
+    if (c.restarts) {
+      ExpectRestartedAt(c.x, c.y, c.angle);
+    } else {
+      // A failed restart changes nothing: the player stays dead and may press R again.
+      EXPECT_EQ(W().Player.Dead, 1);
+      EXPECT_EQ(W().Player.Health, 0);
+      EXPECT_EQ(W().Player.X, c.x);
+      EXPECT_EQ(W().Clock.ResetRequested, 0);
+    }
+  }
+}
+
+TEST_F(TickLevelTest, RDoesNothingWhileThePauseMenuIsOpenOverTheDeathScreen) {
+  BuildDefaultLevel(W());
+  Die();
+  // Esc and R in one tick: the menu opens and the restart waits.
+  W().Input.PausePressed = 1;
+  W().Input.RestartPressed = 1;
+  ClockedTick(W());
+  EXPECT_EQ(W().Screen.Paused, 1);
+  EXPECT_EQ(W().Player.Dead, 1);
+
+  W().Input.RestartPressed = 1;
+  ClockedTick(W());
+  EXPECT_EQ(W().Player.Dead, 1);
+  EXPECT_EQ(W().Player.Health, 0);
+
+  W().Input.MenuPressed[0] = 1;
+  ClockedTick(W());
+  EXPECT_EQ(W().Screen.Paused, 0);
+  EXPECT_EQ(W().Player.Dead, 1);
+
+  W().Input.RestartPressed = 1;
+  GameTick(W());
+  ExpectRestartedAt(160, 160, 0);
+}
+
+TEST_F(TickLevelTest, MenuKeyFourRestartsAndClosesTheMenu) {
+  struct Case {
+    const char* what;
+    void (*before)(WorldState&);
+  } cases[] = {
+      {"while playing", [](WorldState&) {}},
+      {"over the death screen", [](WorldState& w) { w.Player.Dead = 1; }},
+      {"during a faded exit", [](WorldState& w) { RequestLevelExit(w, "dest.dat", 12, 13, 0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world = test::MakeWorld();
+    BuildDefaultLevel(W());
+    ASSERT_STREQ(W().Level.Path, "");
+    W().Player.X = 600;
+    W().Player.Y = 400;
+    W().Player.Health = 30;
+    W().Player.Score = 77;
+    c.before(W());
+    W().Screen.Paused = 1;
+    W().Input.MenuPressed[3] = 1;
+    GameTick(W());
+    ExpectRestartedAt(160, 160, 0);
+    EXPECT_EQ(W().Player.Score, 0);
+    EXPECT_EQ(W().Transition.Phase, TransitionPhase::None);
+    EXPECT_EQ(W().Transition.FadeLevel, 0);
+  }
 }
 
 }  // namespace

@@ -254,5 +254,18 @@ TEST_F(PlayerTest, APlayingSceneHoldsThePlayer) {
   EXPECT_EQ(W().Screen.TickHalted, 1);
 }
 
+TEST_F(PlayerTest, ARequestedSceneIsHandedOnAndTheTickPlaysOnWithoutOne) {
+  // The level has no events, so the requested scene cannot start: the request is used up, not left pending.
+  ASSERT_EQ(W().Level.EventCount, 0);
+  Place(1024, 1024, 0);
+  W().Scene.Requested = 1;
+  Hold(kW);
+  Ticks(1);
+  EXPECT_EQ(W().Scene.Requested, 0);
+  EXPECT_EQ(W().Scene.Active, 0);
+  EXPECT_EQ(W().Player.X, 1027);
+  EXPECT_EQ(W().Screen.TickHalted, 0);
+}
+
 }  // namespace
 }  // namespace tavik
