@@ -42,6 +42,51 @@ bool IsLetterOrDigit(int32_t code) {
          code == 0xBF;
 }
 
+// Separate pieces of ink, counting pixels that touch at a corner as joined.
+int32_t InkPieces(const uint8_t* rows) {
+  bool seen[8][8] = {};
+  int32_t pieces = 0;
+  for (int32_t r0 = 0; r0 < 8; ++r0) {
+    for (int32_t c0 = 0; c0 < 8; ++c0) {
+      if ((rows[r0] & (0x80 >> c0)) == 0 || seen[r0][c0]) continue;
+      ++pieces;
+      int32_t stack[64][2];
+      int32_t depth = 0;
+      stack[depth][0] = r0;
+      stack[depth][1] = c0;
+      ++depth;
+      seen[r0][c0] = true;
+      while (depth > 0) {
+        --depth;
+        const int32_t r = stack[depth][0], c = stack[depth][1];
+        for (int32_t dr = -1; dr <= 1; ++dr) {
+          for (int32_t dc = -1; dc <= 1; ++dc) {
+            const int32_t nr = r + dr, nc = c + dc;
+            if (nr < 0 || nr > 7 || nc < 0 || nc > 7 || seen[nr][nc] || (rows[nr] & (0x80 >> nc)) == 0) continue;
+            seen[nr][nc] = true;
+            stack[depth][0] = nr;
+            stack[depth][1] = nc;
+            ++depth;
+          }
+        }
+      }
+    }
+  }
+  return pieces;
+}
+
+// A breve or two dots that touch the letter merge with it into one shape at this size.
+TEST(Font, MarksStandApartFromTheirLetters) {
+  const struct {
+    int32_t code, pieces;
+  } cases[] = {{0xC9 /* Й */, 2}, {0xE9 /* й */, 2}, {0xA1 /* Ў */, 2}, {0xA2 /* ў */, 2},
+               {0xA8 /* Ё */, 3}, {0xB8 /* ё */, 3}, {0xAF /* Ї */, 3}, {0xBF /* ї */, 3}};
+  for (const auto& c : cases) EXPECT_EQ(InkPieces(Glyph(c.code)), c.pieces) << "code " << c.code;
+  // A breve resting on the stems, as an arch over an И, is one piece.
+  const uint8_t arch[8] = {0x38, 0x44, 0x4C, 0x54, 0x64, 0x44, 0x44, 0x00};
+  EXPECT_EQ(InkPieces(arch), 1);
+}
+
 TEST(Font, TellingGlyphsAreExact) {
   const struct {
     int32_t code;

@@ -98,6 +98,55 @@ TEST_F(LightingTest, LightmapModeAttenuatesWithDistanceAndSide) {
   }
 }
 
+// A full channel shows the slope between 280 and 720 that the dim default lightmap rounds away. Att is
+// 256 - (d - 280) * 224 / 440, then * 192 >> 8 on side 1; a channel c gives c * Att >> 8.
+TEST_F(LightingTest, LightmapModeFollowsTheAttenuationSlopeWithAFullChannel) {
+  ResetLighting(W());
+  L().Settings.Mode = 1;
+  L().Lightmap[4 * 32 + 4] = 0xFF8040;
+  struct Case {
+    int32_t distance, side, r, g, b;
+  } cases[] = {
+      {280, 0, 255, 128, 64},  // Att 256
+      {280, 1, 191, 96, 48},   // Att 192
+      {281, 0, 255, 128, 64},  // 1 * 224 / 440 = 0, Att 256
+      {281, 1, 191, 96, 48},
+      {500, 0, 143, 72, 36},  // 220 * 224 / 440 = 112, Att 144
+      {500, 1, 107, 54, 27},  // 144 * 192 >> 8 = 108
+      {600, 0, 93, 47, 23},   // 320 * 224 / 440 = 162 (162.9), Att 94
+      {600, 1, 69, 35, 17},   // 94 * 192 >> 8 = 70
+      {719, 0, 32, 16, 8},    // 439 * 224 / 440 = 223 (223.5), Att 33
+      {719, 1, 23, 12, 6},    // 33 * 192 >> 8 = 24
+      {720, 0, 31, 16, 8},    // Att 32
+      {720, 1, 23, 12, 6},    // 32 * 192 >> 8 = 24
+  };
+  for (const Case& c : cases) {
+    ShadeAt(W(), 4 * 64 + 10, 4 * 64 + 50, c.distance, c.side);
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " side " << c.side);
+    ExpectFactors(c.r, c.g, c.b);
+  }
+}
+
+// Without lights in the slots and with the flashlight off, mode 2 adds nothing to the lightmap of mode 1.
+TEST_F(LightingTest, ModeTwoWithoutLightsMatchesModeOne) {
+  ResetLighting(W());
+  L().Settings.FlashlightOn = 0;
+  L().Lightmap[7 * 32 + 9] = 0xFF8040;
+  for (int32_t distance : {0, 500, 719}) {
+    for (int32_t side : {0, 1}) {
+      L().Settings.Mode = 1;
+      ShadeAt(W(), 9 * 64 + 1, 7 * 64 + 62, distance, side);
+      const int32_t r = L().FactorR, g = L().FactorG, b = L().FactorB;
+      L().Settings.Mode = 2;
+      L().FactorR = L().FactorG = L().FactorB = 0;
+      ShadeAt(W(), 9 * 64 + 1, 7 * 64 + 62, distance, side);
+      SCOPED_TRACE(testing::Message() << "distance " << distance << " side " << side);
+      ExpectFactors(r, g, b);
+    }
+  }
+  EXPECT_EQ(L().FactorR, 23);  // 255 at 719 on side 1, as above: mode 1 really read the cell
+}
+
 TEST_F(LightingTest, LightmapModeReadsTheCellOfThePointWrappingOutsideTheGrid) {
   ResetLighting(W());
   L().Settings.Mode = 1;

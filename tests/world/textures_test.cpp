@@ -52,12 +52,70 @@ TEST_F(TexturesTest, GeneratedTexels) {
   }
 }
 
+// Texels on either side of each rule's edges, worked out from the rules themselves.
+TEST_F(TexturesTest, RuleBoundaries) {
+  struct Case {
+    int32_t slot, u, v;
+    uint32_t colour;
+  } cases[] = {
+      // Brick: mortar rows v mod 16 <= 1, joints s mod 32 <= 1 with s = u + 16 on courses with bit 4 of v.
+      {1, 5, 1, 0x555555},
+      {1, 5, 2, 0x852215 + 4 * 7},   // 5 ^ 2 = 7
+      {1, 5, 15, 0x852215 + 4 * 2},  // 5 ^ 15 = 10, AND 7 = 2
+      {1, 2, 6, 0x852215 + 4 * 4},   // 2 ^ 6 = 4: bit 2 of the XOR counts
+      {1, 34, 5, 0x852215 + 4 * 7},  // s = 34, past the joint; 34 ^ 5 = 39, AND 7 = 7
+      {1, 31, 5, 0x852215 + 4 * 2},  // s = 31; 31 ^ 5 = 26, AND 7 = 2
+      {1, 15, 18, 0x852215 + 4 * 5},  // s = 31 on an offset course; 15 ^ 18 = 29, AND 7 = 5
+      {1, 18, 18, 0x852215},          // s = 34; 18 ^ 18 = 0
+      // Glass: frame below 6 and from 122; glints where (u + v) mod 64 is below 4 or in 24..27.
+      {8, 6, 60, 0x907050},    // s = 2
+      {8, 121, 60, 0x403020},  // s = 181 mod 64 = 53
+      {8, 60, 122, 0x606060},
+      {8, 60, 5, 0x606060},
+      {8, 30, 37, 0x907050},  // s = 3
+      {8, 30, 38, 0x403020},  // s = 4
+      {8, 10, 13, 0x403020},  // s = 23
+      {8, 13, 14, 0x907050},  // s = 27
+      {8, 14, 14, 0x403020},  // s = 28
+      // Veined stone: t = 7u + 13v, then (t + (t >> 3)) AND 63; veins at 0..2 and at 40.
+      {9, 1, 4, 0x555555},   // t = 59, 59 + 7 = 66, AND 63 = 2
+      {9, 3, 3, 0xD8D0C0},   // t = 60, 60 + 7 = 67 -> 3; 3 ^ 3 = 0
+      {9, 4, 5, 0x555555},   // t = 93, 93 + 11 = 104 -> 40
+      {9, 6, 4, 0xD8D0C2},   // t = 94, 94 + 11 = 105 -> 41; 6 ^ 4 = 2
+      // Lamp post: pole 60..67 x 40..119, lamp 48..79 x 16..43 over it, foot 52..75 x 120..125 over both.
+      {10, 59, 100, 0xFF00FF}, {10, 60, 100, 0x404040}, {10, 67, 100, 0x404040}, {10, 68, 100, 0xFF00FF},
+      {10, 64, 15, 0xFF00FF},  {10, 48, 16, 0xFFC030},  {10, 47, 16, 0xFF00FF},  {10, 79, 43, 0xFFC030},
+      {10, 80, 43, 0xFF00FF},  {10, 64, 43, 0xFFC030},  {10, 64, 44, 0x404040},  {10, 64, 119, 0x404040},
+      {10, 64, 120, 0x303030}, {10, 52, 122, 0x303030}, {10, 51, 122, 0xFF00FF}, {10, 75, 122, 0x303030},
+      {10, 76, 122, 0xFF00FF}, {10, 64, 125, 0x303030}, {10, 64, 126, 0xFF00FF}, {10, 64, 127, 0xFF00FF},
+      // Pillar shaft 54..73 x 40..111, grey 0x8A + ((u XOR v) AND 7), between the base and the ball.
+      {12, 54, 40, 0x909090},   // 54 ^ 40 = 30 -> 6
+      {12, 73, 111, 0x909090},  // 73 ^ 111 = 38 -> 6 (the sum 184 would give 0)
+      {12, 55, 41, 0x909090},   // 55 ^ 41 = 30 -> 6 (the sum 96 would give 0)
+      {12, 53, 60, 0xFF00FF},
+      {12, 74, 60, 0xFF00FF},
+      {12, 60, 39, 0xFF00FF},  // (60 - 64)^2 + (39 - 28)^2 = 137, outside the ball
+      {12, 60, 112, 0x606060},
+      {12, 44, 125, 0x606060},
+      {12, 43, 120, 0xFF00FF},
+      {12, 84, 120, 0xFF00FF},
+      {12, 60, 126, 0xFF00FF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TexelAt(Slot(c.slot), c.u, c.v), c.colour) << "slot " << c.slot << " (" << c.u << ", " << c.v << ")";
+  }
+}
+
 TEST_F(TexturesTest, PortalRings) {
   struct Case {
     int32_t u, v;
     uint32_t colour;
   } cases[] = {{0, 0, 0x484852},  {64, 127, 0x2A0835}, {127, 64, 0x484852}, {64, 64, 0xD030F0},
-               {68, 64, 0xD030F0}, {66, 64, 0xE0E040}, {67, 64, 0x2A0835}, {114, 64, 0xE0E040}, {115, 64, 0x2A0835}};
+               {68, 64, 0xD030F0}, {66, 64, 0xE0E040}, {67, 64, 0x2A0835}, {114, 64, 0xE0E040}, {115, 64, 0x2A0835},
+               // m = d AND 15: 2 is magenta, 8 the last yellow; the frame covers u < 8, u >= 120 and v < 8.
+               {65, 65, 0xD030F0}, {66, 66, 0xE0E040}, {70, 66, 0xE0E040},
+               {120, 64, 0x484852}, {119, 64, 0x2A0835}, {64, 7, 0x484852}, {64, 8, 0x2A0835}, {8, 64, 0x2A0835},
+               {7, 64, 0x484852}};
   for (const Case& c : cases) {
     EXPECT_EQ(TexelAt(W().Textures.Portal, c.u, c.v), c.colour) << "(" << c.u << ", " << c.v << ")";
   }
