@@ -2,6 +2,7 @@
 #include "render/wall_spans.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "render/lighting.h"
 
@@ -26,14 +27,33 @@ inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colo
   }
 }
 
-// Rows of one span across width columns; shade maps a texel to the pixel written.
-template <typename Shade>
-inline void DrawRows(uint32_t* pixel, const uint32_t* texels, int32_t rows, int32_t width, uint32_t texPos,
-                     uint32_t step, Shade shade) {
+// Rows of one span across width columns (kWidth of them when it is not 0); shade maps a texel to the pixel.
+template <int32_t kWidth, typename Shade>
+inline void DrawRowsOf(uint32_t* pixel, const uint32_t* texels, int32_t rows, int32_t width, uint32_t texPos,
+                       uint32_t step, Shade shade) {
+  if constexpr (kWidth != 0) width = kWidth;
   for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth) {
     uint32_t colour = shade(texels[((texPos >> 16) & 127) << 7]);
     for (int32_t x = 0; x < width; ++x) pixel[x] = colour;
     texPos += step;
+  }
+}
+
+// The common run widths (three or four columns share a ray on the standard view tables) get their own loops.
+template <typename Shade>
+inline void DrawRows(uint32_t* pixel, const uint32_t* texels, int32_t rows, int32_t width, uint32_t texPos,
+                     uint32_t step, Shade shade) {
+  switch (width) {
+    case 1:
+      return DrawRowsOf<1>(pixel, texels, rows, width, texPos, step, shade);
+    case 2:
+      return DrawRowsOf<2>(pixel, texels, rows, width, texPos, step, shade);
+    case 3:
+      return DrawRowsOf<3>(pixel, texels, rows, width, texPos, step, shade);
+    case 4:
+      return DrawRowsOf<4>(pixel, texels, rows, width, texPos, step, shade);
+    default:
+      return DrawRowsOf<0>(pixel, texels, rows, width, texPos, step, shade);
   }
 }
 
@@ -77,9 +97,12 @@ void DrawSegment(uint32_t* pixels, const WallSpan& s, int32_t x, int32_t width, 
 }  // namespace
 
 void DrawWallSpans(uint32_t* pixels, const WallSpan* spans, int32_t count, uint32_t upper, uint32_t lower) {
+  // Tiles follow the cache lines; every row starts at the same place in a line, rows being 20 lines long.
+  int32_t misalignment = static_cast<int32_t>((reinterpret_cast<uintptr_t>(pixels) / sizeof(uint32_t)) % kTileWidth);
   int32_t first = 0;
-  for (int32_t tileX = 0; tileX < kScreenWidth; tileX += kTileWidth) {
-    int32_t tileEnd = std::min(tileX + kTileWidth, kScreenWidth);
+  for (int32_t tileX = 0, tileEnd = kTileWidth - misalignment; tileX < kScreenWidth;
+       tileX = tileEnd, tileEnd += kTileWidth) {
+    tileEnd = std::min(tileEnd, kScreenWidth);
     while (spans[first].FirstColumn + spans[first].Columns <= tileX) ++first;
     int32_t end = first;
     int32_t minTop = kScreenHeight;
