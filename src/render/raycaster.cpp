@@ -1,4 +1,4 @@
-// The wall raycaster: camera choice, plane colours, textured wall columns and column records.
+// The wall raycaster: camera choice, plane colours, the ray walk and column records; wall_spans.cpp draws.
 #include "render/raycaster.h"
 
 #include <algorithm>
@@ -50,12 +50,10 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
   return axis;
 }
 
-// CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid.
+// CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid. A negative
+// coordinate sets the high bits, so one unsigned compare checks all four borders.
 inline int32_t KindAt(const uint8_t* grid, int32_t x, int32_t y) {
-  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(kGridSize) ||
-      static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
-    return 1;
-  }
+  if ((static_cast<uint32_t>(x) | static_cast<uint32_t>(y)) >= static_cast<uint32_t>(kGridSize)) return 1;
   return grid[y * kGridSize + x];
 }
 
@@ -136,6 +134,7 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
       side = 1;
     }
     kind = KindAt(grid, cellX, cellY);
+    if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
     if (kind == static_cast<int32_t>(CellKind::Glass)) {
       // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
       if (!glassSeen) {
@@ -146,7 +145,7 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
       }
       continue;
     }
-    if (kind != static_cast<int32_t>(CellKind::Empty) && kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
   }
 
   int32_t rayDist = side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta;

@@ -6,10 +6,6 @@
 
 #include "render/lighting.h"
 
-#ifndef TAVIK_BLOCK_ROWS
-#define TAVIK_BLOCK_ROWS 48
-#endif
-
 namespace tavik {
 
 namespace {
@@ -19,7 +15,7 @@ constexpr uint32_t kFogColour = 0x111111;
 constexpr int32_t kTileWidth = 16;
 // Rows drawn together in a tile. A whole column would not stay cached: the frame's rows are 1280 bytes apart,
 // so a column's rows fall into a few cache sets and evict each other before the next column reuses them.
-constexpr int32_t kBlockRows = TAVIK_BLOCK_ROWS;
+constexpr int32_t kBlockRows = 48;
 
 inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colour) {
   for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth) {

@@ -147,6 +147,23 @@ TEST_F(RaycasterCompareTest, RandomGridsOfEveryKind) {
   }
 }
 
+// Rays shared by runs of one to nine columns, crossing the drawing tiles anywhere, and a run whose columns agree
+// on the angle but not on the cosine (they cast different rays).
+TEST_F(RaycasterCompareTest, ColumnTablesWithOtherRuns) {
+  BuildDefaultLevel(W());
+  SetCell(W(), 12, 20, 8);
+  ViewTables& t = W().Tables;
+  int32_t angle = -60;
+  for (int32_t column = 0, run = 1; column < kScreenWidth; ++angle, run = run % 9 + 1) {
+    for (int32_t i = 0; i < run && column < kScreenWidth; ++i, ++column) {
+      t.ColumnAngleTable[column] = angle;
+      t.ColumnCosTable[column] = t.CosTable[angle & kAngleMask];
+    }
+  }
+  t.ColumnCosTable[200] -= 300;
+  CompareEverywhere(5, 40);
+}
+
 TEST_F(RaycasterCompareTest, DifferenceFindsEveryKindOfFault) {
   BuildDefaultLevel(W());
   SetCell(W(), 3, 1, 8);
