@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kHorizon = 120;
 constexpr int32_t kLastRow = kScreenHeight - 1;
-constexpr uint32_t kProjection = 0x3BC000;  // 15296 rows × 256: one cell is 239 rows tall one cell away
+constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kFogHalfDepth = 350;
@@ -48,6 +48,15 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
   }
   axis.SideDist = static_cast<int32_t>((offset * axis.Delta) >> 6);
   return axis;
+}
+
+// The walk's sums wrap rather than overflow: only a ray with both directions 0 (view tables not built yet) steps
+// far enough past its sentinels to reach the limit.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
 // CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid. A negative
@@ -125,11 +134,11 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
   int32_t kind;
   for (;;) {
     if (x.SideDist < y.SideDist) {
-      x.SideDist += x.Delta;
+      x.SideDist = WrapAdd(x.SideDist, x.Delta);
       cellX += x.Step;
       side = 0;
     } else {
-      y.SideDist += y.Delta;
+      y.SideDist = WrapAdd(y.SideDist, y.Delta);
       cellY += y.Step;
       side = 1;
     }
@@ -140,15 +149,15 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
       if (!glassSeen) {
         glassSeen = true;
         glassSide = side;
-        glass = ProjectFace(cam, side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta, columnCos, side, dirX,
-                            dirY);
+        glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos,
+                            side, dirX, dirY);
       }
       continue;
     }
     if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
   }
 
-  int32_t rayDist = side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta;
+  int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
   ColumnBuffers& columns = w.Columns;
   int32_t end = column + span.Columns;

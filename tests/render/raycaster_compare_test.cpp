@@ -43,10 +43,11 @@ std::string Difference(const Frame& got, const Frame& want) {
     struct Field {
       const char* name;
       int32_t got, want;
-    } fields[] = {{"WallDepth", g.WallDepth[c], e.WallDepth[c]},     {"GlassDepth", g.GlassDepth[c], e.GlassDepth[c]},
-                  {"GlassTop", g.GlassTop[c], e.GlassTop[c]},         {"GlassBottom", g.GlassBottom[c], e.GlassBottom[c]},
-                  {"GlassHeight", g.GlassHeight[c], e.GlassHeight[c]}, {"GlassU", g.GlassU[c], e.GlassU[c]},
-                  {"GlassSide", g.GlassSide[c], e.GlassSide[c]}};
+    } fields[] = {
+        {"WallDepth", g.WallDepth[c], e.WallDepth[c]},       {"GlassDepth", g.GlassDepth[c], e.GlassDepth[c]},
+        {"GlassTop", g.GlassTop[c], e.GlassTop[c]},          {"GlassBottom", g.GlassBottom[c], e.GlassBottom[c]},
+        {"GlassHeight", g.GlassHeight[c], e.GlassHeight[c]}, {"GlassU", g.GlassU[c], e.GlassU[c]},
+        {"GlassSide", g.GlassSide[c], e.GlassSide[c]}};
     int32_t checked = e.GlassDepth[c] != 0 ? 7 : 2;
     for (int32_t f = 0; f < checked; ++f) {
       if (fields[f].got != fields[f].want) {
@@ -93,7 +94,8 @@ class RaycasterCompareTest : public test::WorldTest {
   void Scribble(uint32_t value) {
     std::fill(std::begin(W().Frame.Pixels), std::end(W().Frame.Pixels), value);
     ColumnBuffers& c = W().Columns;
-    for (int32_t* array : {c.WallDepth, c.GlassDepth, c.GlassTop, c.GlassBottom, c.GlassHeight, c.GlassU, c.GlassSide}) {
+    for (int32_t* array :
+         {c.WallDepth, c.GlassDepth, c.GlassTop, c.GlassBottom, c.GlassHeight, c.GlassU, c.GlassSide}) {
       std::fill(array, array + kScreenWidth, static_cast<int32_t>(value));
     }
   }
@@ -126,7 +128,7 @@ TEST_F(RaycasterCompareTest, BuiltInLevelWithPanesDoorsAndPortals) {
     int32_t x, y, kind;
   };
   const Cell cells[] = {{25, 10, 8}, {26, 10, 8}, {12, 20, 8}, {13, 20, 8}, {31, 20, 10}, {7, 24, 6},
-                        {8, 24, 5},  {20, 5, 8},  {20, 6, 6},  {3, 3, 10},  {16, 16, 8}, {0, 10, 8}};
+                        {8, 24, 5},  {20, 5, 8},  {20, 6, 6},  {3, 3, 10},  {16, 16, 8},  {0, 10, 8}};
   for (const Cell& c : cells) SetCell(W(), c.x, c.y, static_cast<uint8_t>(c.kind));
   CompareEverywhere(11, 150);
 }
@@ -178,10 +180,9 @@ TEST_F(RaycasterCompareTest, DifferenceFindsEveryKindOfFault) {
   pixel.pixels[kPixelCount - 1] ^= 1;
   EXPECT_NE(Difference(pixel, want), "");
   using Array = int32_t(ColumnBuffers::*)[kScreenWidth];
-  const Array arrays[] = {&ColumnBuffers::WallDepth,   &ColumnBuffers::GlassDepth,
-                                      &ColumnBuffers::GlassTop,    &ColumnBuffers::GlassBottom,
-                                      &ColumnBuffers::GlassHeight, &ColumnBuffers::GlassU,
-                                      &ColumnBuffers::GlassSide};
+  const Array arrays[] = {&ColumnBuffers::WallDepth,   &ColumnBuffers::GlassDepth,  &ColumnBuffers::GlassTop,
+                          &ColumnBuffers::GlassBottom, &ColumnBuffers::GlassHeight, &ColumnBuffers::GlassU,
+                          &ColumnBuffers::GlassSide};
   for (Array array : arrays) {
     Frame wrong = want;
     (wrong.columns.*array)[160] += 1;

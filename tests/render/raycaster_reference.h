@@ -11,10 +11,9 @@
 
 namespace tavik::reference {
 
-
 constexpr int32_t kHorizon = 120;
 constexpr int32_t kLastRow = kScreenHeight - 1;
-constexpr uint32_t kProjection = 0x3BC000;  // 15296 rows × 256: one cell is 239 rows tall one cell away
+constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kFogHalfDepth = 350;
@@ -72,7 +71,7 @@ struct FaceHit {
 };
 
 inline FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos, int32_t side, int32_t dirX,
-                    int32_t dirY) {
+                           int32_t dirY) {
   FaceHit hit;
   hit.RayDist = rayDist;
   int32_t perp = static_cast<int32_t>((static_cast<int64_t>(rayDist) * columnCos) >> 16);
@@ -153,8 +152,7 @@ inline void RenderColumn(WorldState& w, int32_t column) {
       if (!glassSeen) {
         glassSeen = true;
         glassSide = side;
-        glass = ProjectFace(cam, side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta, columnCos, side, dirX,
-                            dirY);
+        glass = ProjectFace(cam, side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta, columnCos, side, dirX, dirY);
       }
       continue;
     }
