@@ -1,4 +1,4 @@
-// The wall raycaster: camera choice, plane colours, textured wall columns and column records.
+// The wall raycaster: camera choice, plane colours, the ray walk and column records; wall_spans.cpp draws.
 #include "render/raycaster.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "render/glass.h"
 #include "render/lighting.h"
 #include "render/sprites.h"
+#include "render/wall_spans.h"
 
 namespace tavik {
 
@@ -13,12 +14,11 @@ namespace {
 
 constexpr int32_t kHorizon = 120;
 constexpr int32_t kLastRow = kScreenHeight - 1;
-constexpr uint32_t kProjection = 0x3BC000;  // 15296 rows × 256: one cell is 239 rows tall one cell away
+constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kFogHalfDepth = 350;
 constexpr int32_t kFogFlatDepth = 700;
-constexpr uint32_t kFogColour = 0x111111;
 constexpr uint32_t kMuzzleFlashBoost = 0x202020;
 
 // The DDA state of one axis of one ray, in 1/256 map units.
@@ -50,12 +50,19 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
   return axis;
 }
 
-// CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid.
+// The walk's sums wrap rather than overflow: only a ray with both directions 0 (view tables not built yet) steps
+// far enough past its sentinels to reach the limit.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// CellAt for the walk, where a call per step costs more than the rest of the step: 1 outside the grid. A negative
+// coordinate sets the high bits, so one unsigned compare checks all four borders.
 inline int32_t KindAt(const uint8_t* grid, int32_t x, int32_t y) {
-  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(kGridSize) ||
-      static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
-    return 1;
-  }
+  if ((static_cast<uint32_t>(x) | static_cast<uint32_t>(y)) >= static_cast<uint32_t>(kGridSize)) return 1;
   return grid[y * kGridSize + x];
 }
 
@@ -93,31 +100,20 @@ FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos,
   return hit;
 }
 
-// Writes rows top..bottom of one column; shade maps a texel to the pixel written.
-template <typename Shade>
-inline void DrawSpan(uint32_t* pixel, const uint32_t* texColumn, int32_t rows, uint32_t texPos, uint32_t step,
-                     Shade shade) {
-  for (int32_t r = 0; r < rows; ++r) {
-    *pixel = shade(texColumn[((texPos >> 16) & 127) << 7]);
-    pixel += kScreenWidth;
-    texPos += step;
-  }
-}
-
-void FillPlanes(WorldState& w) {
+// The plane colours, lit by the eye's own cell; unlit, they flash brighter with the muzzle.
+void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
   ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
-  uint32_t upper = ApplyLight(w, w.Level.CeilingColour);
-  uint32_t lower = ApplyLight(w, w.Level.FloorColour);
+  upper = ApplyLight(w, w.Level.CeilingColour);
+  lower = ApplyLight(w, w.Level.FloorColour);
   if (w.Lighting.Settings.Mode == 0 && w.Weapons.MuzzleFlashTimer != 0) {
     upper += kMuzzleFlashBoost;
     lower += kMuzzleFlashBoost;
   }
-  uint32_t* pixels = w.Frame.Pixels;
-  std::fill(pixels, pixels + kHorizon * kScreenWidth, upper);
-  std::fill(pixels + kHorizon * kScreenWidth, pixels + kPixelCount, lower);
 }
 
-void RenderColumn(WorldState& w, int32_t column) {
+// Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
+// span with what drawing needs.
+void CastRay(WorldState& w, int32_t column, WallSpan& span) {
   const ViewTables& t = w.Tables;
   const RenderCamera cam = w.Camera;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
@@ -138,32 +134,44 @@ void RenderColumn(WorldState& w, int32_t column) {
   int32_t kind;
   for (;;) {
     if (x.SideDist < y.SideDist) {
-      x.SideDist += x.Delta;
+      x.SideDist = WrapAdd(x.SideDist, x.Delta);
       cellX += x.Step;
       side = 0;
     } else {
-      y.SideDist += y.Delta;
+      y.SideDist = WrapAdd(y.SideDist, y.Delta);
       cellY += y.Step;
       side = 1;
     }
     kind = KindAt(grid, cellX, cellY);
+    if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
     if (kind == static_cast<int32_t>(CellKind::Glass)) {
       // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
       if (!glassSeen) {
         glassSeen = true;
         glassSide = side;
-        glass = ProjectFace(cam, side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta, columnCos, side, dirX,
-                            dirY);
+        glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos,
+                            side, dirX, dirY);
       }
       continue;
     }
-    if (kind != static_cast<int32_t>(CellKind::Empty) && kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
   }
 
-  int32_t rayDist = side == 0 ? x.SideDist - x.Delta : y.SideDist - y.Delta;
+  int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
   ColumnBuffers& columns = w.Columns;
-  columns.WallDepth[column] = wall.Depth;
+  int32_t end = column + span.Columns;
+  std::fill(columns.WallDepth + column, columns.WallDepth + end, wall.Depth);
+  if (glassSeen) {
+    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, glass.Depth);
+    std::fill(columns.GlassTop + column, columns.GlassTop + end, glass.Top);
+    std::fill(columns.GlassBottom + column, columns.GlassBottom + end, glass.Bottom);
+    std::fill(columns.GlassHeight + column, columns.GlassHeight + end, static_cast<int32_t>(glass.Height));
+    std::fill(columns.GlassU + column, columns.GlassU + end, glass.U);
+    std::fill(columns.GlassSide + column, columns.GlassSide + end, glassSide);
+  } else {
+    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, 0);
+  }
 
   const Texture& texture =
       kind == static_cast<int32_t>(CellKind::Portal) ? w.Textures.Portal : w.Textures.Slots[kind & 15];
@@ -178,42 +186,24 @@ void RenderColumn(WorldState& w, int32_t column) {
   }
   ShadeAt(w, sampleX, sampleY, wall.Depth, side);
 
-  uint32_t step = kTextureSpan / wall.Height;
-  int32_t half = static_cast<int32_t>(wall.Height / 2);
-  uint32_t texPos = static_cast<uint32_t>(wall.Top - kHorizon + half) * step;
-  uint32_t* pixel = w.Frame.Pixels + wall.Top * kScreenWidth + column;
-  const uint32_t* texColumn = texture.Texels + wall.U;
-  int32_t rows = wall.Bottom - wall.Top + 1;
-
-  // The shading path is chosen once per column so that the row loop stays free of branches.
+  span.Top = wall.Top;
+  span.Bottom = wall.Bottom;
+  span.Texels = texture.Texels + wall.U;
+  span.Step = kTextureSpan / wall.Height;
+  span.TexPos = static_cast<uint32_t>(wall.Top - kHorizon + static_cast<int32_t>(wall.Height / 2)) * span.Step;
   if (w.Lighting.Settings.Mode != 0) {
-    uint32_t r = static_cast<uint32_t>(w.Lighting.FactorR);
-    uint32_t g = static_cast<uint32_t>(w.Lighting.FactorG);
-    uint32_t b = static_cast<uint32_t>(w.Lighting.FactorB);
-    DrawSpan(pixel, texColumn, rows, texPos, step, [r, g, b](uint32_t texel) { return ScaleColour(texel, r, g, b); });
+    span.Shade = SpanShade::Lit;
+    span.FactorR = static_cast<uint32_t>(w.Lighting.FactorR);
+    span.FactorG = static_cast<uint32_t>(w.Lighting.FactorG);
+    span.FactorB = static_cast<uint32_t>(w.Lighting.FactorB);
   } else if (wall.Depth >= kFogFlatDepth) {
-    for (int32_t row = 0; row < rows; ++row, pixel += kScreenWidth) *pixel = kFogColour;
+    span.Shade = SpanShade::Fog;
   } else {
     // Side 1 faces and the near fog band each halve every channel; two halvings are a quarter.
-    int32_t halvings = (side == 1 ? 1 : 0) + (wall.Depth >= kFogHalfDepth ? 1 : 0);
-    if (halvings == 0) {
-      DrawSpan(pixel, texColumn, rows, texPos, step, [](uint32_t texel) { return texel; });
-    } else if (halvings == 1) {
-      DrawSpan(pixel, texColumn, rows, texPos, step, [](uint32_t texel) { return (texel & 0xFEFEFE) >> 1; });
-    } else {
-      DrawSpan(pixel, texColumn, rows, texPos, step, [](uint32_t texel) { return (texel & 0xFCFCFC) >> 2; });
-    }
-  }
-
-  if (glassSeen) {
-    columns.GlassDepth[column] = glass.Depth;
-    columns.GlassTop[column] = glass.Top;
-    columns.GlassBottom[column] = glass.Bottom;
-    columns.GlassHeight[column] = static_cast<int32_t>(glass.Height);
-    columns.GlassU[column] = glass.U;
-    columns.GlassSide[column] = glassSide;
-  } else {
-    columns.GlassDepth[column] = 0;
+    span.Shade = SpanShade::Unlit;
+    span.Shift = (side == 1 ? 1u : 0u) + (wall.Depth >= kFogHalfDepth ? 1u : 0u);
+    constexpr uint32_t kHalvingMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
+    span.Mask = kHalvingMasks[span.Shift];
   }
 }
 
@@ -232,8 +222,26 @@ void SelectRenderCamera(WorldState& w) {
 
 void RenderView(WorldState& w) {
   SelectRenderCamera(w);
-  FillPlanes(w);
-  for (int32_t column = 0; column < kScreenWidth; ++column) RenderColumn(w, column);
+  uint32_t upper;
+  uint32_t lower;
+  PlaneColours(w, upper, lower);
+  // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once.
+  const ViewTables& t = w.Tables;
+  WallSpan spans[kScreenWidth];
+  int32_t count = 0;
+  for (int32_t column = 0; column < kScreenWidth;) {
+    WallSpan& span = spans[count++];
+    span.FirstColumn = column;
+    span.Columns = 1;
+    while (column + span.Columns < kScreenWidth &&
+           t.ColumnAngleTable[column + span.Columns] == t.ColumnAngleTable[column] &&
+           t.ColumnCosTable[column + span.Columns] == t.ColumnCosTable[column]) {
+      ++span.Columns;
+    }
+    CastRay(w, column, span);
+    column += span.Columns;
+  }
+  DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
   // Sprites behind glass first, then the panes blended over them, then what stands in front of the panes.
   RenderSprites(w, 1);
   RenderGlass(w);

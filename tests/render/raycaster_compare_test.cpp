@@ -1,0 +1,201 @@
+// The raycaster against the plain column-by-column renderer it replaced: whole frames and column records.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "raycaster_reference.h"
+#include "render/lighting.h"
+#include "render/raycaster.h"
+#include "render/view_tables.h"
+#include "world/level.h"
+#include "world/textures.h"
+#include "world_fixture.h"
+
+namespace tavik {
+namespace {
+
+// What one RenderView leaves behind; glass records count only where the column saw glass.
+struct Frame {
+  std::vector<uint32_t> pixels;
+  ColumnBuffers columns;
+};
+
+Frame Capture(const WorldState& w) {
+  return {std::vector<uint32_t>(std::begin(w.Frame.Pixels), std::end(w.Frame.Pixels)), w.Columns};
+}
+
+// Empty when both frames agree, else the first difference.
+std::string Difference(const Frame& got, const Frame& want) {
+  std::ostringstream out;
+  for (int32_t i = 0; i < kPixelCount; ++i) {
+    if (got.pixels[i] != want.pixels[i]) {
+      out << "pixel " << i % kScreenWidth << "," << i / kScreenWidth << ": " << std::hex << got.pixels[i] << " want "
+          << want.pixels[i];
+      return out.str();
+    }
+  }
+  const ColumnBuffers& g = got.columns;
+  const ColumnBuffers& e = want.columns;
+  for (int32_t c = 0; c < kScreenWidth; ++c) {
+    struct Field {
+      const char* name;
+      int32_t got, want;
+    } fields[] = {
+        {"WallDepth", g.WallDepth[c], e.WallDepth[c]},       {"GlassDepth", g.GlassDepth[c], e.GlassDepth[c]},
+        {"GlassTop", g.GlassTop[c], e.GlassTop[c]},          {"GlassBottom", g.GlassBottom[c], e.GlassBottom[c]},
+        {"GlassHeight", g.GlassHeight[c], e.GlassHeight[c]}, {"GlassU", g.GlassU[c], e.GlassU[c]},
+        {"GlassSide", g.GlassSide[c], e.GlassSide[c]}};
+    int32_t checked = e.GlassDepth[c] != 0 ? 7 : 2;
+    for (int32_t f = 0; f < checked; ++f) {
+      if (fields[f].got != fields[f].want) {
+        out << fields[f].name << "[" << c << "] " << fields[f].got << " want " << fields[f].want;
+        return out.str();
+      }
+    }
+  }
+  return "";
+}
+
+struct Lcg {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
+class RaycasterCompareTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    BuildViewTables(W());
+    ResetLighting(W());
+    BuildDefaultTextures(W());
+    // A portal unlike every slot, so that a wrong texture choice shows.
+    for (int32_t i = 0; i < kTextureSize * kTextureSize; ++i) W().Textures.Portal.Texels[i] = 0x9E3779B1u * i;
+    Lcg lcg{7};
+    for (uint32_t& cell : W().Lighting.Lightmap) cell = lcg.Next() & 0xFFFFFF;
+  }
+  // Renders with both renderers and returns the first difference; the frame starts from different garbage each time.
+  std::string Compare(int32_t x, int32_t y, int32_t angle) {
+    W().Player.X = x;
+    W().Player.Y = y;
+    W().Player.Angle = angle;
+    Scribble(0x5A5A5A5A);
+    reference::RenderView(W());
+    Frame want = Capture(W());
+    Scribble(0xA5A5A5A5);
+    RenderView(W());
+    return Difference(Capture(W()), want);
+  }
+  void Scribble(uint32_t value) {
+    std::fill(std::begin(W().Frame.Pixels), std::end(W().Frame.Pixels), value);
+    ColumnBuffers& c = W().Columns;
+    for (int32_t* array :
+         {c.WallDepth, c.GlassDepth, c.GlassTop, c.GlassBottom, c.GlassHeight, c.GlassU, c.GlassSide}) {
+      std::fill(array, array + kScreenWidth, static_cast<int32_t>(value));
+    }
+  }
+  // Every lighting mode, with and without the muzzle flash, from viewpoints spread over the level and beyond it.
+  void CompareEverywhere(uint32_t seed, int32_t viewpoints) {
+    Lcg lcg{seed};
+    for (int32_t mode : {0, 1, 2}) {
+      W().Lighting.Settings.Mode = mode;
+      for (int32_t flash : {0, 2}) {
+        W().Weapons.MuzzleFlashTimer = flash;
+        for (int32_t i = 0; i < viewpoints; ++i) {
+          // Mostly inside the grid, some on cell corners and faces, a few outside it.
+          int32_t x = static_cast<int32_t>(lcg.Next() % 2300) - 120;
+          int32_t y = static_cast<int32_t>(lcg.Next() % 2300) - 120;
+          if (i % 5 == 0) x &= ~63;
+          if (i % 7 == 0) y &= ~63;
+          int32_t angle = i % 11 == 0 ? 128 * (i % 4) : static_cast<int32_t>(lcg.Next() % 4096) - 2048;
+          std::string difference = Compare(x, y, angle);
+          ASSERT_EQ(difference, "") << "mode " << mode << " flash " << flash << " at " << x << "," << y << " angle "
+                                    << angle;
+        }
+      }
+    }
+  }
+};
+
+TEST_F(RaycasterCompareTest, BuiltInLevelWithPanesDoorsAndPortals) {
+  BuildDefaultLevel(W());
+  struct Cell {
+    int32_t x, y, kind;
+  };
+  const Cell cells[] = {{25, 10, 8}, {26, 10, 8}, {12, 20, 8}, {13, 20, 8}, {31, 20, 10}, {7, 24, 6},
+                        {8, 24, 5},  {20, 5, 8},  {20, 6, 6},  {3, 3, 10},  {16, 16, 8},  {0, 10, 8}};
+  for (const Cell& c : cells) SetCell(W(), c.x, c.y, static_cast<uint8_t>(c.kind));
+  CompareEverywhere(11, 150);
+}
+
+TEST_F(RaycasterCompareTest, RandomGridsOfEveryKind) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "grid " << seed);
+    Lcg lcg{seed};
+    // Sparse enough that rays travel far, through glass and open doors, into fog and out to the border.
+    for (int32_t y = 0; y < kGridSize; ++y) {
+      for (int32_t x = 0; x < kGridSize; ++x) {
+        uint32_t roll = lcg.Next() % 100;
+        uint8_t kind = roll < 80 ? 0 : roll < 88 ? 8 : roll < 91 ? 6 : static_cast<uint8_t>(lcg.Next() % 16);
+        SetCell(W(), x, y, kind);
+      }
+    }
+    CompareEverywhere(seed * 31, 60);
+  }
+}
+
+// Rays shared by runs of one to nine columns, crossing the drawing tiles anywhere, and a run whose columns agree
+// on the angle but not on the cosine (they cast different rays).
+TEST_F(RaycasterCompareTest, ColumnTablesWithOtherRuns) {
+  BuildDefaultLevel(W());
+  SetCell(W(), 12, 20, 8);
+  ViewTables& t = W().Tables;
+  int32_t angle = -60;
+  for (int32_t column = 0, run = 1; column < kScreenWidth; ++angle, run = run % 9 + 1) {
+    for (int32_t i = 0; i < run && column < kScreenWidth; ++i, ++column) {
+      t.ColumnAngleTable[column] = angle;
+      t.ColumnCosTable[column] = t.CosTable[angle & kAngleMask];
+    }
+  }
+  t.ColumnCosTable[200] -= 300;
+  CompareEverywhere(5, 40);
+}
+
+TEST_F(RaycasterCompareTest, DifferenceFindsEveryKindOfFault) {
+  BuildDefaultLevel(W());
+  SetCell(W(), 3, 1, 8);
+  W().Player.X = 96;
+  W().Player.Y = 96;
+  W().Player.Angle = 0;
+  reference::RenderView(W());
+  Frame want = Capture(W());
+  ASSERT_NE(want.columns.GlassDepth[160], 0);
+  EXPECT_EQ(Difference(want, want), "");
+  Frame pixel = want;
+  pixel.pixels[kPixelCount - 1] ^= 1;
+  EXPECT_NE(Difference(pixel, want), "");
+  using Array = int32_t(ColumnBuffers::*)[kScreenWidth];
+  const Array arrays[] = {&ColumnBuffers::WallDepth,   &ColumnBuffers::GlassDepth,  &ColumnBuffers::GlassTop,
+                          &ColumnBuffers::GlassBottom, &ColumnBuffers::GlassHeight, &ColumnBuffers::GlassU,
+                          &ColumnBuffers::GlassSide};
+  for (Array array : arrays) {
+    Frame wrong = want;
+    (wrong.columns.*array)[160] += 1;
+    EXPECT_NE(Difference(wrong, want), "");
+  }
+  // Glass records of a column without glass are stale by design and not compared.
+  int32_t bare = 0;
+  while (bare < kScreenWidth - 1 && want.columns.GlassDepth[bare] != 0) ++bare;
+  ASSERT_EQ(want.columns.GlassDepth[bare], 0);
+  Frame stale = want;
+  stale.columns.GlassTop[bare] += 1;
+  EXPECT_EQ(Difference(stale, want), "");
+}
+
+}  // namespace
+}  // namespace tavik
