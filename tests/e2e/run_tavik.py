@@ -52,12 +52,14 @@ def log(message):
 
 
 def level_file(magic=b"TAVK", ceiling=CUSTOM_CEILING, floor=CUSTOM_FLOOR):
-    """A version-2 level: 38-byte header, 32x32 grid with a wall border, start (5, 5) looking along +x, no objects or exits."""
+    """A version-2 level: 38-byte header, 32x32 grid with a wall border and a stone block at (7, 5), start (5, 5)
+    looking along +x at that block, no objects or exits."""
     header = struct.pack("<4sHHHHHHHIIH", magic, 2, 32, 32, 5, 5, 0, 0, ceiling, floor, 0)
     header += bytes(38 - len(header))
     grid = bytearray(1024)
     for i in range(32):
         grid[i] = grid[31 * 32 + i] = grid[i * 32] = grid[i * 32 + 31] = 1
+    grid[5 * 32 + 7] = 3
     data = header + bytes(grid)
     assert len(data) == 1062
     return data
@@ -312,6 +314,19 @@ class Run:
                 self.fail(f"screenshot {what} rows: {len(wrong)} pixels are not 0x{colour:06X}, "
                           f"first at ({x}, {y}) is 0x{value:06X}")
 
+    def check_custom_start(self, data, ceiling, floor):
+        """From the custom level's start (352, 352) at angle 0 the block at (7, 5) is 96 units ahead: the centre
+        column shows it on rows 41..199 (15296 * 256 / 24576 = 159 rows), with the planes above and below."""
+        def colour(y):
+            b, g, r = data[54 + (y * FRAME_WIDTH + 160) * 4: 57 + (y * FRAME_WIDTH + 160) * 4]
+            return (r << 16) | (g << 8) | b
+        self.expect(colour(40) == ceiling, f"centre column row 40 is 0x{colour(40):06X}, expected the ceiling: "
+                    "the player did not start at the level's own start cell")
+        self.expect(colour(200) == floor, f"centre column row 200 is 0x{colour(200):06X}, expected the floor")
+        wall = [y for y in range(41, 200) if colour(y) in (ceiling, floor)]
+        self.expect(not wall, f"centre column rows 41..199 should show the block; row {wall[0] if wall else 0} "
+                    "shows a plane colour")
+
     def check_window_picture(self, window, ceiling, floor):
         """The window shows a frame scaled by four with nearest-neighbour sampling, plane colours included."""
         picture, stride = self.x11.picture(window)
@@ -381,6 +396,8 @@ class Run:
         if shot is not None:
             self.check_screenshot(shot, ceiling, floor)
             self.check_window_picture(window, ceiling, floor)
+            if case == "custom_level":
+                self.check_custom_start(shot, ceiling, floor)
         self.press("Escape")
         self.press("5")
         self.wait_for_exit("Esc then 5 (the pause menu's quit)")
