@@ -19,8 +19,8 @@ struct Viewpoint {
 
 // Open halls, corners, faces a few units away (full-height columns), distant fog and every quadrant of angle.
 constexpr Viewpoint kViewpoints[] = {
-    {160, 160, 0},     {96, 96, 64},     {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
-    {1352, 900, 200},  {600, 582, 384},  {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
+    {160, 160, 0},    {96, 96, 64},    {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
+    {1352, 900, 200}, {600, 582, 384}, {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
 };
 constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
 

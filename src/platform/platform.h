@@ -51,8 +51,8 @@ void EndFineTimer();
 
 // The window. Messages are drained without waiting.
 enum class WindowMessage : int32_t { None = 0, Quit, Destroy, Other };
-PlatformHandle CreateGameWindow(const char* className, const char* title, int32_t x, int32_t y,
-                                int32_t clientWidth, int32_t clientHeight);
+PlatformHandle CreateGameWindow(const char* className, const char* title, int32_t x, int32_t y, int32_t clientWidth,
+                                int32_t clientHeight);
 PlatformHandle AcquireDrawingContext(PlatformHandle window);
 void ReleaseDrawingContext(PlatformHandle window, PlatformHandle context);
 // Takes the next pending message; false when none is pending.

@@ -46,7 +46,8 @@ void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side
   // on top; until those are wired in it shows the lightmap alone, never brighter than mode 1.
   if (l.Settings.Mode == 0) return;
 
-  uint32_t cellColour = l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
+  uint32_t cellColour =
+      l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
   l.SumR = (cellColour >> 16) & 0xFF;
   l.SumG = (cellColour >> 8) & 0xFF;
   l.SumB = cellColour & 0xFF;

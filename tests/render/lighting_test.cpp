@@ -1,9 +1,10 @@
 // Lighting records: reset, installing a level's lighting, and the factors of the unlit and lightmap modes.
+#include "render/lighting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "render/lighting.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -89,8 +90,8 @@ TEST_F(LightingTest, LightmapModeAttenuatesWithDistanceAndSide) {
   L().Settings.Mode = 1;
   struct Case {
     int32_t distance, side, factor;
-  } cases[] = {{0, 0, 40}, {280, 0, 40}, {280, 1, 30}, {281, 0, 40},  {500, 0, 22},
-               {719, 0, 5}, {720, 0, 5},  {5000, 0, 5}, {720, 1, 3}, {-20, 0, 40}};
+  } cases[] = {{0, 0, 40},  {280, 0, 40}, {280, 1, 30}, {281, 0, 40}, {500, 0, 22},
+               {719, 0, 5}, {720, 0, 5},  {5000, 0, 5}, {720, 1, 3},  {-20, 0, 40}};
   for (const Case& c : cases) {
     ShadeAt(W(), 300, 300, c.distance, c.side);
     EXPECT_EQ(L().FactorR, c.factor) << c.distance << " side " << c.side;
@@ -107,18 +108,17 @@ TEST_F(LightingTest, LightmapModeFollowsTheAttenuationSlopeWithAFullChannel) {
   struct Case {
     int32_t distance, side, r, g, b;
   } cases[] = {
-      {280, 0, 255, 128, 64},  // Att 256
-      {280, 1, 191, 96, 48},   // Att 192
-      {281, 0, 255, 128, 64},  // 1 * 224 / 440 = 0, Att 256
-      {281, 1, 191, 96, 48},
-      {500, 0, 143, 72, 36},  // 220 * 224 / 440 = 112, Att 144
-      {500, 1, 107, 54, 27},  // 144 * 192 >> 8 = 108
-      {600, 0, 93, 47, 23},   // 320 * 224 / 440 = 162 (162.9), Att 94
-      {600, 1, 69, 35, 17},   // 94 * 192 >> 8 = 70
-      {719, 0, 32, 16, 8},    // 439 * 224 / 440 = 223 (223.5), Att 33
-      {719, 1, 23, 12, 6},    // 33 * 192 >> 8 = 24
-      {720, 0, 31, 16, 8},    // Att 32
-      {720, 1, 23, 12, 6},    // 32 * 192 >> 8 = 24
+      {280, 0, 255, 128, 64},                         // Att 256
+      {280, 1, 191, 96, 48},                          // Att 192
+      {281, 0, 255, 128, 64},                         // 1 * 224 / 440 = 0, Att 256
+      {281, 1, 191, 96, 48},  {500, 0, 143, 72, 36},  // 220 * 224 / 440 = 112, Att 144
+      {500, 1, 107, 54, 27},                          // 144 * 192 >> 8 = 108
+      {600, 0, 93, 47, 23},                           // 320 * 224 / 440 = 162 (162.9), Att 94
+      {600, 1, 69, 35, 17},                           // 94 * 192 >> 8 = 70
+      {719, 0, 32, 16, 8},                            // 439 * 224 / 440 = 223 (223.5), Att 33
+      {719, 1, 23, 12, 6},                            // 33 * 192 >> 8 = 24
+      {720, 0, 31, 16, 8},                            // Att 32
+      {720, 1, 23, 12, 6},                            // 32 * 192 >> 8 = 24
   };
   for (const Case& c : cases) {
     ShadeAt(W(), 4 * 64 + 10, 4 * 64 + 50, c.distance, c.side);

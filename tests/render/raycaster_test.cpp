@@ -1,4 +1,6 @@
 // The wall raycaster: single rays, column records, whole frames and small scenes worked out by hand.
+#include "render/raycaster.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "render/lighting.h"
-#include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -291,7 +292,7 @@ TEST_F(RaycasterFrameTest, EveryPixelAndColumnIsWrittenEveryFrame) {
   constexpr uint32_t kSentinel = 0xDEADBEEF;
   struct View {
     int32_t x, y, angle;
-  } views[] = {{160, 160, 0},   {96, 96, 64},     {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
+  } views[] = {{160, 160, 0},   {96, 96, 64},      {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
                {600, 577, 384}, {1000, 1600, 450}, {1900, 100, 320},  {640, 640, 96},    {1300, 300, 17},
                {0, 0, 0},       {2047, 2047, 200}, {-300, 5000, 77},  {700, 1700, 511},  {65, 1983, -37}};
   for (int32_t mode : {0, 1, 2}) {

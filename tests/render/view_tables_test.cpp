@@ -1,9 +1,10 @@
 // The trigonometric and per-column view tables.
+#include "render/view_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "render/view_tables.h"
 #include "world_fixture.h"
 
 namespace tavik {

@@ -12,9 +12,9 @@
 #include "app/clock.h"
 #include "app/keyboard.h"
 #include "app/world_state.h"
+#include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
-#include "render/view_tables.h"
 #include "test_platform.h"
 #include "world/level.h"
 
@@ -59,7 +59,6 @@ const KeyName kKeyNames[] = {
     {"4", kKeyDigit1 + 3},
     {"5", kKeyDigit1 + 4},
 };
-
 
 const char* ScreenName(GameScreen s) {
   switch (s) {

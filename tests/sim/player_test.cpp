@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "render/view_tables.h"
 #include "world/level.h"
 #include "world_fixture.h"
@@ -12,7 +11,6 @@ namespace tavik {
 namespace {
 
 using test::WorldTest;
-
 
 struct Keys {
   uint8_t forward, backward, strafeLeft, strafeRight, run;

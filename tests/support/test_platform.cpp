@@ -37,7 +37,6 @@ void PressKey(int32_t virtualKey, bool down) { gPlatform.Keys[virtualKey & 255] 
 
 namespace tavik {
 
-
 const char* CommandLineText() { return test::Platform().CommandLine; }
 
 uint64_t ReadPerformanceCounter() { return test::Platform().Counter; }

@@ -1,11 +1,12 @@
 // Grid queries at and beyond the border, and the built-in level.
+#include "world/level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "world/level.h"
 #include "world_fixture.h"
 
 namespace tavik {
