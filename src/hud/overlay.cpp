@@ -3,8 +3,6 @@
 
 namespace tavik {
 
-void ShowToast(WorldState&, const char*, int32_t, uint32_t) {}
-
 void DrawInfoOverlay(WorldState&) {}
 
 void DrawPauseMenu(WorldState&) {}

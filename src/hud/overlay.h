@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/world_state.h"
+#include "hud/toast.h"
 
 namespace tavik {
 
-void ShowToast(WorldState& w, const char* text, int32_t ticks, uint32_t colour);
 void DrawInfoOverlay(WorldState& w);
 void DrawPauseMenu(WorldState& w);
 

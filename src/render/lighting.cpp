@@ -59,6 +59,10 @@ void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side
   l.FactorB = static_cast<int32_t>(std::min<uint32_t>(l.SumB, 256)) * attenuation >> 8;
 }
 
+void SpawnMuzzleLight(WorldState&, int32_t, int32_t) {}
+
+void SpawnExplosionLight(WorldState&, int32_t, int32_t) {}
+
 uint32_t ApplyLight(const WorldState& w, uint32_t colour) {
   const LightingState& l = w.Lighting;
   return ScaleColour(colour, static_cast<uint32_t>(l.FactorR), static_cast<uint32_t>(l.FactorG),

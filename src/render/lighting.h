@@ -10,6 +10,9 @@ void ResetLighting(WorldState& w);
 void ApplyLevelLighting(WorldState& w, const LightingSettings& settings, const LightSource* lights, int32_t count,
                         const uint32_t* lightmap);
 void AnimateLights(WorldState& w);
+// Fill slot 14 (muzzle flash) and slot 15 (explosion) at a position in map units.
+void SpawnMuzzleLight(WorldState& w, int32_t x, int32_t y);
+void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
 // Sets the light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y.
 void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);

@@ -5,4 +5,6 @@ namespace tavik {
 
 void UseAction(WorldState&) {}
 
+int32_t UsePromptAhead(const WorldState&) { return 0; }
+
 }  // namespace tavik

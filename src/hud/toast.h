@@ -1,0 +1,12 @@
+// The one toast slot: posting a timed message and drawing it.
+#pragma once
+
+#include "app/world_state.h"
+
+namespace tavik {
+
+// Replaces the current message at once; a null text keeps the old bytes and only restarts the timer and colour.
+void ShowToast(WorldState& w, const char* text, int32_t ticks, uint32_t colour);
+void DrawToast(WorldState& w);
+
+}  // namespace tavik

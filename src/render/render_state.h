@@ -1,0 +1,41 @@
+// Records of the renderer: framebuffer, view tables, camera, column buffers and sprite order.
+#pragma once
+
+#include <cstdint>
+
+#include "app/capacities.h"
+
+namespace tavik {
+
+struct FrameBuffer {
+  uint32_t Pixels[kPixelCount] = {};
+};
+
+struct ViewTables {
+  int32_t SinTable[kAngleCount] = {};
+  int32_t CosTable[kAngleCount] = {};
+  int32_t ColumnAngleTable[kScreenWidth] = {};
+  int32_t ColumnCosTable[kScreenWidth] = {};
+};
+
+struct RenderCamera {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Angle = 0;
+};
+
+struct ColumnBuffers {
+  int32_t WallDepth[kScreenWidth] = {};
+  int32_t GlassDepth[kScreenWidth] = {};
+  int32_t GlassTop[kScreenWidth] = {};
+  int32_t GlassBottom[kScreenWidth] = {};
+  int32_t GlassHeight[kScreenWidth] = {};
+  int32_t GlassU[kScreenWidth] = {};
+  int32_t GlassSide[kScreenWidth] = {};
+};
+
+struct SpriteOrder {
+  int32_t Order[kMaxObjects] = {};
+};
+
+}  // namespace tavik
