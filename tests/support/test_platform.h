@@ -57,3 +57,19 @@ void ResetPlatform();
 void PressKey(int32_t virtualKey, bool down = true);
 
 }  // namespace tavik::test
+
+// In-memory files, for programs that link tavik_memory_files in place of the POSIX file layer (the fuzz targets and
+// the soak): a path served here opens and reads these bytes, any other path does not open, and files opened for
+// writing swallow what is written. '\' and '/' are the same separator. The bytes are not copied: they must outlive
+// every read. At most kMemoryFileSlots paths are served at once; serving a path again replaces its bytes.
+namespace tavik::test {
+
+inline constexpr int32_t kMemoryFileSlots = 16;
+bool ServeMemoryFile(const char* path, const void* bytes, uint32_t size);
+void ForgetMemoryFiles();
+// How many files were opened for writing since the last ForgetMemoryFiles (screenshots, for instance).
+int32_t MemoryFilesWritten();
+// How many served files are open for reading now: 0 whenever a loader has returned.
+int32_t MemoryFilesOpen();
+
+}  // namespace tavik::test

@@ -1,0 +1,67 @@
+// Fuzz target: ReadProjectSettings on arbitrary bytes served as "project.tavikproj".
+//
+// The words are looked for in the first 1023 bytes up to the first NUL, ignoring ASCII case; the result must be
+// the weapons-off set, the weapons-on set, or no change at all, and nothing but the weapon record may change.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/options.h"
+#include "fuzz_checks.h"
+#include "test_platform.h"
+
+namespace {
+
+using namespace tavik;
+
+WorldState gWorld;
+
+// Neither fixed set, so that "no change" can be told from both.
+WeaponState Unset() {
+  WeaponState weapons;
+  weapons.WeaponsEnabled = 1;
+  weapons.WeaponMode = 0;
+  weapons.CrosshairOn = 1;
+  weapons.CurrentWeapon = Weapon::Knife;
+  return weapons;
+}
+
+bool SameWeapons(const WeaponState& a, const WeaponState& b) {
+  return a.WeaponsEnabled == b.WeaponsEnabled && a.WeaponMode == b.WeaponMode && a.CrosshairOn == b.CrosshairOn &&
+         a.CurrentWeapon == b.CurrentWeapon && a.Cooldown == b.Cooldown && a.MuzzleFlashTimer == b.MuzzleFlashTimer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WorldState& w = gWorld;
+  w.Weapons = Unset();
+  w.Screen = ScreenState{};
+  w.Argument.Text[0] = 'x';
+  w.Argument.Text[1] = 0;
+  test::ForgetMemoryFiles();
+  test::ServeMemoryFile("project.tavikproj", data, static_cast<uint32_t>(size));
+  ReadProjectSettings(w);
+  if (test::MemoryFilesOpen() != 0) fuzz::Fail("settings", "the file is closed when the reader returns");
+
+  std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 1023));
+  text = text.substr(0, text.find('\0'));
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; });
+  WeaponState expected = Unset();
+  const bool off = text.find("gamemode=0") != std::string::npos || text.find("showweapons=0") != std::string::npos;
+  const bool on = !off && text.find("gamemode=1") != std::string::npos;
+  if (off || on) {
+    expected.WeaponsEnabled = on ? 1 : 0;
+    expected.WeaponMode = on ? 1 : 0;
+    expected.CrosshairOn = on ? 1 : 0;
+    expected.CurrentWeapon = on ? Weapon::Pistol : Weapon::None;
+  }
+  if (!SameWeapons(w.Weapons, expected)) fuzz::Fail("settings", "the words found decide the weapons, as listed");
+  ScreenState screen;
+  if (w.Screen.DebugHud != screen.DebugHud || w.Screen.Paused != screen.Paused ||
+      std::strcmp(w.Argument.Text, "x") != 0) {
+    fuzz::Fail("settings", "the settings file touches nothing but the weapons");
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+# The fuzz targets, built two ways from the same bodies: under libFuzzer in the clang fuzz build (TAVIK_FUZZ), and
+# with a plain replay driver in every other build, so that ctest runs the corpus and its regression cases.
+set(TAVIK_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
+
+# The test backend with in-memory files in place of the POSIX file layer: no target reads the disk. Object files,
+# so that the whole backend is linked whichever of its functions a program happens to name.
+add_library(tavik_memory_platform OBJECT
+  ${CMAKE_SOURCE_DIR}/tests/support/test_platform.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/memory_files/memory_files.cpp)
+target_include_directories(tavik_memory_platform PUBLIC ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tavik_memory_platform PUBLIC tavik_core)
+
+# One per input format. The text level parser gets its target here (text_level_target.cpp) once it exists.
+set(TAVIK_FUZZ_TARGETS level pack settings command_line)
+
+function(tavik_add_fuzz_target name)
+  if(TAVIK_FUZZ)
+    set(exe fuzz_${name})
+    add_executable(${exe} ${TAVIK_FUZZ_DIR}/${name}_target.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp)
+    target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+  else()
+    set(exe tavik_fuzz_replay_${name})
+    add_executable(${exe} ${TAVIK_FUZZ_DIR}/${name}_target.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp
+                          ${TAVIK_FUZZ_DIR}/replay_main.cpp)
+  endif()
+  # The core and the backend refer to each other; the core comes again after the backend.
+  target_link_libraries(${exe} PRIVATE tavik_memory_platform tavik_core)
+  target_include_directories(${exe} PRIVATE ${TAVIK_FUZZ_DIR})
+endfunction()
+
+foreach(target ${TAVIK_FUZZ_TARGETS})
+  tavik_add_fuzz_target(${target})
+endforeach()
