@@ -8,7 +8,9 @@ add_library(tavik_memory_platform OBJECT
   ${CMAKE_SOURCE_DIR}/tests/support/test_platform.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/memory_files/memory_files.cpp)
 target_include_directories(tavik_memory_platform PUBLIC ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavik_memory_platform PUBLIC tavik_core)
+# The POSIX layer comes after it only for what the backend does not stand in for (the preview's shared memory);
+# its file functions are never pulled in, since the in-memory ones are already there.
+target_link_libraries(tavik_memory_platform PUBLIC tavik_core tavik_platform_posix)
 
 # One per input format. The text level parser gets its target here (text_level_target.cpp) once it exists.
 set(TAVIK_FUZZ_TARGETS level pack settings command_line)
