@@ -18,7 +18,8 @@ bool CountsInRange(const WorldState& w) {
     return false;
   }
   const SceneState& scene = w.Scene;
-  if (scene.Cursor > static_cast<uint32_t>(level.EventCount)) return false;
+  // The cursor means something only while a scene plays; a stopped scene leaves it where it was.
+  if (scene.Active != 0 && scene.Cursor > static_cast<uint32_t>(level.EventCount)) return false;
   if (scene.SubtitleText < -1 || scene.SubtitleText >= level.TextCount) return false;
   if (scene.FadeLevel < 0 || scene.FadeLevel > 16) return false;
   if (w.Transition.FadeLevel < 0 || w.Transition.FadeLevel > 16) return false;
