@@ -183,6 +183,70 @@ void CommandLineSeeds() {
   AddText("command_line", "switch-in-path", "/home/action/tavik maps\\adventure.dat");
 }
 
+// The 128-byte head of preview_target.cpp's valid request, word by word, and variants of it: each range broken
+// once, and the values at their limits. The target lays the bytes over its request, so the rest stays valid.
+std::vector<uint32_t> PreviewHead() {
+  std::vector<uint32_t> head(32, 0);
+  const uint32_t values[] = {0x56505654, 2, 1, 0,  160, 200, 40,  0x383838, 0x222222, 2, 1,
+                             4,          7, 2, 40, 1,   1,   384, 240,      45,       0, 30};
+  for (size_t i = 0; i < std::size(values); ++i) head[i] = values[i];
+  return head;
+}
+
+Bytes Words(const std::vector<uint32_t>& words) {
+  Bytes out;
+  for (uint32_t v : words) {
+    for (int32_t k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  }
+  return out;
+}
+
+void PreviewSeeds() {
+  Add("preview", "valid", Words(PreviewHead()));
+  const std::pair<const char*, std::pair<int32_t, uint32_t>> changes[] = {
+      {"camera-x-2047", {4, 2047}},
+      {"bad-camera-x-2048", {4, 2048}},
+      {"bad-camera-y-2048", {5, 2048}},
+      {"angle-600", {6, 600}},
+      {"objects-0", {9, 0}},
+      {"bad-objects-33", {9, 33}},
+      {"no-overlay", {10, 0}},
+      {"fade-16", {11, 16}},
+      {"bad-fade-17", {11, 17}},
+      {"same-textures", {12, 0xFFFFFFFF}},
+      {"mode-0", {13, 0}},
+      {"mode-1", {13, 1}},
+      {"bad-mode-3", {13, 3}},
+      {"bad-ambient-256", {14, 256}},
+      {"bad-flashlight-2", {15, 2}},
+      {"lights-0", {16, 0}},
+      {"bad-lights-14", {16, 14}},
+      {"bad-range-31", {17, 31}},
+      {"range-2048", {17, 2048}},
+      {"bad-range-2049", {17, 2049}},
+      {"bad-intensity-256", {18, 256}},
+      {"bad-cone-0", {19, 0}},
+      {"cone-96", {19, 96}},
+      {"bad-cone-97", {19, 97}},
+      {"tick-0", {21, 0}},
+  };
+  for (const auto& [name, change] : changes) {
+    std::vector<uint32_t> head = PreviewHead();
+    head[static_cast<size_t>(change.first)] = change.second;
+    Add("preview", name, Words(head));
+  }
+  std::vector<uint32_t> head = PreviewHead();
+  head[10] = 0;
+  head[11] = 17;  // the fade is not read without the overlay
+  Add("preview", "fade-17-no-overlay", Words(head));
+  Bytes grid = Words(PreviewHead());
+  grid.resize(128 + 1024, 0);
+  for (size_t i = 128; i < grid.size(); ++i) grid[i] = static_cast<uint8_t>((i * 7) % 16);
+  Add("preview", "grid-every-kind", grid);
+  grid.back() = 16;
+  Add("preview", "bad-grid-16", grid);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +260,7 @@ int main(int argc, char** argv) {
   PackSeeds();
   SettingsSeeds();
   CommandLineSeeds();
+  PreviewSeeds();
   int32_t differing = 0;
   for (const Seed& seed : gSeeds) {
     const std::string path = dir + "/" + seed.Target + "/" + seed.Name;
