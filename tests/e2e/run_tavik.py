@@ -5,7 +5,9 @@ Cases:
   close         the window (size, position, title, class) and a window-manager close request: exit code 0
   builtin       F12 screenshot of the built-in level (file, header, plane colours, window picture), Esc then 5: exit 0
   custom_level  the same with a version-2 level file named on the command line and its own plane colours
-  broken_level  a level file with a wrong magic: the built-in level's colours
+  broken_level  a level file with a wrong magic: the built-in level's colours and one line on standard error
+  no_display    no DISPLAY and no SDL_VIDEODRIVER: one line on standard error, exit code 1
+  help          --help and --version: standard output, exit code 0
   keys          F12 screenshots around held keys: holding W or Right changes the picture, holding Q (no
                 command) leaves it as it was
 Every wait is bounded; everything started is killed and the working directory removed, pass or fail (also on
@@ -491,10 +493,43 @@ class Run:
         self.write_level("custom.dat", level_file(b"TAVK"))
         # A relative name is looked up under assets\.
         self.screenshot_case(["custom.dat"], CUSTOM_CEILING, CUSTOM_FLOOR, custom_start=True)
+        output = self.tavik_output()
+        self.expect(output == "", f"a level that loads should leave standard error empty, it has {output!r}")
 
     def case_broken_level(self):
         self.write_level("custom.dat", level_file(b"XAVK"))
         self.screenshot_case(["custom.dat"], BUILTIN_CEILING, BUILTIN_FLOOR)
+        output = self.tavik_output()
+        self.expect(output.startswith("tavik: assets/custom.dat: rejected: ") and
+                    output.rstrip("\n").endswith("; playing the built-in level") and output.count("\n") == 1,
+                    f"standard error should be one line naming the refused level, is {output!r}")
+
+    def run_without_window(self, arguments, env, seconds=10):
+        """Runs tavik without Xvfb; returns (exit code, stdout, stderr)."""
+        try:
+            done = subprocess.run([self.args.tavik] + arguments, cwd=self.work, env=env, capture_output=True,
+                                  text=True, timeout=seconds, preexec_fn=_die_with_parent)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"tavik {' '.join(arguments)} was still running after {seconds} s")
+        return done.returncode, done.stdout, done.stderr
+
+    def case_no_display(self):
+        """No display and no driver named: a line on standard error and exit code 1, not an invisible game."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env["SDL_AUDIODRIVER"] = "dummy"
+        code, out, err = self.run_without_window([], env)
+        self.expect(code == 1, f"exit code {code} without a display, expected 1")
+        self.expect("tavik: cannot open the display" in err, f"standard error without a display: {err!r}")
+        self.expect(out == "", f"standard output without a display: {out!r}")
+
+    def case_help(self):
+        """--help and --version answer on standard output and end with 0 before anything opens (no display)."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for switch, words in (("--help", "usage: tavik [LEVEL]"), ("--version", "tavik ")):
+            code, out, err = self.run_without_window([switch], env)
+            self.expect(code == 0, f"tavik {switch} ended with {code}, expected 0")
+            self.expect(out.startswith(words), f"tavik {switch} wrote {out[:60]!r}, expected {words!r} first")
+            self.expect(err == "", f"tavik {switch} wrote to standard error: {err!r}")
 
     def case_keys(self):
         window = self.start_and_check_window()
