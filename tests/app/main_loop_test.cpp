@@ -212,6 +212,33 @@ class ComposeFrameTest : public test::WorldTest {
   std::filesystem::path directory;
 };
 
+// The second is over when the clock has moved at least 1000 ms on, as a signed difference: across the wrap it
+// counts forward, and a clock a little behind the last reading is not a second later.
+TEST_F(ComposeFrameTest, TheFpsSecondIsASignedDifferenceAcrossTheWrap) {
+  struct Case {
+    uint32_t last, now;
+    bool newSecond;
+  } cases[] = {
+      {0xFFFFFF00u, 0xFFFFFF00u + 999u, false},
+      {0xFFFFFF00u, 0xFFFFFF00u + 1000u, true},
+      {0xFFFFFFF0u, 0x10u, false},
+      {0x10u, 0xFFFFFFF0u, false},
+      {0x7FFFFFF0u, 0x800003D8u, true},
+      {0x800003D8u, 0x7FFFFFF0u, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.last << " -> " << c.now);
+    W().Fps.Fps = 60;
+    W().Fps.FrameCount = 7;
+    W().Fps.LastTick = c.last;
+    Platform().Milliseconds = c.now;
+    ComposeFrame(W());
+    EXPECT_EQ(W().Fps.Fps, c.newSecond ? 8 : 60);
+    EXPECT_EQ(W().Fps.FrameCount, c.newSecond ? 0 : 8);
+    EXPECT_EQ(W().Fps.LastTick, c.newSecond ? c.now : c.last);
+  }
+}
+
 TEST_F(ComposeFrameTest, PresentsExactlyTheComposedFrame) {
   ComposeFrame(W());
   ASSERT_EQ(Platform().FramesPresented, 1);

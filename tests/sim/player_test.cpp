@@ -268,5 +268,16 @@ TEST_F(PlayerTest, ARequestedSceneIsHandedOnAndTheTickPlaysOnWithoutOne) {
   EXPECT_EQ(W().Screen.TickHalted, 0);
 }
 
+TEST_F(PlayerTest, CWithoutAScenePlaysTheTickOn) {
+  ASSERT_EQ(W().Level.EventCount, 0);
+  Place(1024, 1024, 0);
+  W().Input.ScenePressed = 1;
+  Hold(kW);
+  Ticks(1);
+  EXPECT_EQ(W().Scene.Active, 0);
+  EXPECT_EQ(W().Player.X, 1027);
+  EXPECT_EQ(W().Screen.TickHalted, 0);
+}
+
 }  // namespace
 }  // namespace tavik
