@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "fuzz_checks.h"
+#include "oracles.h"
 #include "test_platform.h"
 
 namespace {
@@ -16,34 +17,6 @@ using namespace tavik;
 
 WorldState gWorld;
 char gLine[8192];
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-  return text;
-}
-
-std::string ExpectedArgument(const std::string& line) {
-  size_t p = 0;
-  if (!line.empty() && line[0] == '"') {
-    size_t close = line.find('"', 1);
-    if (close == std::string::npos) return "";
-    p = close + 1;
-  } else {
-    size_t space = line.find(' ');
-    if (space == std::string::npos) return "";
-    p = space + 1;
-  }
-  while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-  const bool quoted = p < line.size() && line[p] == '"';
-  if (quoted) ++p;
-  std::string argument;
-  while (p < line.size() && line[p] != '"' && (quoted || (line[p] != ' ' && line[p] != '\t'))) {
-    if (argument.size() == 258) return "";
-    argument += line[p++];
-  }
-  if (!argument.empty() && argument[0] == '-' && argument.compare(0, 10, "--preview:") != 0) return "";
-  return argument;
-}
 
 }  // namespace
 
@@ -67,16 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::memchr(w.Argument.Text, 0, sizeof(w.Argument.Text)) == nullptr) {
     fuzz::Fail("command_line", "the level argument is NUL-terminated in its buffer");
   }
-  if (w.Argument.Text != ExpectedArgument(line)) fuzz::Fail("command_line", "the first argument, as the rules take it");
+  if (w.Argument.Text != fuzz::ExpectedLevelArgument(line))
+    fuzz::Fail("command_line", "the first argument, as the rules take it");
 
-  const std::string lower = Lower(line);
-  int32_t weapons = -1;  // -1: untouched, 0: off, 1: on
-  if (lower.find("noweapons") != std::string::npos) weapons = 0;
-  if (lower.find("adventure") != std::string::npos) weapons = 0;
-  if (lower.find("action") != std::string::npos) weapons = 1;
-  int32_t hud = hudBefore;
-  if (lower.find("debug-hud") != std::string::npos) hud = 1;
-  if (lower.find("clean-hud") != std::string::npos) hud = 0;
+  const int32_t weapons = fuzz::ExpectedWeaponSwitch(line);
+  const int32_t hud = fuzz::ExpectedDebugHud(line, hudBefore);
   const WeaponState& now = w.Weapons;
   const bool weaponsRight =
       weapons == -1 ? (now.WeaponsEnabled == 1 && now.WeaponMode == 0 && now.CurrentWeapon == Weapon::Shotgun &&

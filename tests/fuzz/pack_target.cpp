@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fuzz_checks.h"
+#include "oracles.h"
 #include "test_platform.h"
 #include "world/textures.h"
 
@@ -39,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const uint32_t count = size >= 8 ? static_cast<uint32_t>(data[6] | (data[7] << 8)) : 0;
-  if (size < 8 || std::memcmp(data, "TVTX\x01\x00", 6) != 0 || count < 1 || count > 16 ||
-      size != 8 + 65536ull * count) {
+  if (!fuzz::IsWholePack(data, size)) {
     fuzz::Fail("pack", "only a whole pack of version 1 with 1..16 textures is accepted");
   }
   for (uint32_t slot = 0; slot < 16; ++slot) {

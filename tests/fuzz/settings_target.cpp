@@ -2,12 +2,11 @@
 //
 // The words are looked for in the first 1023 bytes up to the first NUL, ignoring ASCII case; the result must be
 // the weapons-off set, the weapons-on set, or no change at all, and nothing but the weapon record may change.
-#include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "app/options.h"
 #include "fuzz_checks.h"
+#include "oracles.h"
 #include "test_platform.h"
 
 namespace {
@@ -44,14 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadProjectSettings(w);
   if (test::MemoryFilesOpen() != 0) fuzz::Fail("settings", "the file is closed when the reader returns");
 
-  std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 1023));
-  text = text.substr(0, text.find('\0'));
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; });
   WeaponState expected = Unset();
-  const bool off = text.find("gamemode=0") != std::string::npos || text.find("showweapons=0") != std::string::npos;
-  const bool on = !off && text.find("gamemode=1") != std::string::npos;
-  if (off || on) {
+  const int32_t weapons = fuzz::ExpectedSettingsWeapons(data, size);
+  const bool on = weapons == 1;
+  if (weapons != -1) {
     expected.WeaponsEnabled = on ? 1 : 0;
     expected.WeaponMode = on ? 1 : 0;
     expected.CrosshairOn = on ? 1 : 0;

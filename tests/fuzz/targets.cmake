@@ -18,12 +18,13 @@ set(TAVIK_FUZZ_TARGETS level pack settings command_line)
 function(tavik_add_fuzz_target name)
   if(TAVIK_FUZZ)
     set(exe fuzz_${name})
-    add_executable(${exe} ${TAVIK_FUZZ_DIR}/${name}_target.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp)
+    add_executable(${exe} ${TAVIK_FUZZ_DIR}/${name}_target.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp
+                          ${TAVIK_FUZZ_DIR}/oracles.cpp)
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
   else()
     set(exe tavik_fuzz_replay_${name})
     add_executable(${exe} ${TAVIK_FUZZ_DIR}/${name}_target.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp
-                          ${TAVIK_FUZZ_DIR}/replay_main.cpp)
+                          ${TAVIK_FUZZ_DIR}/oracles.cpp ${TAVIK_FUZZ_DIR}/replay_main.cpp)
   endif()
   # The core and the backend refer to each other; the core comes again after the backend.
   target_link_libraries(${exe} PRIVATE tavik_memory_platform tavik_core)

@@ -12,7 +12,8 @@ target_link_libraries(tavik_fuzz_corpus PRIVATE tavik_test_support tavik_core)
 add_test(NAME fuzz.corpus_is_current COMMAND tavik_fuzz_corpus --check ${TAVIK_FUZZ_DIR}/corpus)
 
 # The promises the targets check, each once against a planted violation.
-add_executable(tavik_fuzz_checks_tests ${TAVIK_FUZZ_DIR}/fuzz_checks_test.cpp ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp)
+add_executable(tavik_fuzz_checks_tests ${TAVIK_FUZZ_DIR}/fuzz_checks_test.cpp ${TAVIK_FUZZ_DIR}/oracles_test.cpp
+                                       ${TAVIK_FUZZ_DIR}/fuzz_checks.cpp ${TAVIK_FUZZ_DIR}/oracles.cpp)
 target_link_libraries(tavik_fuzz_checks_tests PRIVATE tavik_test_support tavik_core GTest::gtest_main)
 target_include_directories(tavik_fuzz_checks_tests PRIVATE ${TAVIK_FUZZ_DIR})
 gtest_discover_tests(tavik_fuzz_checks_tests DISCOVERY_TIMEOUT 60)
