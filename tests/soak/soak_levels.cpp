@@ -1,6 +1,10 @@
 // The soak's levels, made with the test builder and kept in memory for the whole run.
 #include "soak_levels.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "level_file_builder.h"
@@ -16,7 +20,7 @@ constexpr int32_t Centre(int32_t cell) { return cell * 64 + 32; }
 constexpr uint32_t kKeyBehaviour = 4;
 constexpr uint32_t SwitchFor(uint32_t x, uint32_t y) { return 0xA805u | (x << 16) | (y << 24); }
 
-std::vector<uint8_t> gFiles[3];
+std::vector<uint8_t> gFiles[test::kMemoryFileSlots];
 
 // A: two halves split by a wall with a closed door (worked by a switch), an open door and a glass pane.
 LevelFileBuilder LevelA() {
@@ -97,6 +101,30 @@ void ServeSoakLevels() {
   for (int32_t i = 0; i < 3; ++i) {
     test::ServeMemoryFile(names[i], gFiles[i].data(), static_cast<uint32_t>(gFiles[i].size()));
   }
+}
+
+bool ServeAssetFolder(const char* dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".dat") {
+      files.push_back({"assets\\" + entry.path().filename().string(), entry.path()});
+    }
+  }
+  const fs::path pack = fs::path(dir) / "textures" / "texturepack.bin";
+  if (fs::is_regular_file(pack)) files.push_back({"assets\\textures\\texturepack.bin", pack});
+  bool haveStart = false;
+  int32_t slot = 0;
+  for (const auto& [name, path] : files) {
+    if (slot == test::kMemoryFileSlots) break;
+    std::ifstream in(path, std::ios::binary);
+    gFiles[slot].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    test::ServeMemoryFile(name.c_str(), gFiles[slot].data(), static_cast<uint32_t>(gFiles[slot].size()));
+    haveStart = haveStart || name == "assets\\map.dat";
+    ++slot;
+  }
+  return haveStart;
 }
 
 }  // namespace tavik::soak

@@ -2,7 +2,8 @@
 // pseudo-random input for as many game minutes as asked, with time running as fast as the machine allows.
 // After every tick (the loop's GameTick, reached through the linker's --wrap) the rules of soak_checks.h are
 // checked, and no heap allocation may happen once the game runs. Every entered level is checked whole.
-//   tavik_soak [--minutes N | --hours H] [--seed S] [--plant RULE]
+//   tavik_soak [--minutes N | --hours H] [--seed S] [--assets DIR] [--plant RULE]
+// --assets plays the level files of DIR (laid out like the game's assets folder) instead of the soak's own.
 // --plant breaks one rule on purpose at tick 600 (stand, count, health, ammo, object, door, allocation) or at the
 // first level entry (entry),
 // so that each check is seen to catch it. A broken rule prints "soak: violation: <rule>" and exits with 3.
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
   using namespace tavik;
   using namespace tavik::soak;
   double minutes = 10;
+  const char* assets = nullptr;
   gStats.Seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -145,8 +147,10 @@ int main(int argc, char** argv) {
       gStats.Seed = std::strtoull(argv[i + 1], nullptr, 0);
     } else if (option == "--plant") {
       gPlant = argv[i + 1];
+    } else if (option == "--assets") {
+      assets = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: tavik_soak [--minutes N | --hours H] [--seed S] [--plant RULE]\n");
+      std::fprintf(stderr, "usage: tavik_soak [--minutes N | --hours H] [--seed S] [--assets DIR] [--plant RULE]\n");
       return 2;
     }
   }
@@ -159,7 +163,12 @@ int main(int argc, char** argv) {
   platform.CounterPerSleep = 1000;
   platform.MillisecondsPerSleep = 16;
   platform.CommandLine = "tavik";
-  ServeSoakLevels();
+  if (assets == nullptr) {
+    ServeSoakLevels();
+  } else if (!ServeAssetFolder(assets)) {
+    std::fprintf(stderr, "soak: no map.dat in %s\n", assets);
+    return 2;
+  }
   WorldState& w = gWorld;
   ReadProjectSettings(w);
   ParseCommandLine(w);
