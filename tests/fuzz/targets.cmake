@@ -12,8 +12,14 @@ target_include_directories(tavik_memory_platform PUBLIC ${CMAKE_SOURCE_DIR}/test
 # its file functions are never pulled in, since the in-memory ones are already there.
 target_link_libraries(tavik_memory_platform PUBLIC tavik_core tavik_platform_posix)
 
-# One per input format. The text level parser gets its target here (text_level_target.cpp) once it exists.
+# One per input format; the preview request and the text form of levels once their code is in the tree.
 set(TAVIK_FUZZ_TARGETS level pack settings command_line)
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/preview/preview_block.h)
+  list(APPEND TAVIK_FUZZ_TARGETS preview)
+endif()
+if(TARGET tavik_level_text)
+  list(APPEND TAVIK_FUZZ_TARGETS text_level)
+endif()
 
 function(tavik_add_fuzz_target name)
   if(TAVIK_FUZZ)
@@ -29,6 +35,9 @@ function(tavik_add_fuzz_target name)
   # The core and the backend refer to each other; the core comes again after the backend.
   target_link_libraries(${exe} PRIVATE tavik_memory_platform tavik_core)
   target_include_directories(${exe} PRIVATE ${TAVIK_FUZZ_DIR})
+  if(name STREQUAL text_level)
+    target_link_libraries(${exe} PRIVATE tavik_level_text)
+  endif()
 endfunction()
 
 foreach(target ${TAVIK_FUZZ_TARGETS})
