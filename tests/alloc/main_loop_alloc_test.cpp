@@ -7,6 +7,7 @@
 
 #include "app/main_loop.h"
 #include "counting_allocator.h"
+#include "sim/objects.h"
 #include "test_platform.h"
 
 namespace tavik {
@@ -61,6 +62,16 @@ void ApplyScript(int32_t frame) {
   }
 }
 
+// Enemies that chase the player from the start and a barrel in the line of fire, so that strikes, shots, kills
+// and a blast all happen inside the counted frames.
+void AddFighters(WorldState& w) {
+  const LevelObject fighters[] = {
+      {300, 160, 13, 0, 0, 0}, {160, 420, 13, 0, 0, 0}, {500, 300, 13, 0, 0, 0}, {240, 150, 11, 0, 0, 0}};
+  w.Level.ObjectCount = 0;
+  for (const LevelObject& o : fighters) w.Level.Objects[w.Level.ObjectCount++] = o;
+  ResetObjectStates(w);
+}
+
 TEST(MainLoopAllocationTest, CounterCatchesAnArmedAllocation) {
   // Through pointers the compiler cannot see through, so neither allocation is optimised away.
   void* (*volatile allocate)(size_t) = std::malloc;
@@ -91,6 +102,7 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   platform.CounterPerSleep = platform.Frequency / 60;
   platform.MillisecondsPerSleep = 17;
   StartUp(gWorld);
+  AddFighters(gWorld);
 
   int32_t passes = 0;
   test::ArmAllocationCounter();
@@ -104,6 +116,7 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(directory);
   EXPECT_EQ(passes, 600) << "the loop ended early";
+  EXPECT_LT(gWorld.Player.Ammo, 50) << "no shot was fired";
   EXPECT_EQ(count.Calls, 0) << "heap allocations during the main loop; the first asked for " << count.FirstSize
                             << " bytes";
 }
