@@ -62,13 +62,14 @@ void ApplyScript(int32_t frame) {
   }
 }
 
-// Enemies that chase the player from the start and a barrel in the line of fire, so that strikes, shots, kills
-// and a blast all happen inside the counted frames.
+// Enemies that chase the player from the start and a barrel in the line of fire, added to the level's objects,
+// so that strikes, shots, kills and a blast all happen inside the counted frames.
 void AddFighters(WorldState& w) {
   const LevelObject fighters[] = {
       {300, 160, 13, 0, 0, 0}, {160, 420, 13, 0, 0, 0}, {500, 300, 13, 0, 0, 0}, {240, 150, 11, 0, 0, 0}};
-  w.Level.ObjectCount = 0;
-  for (const LevelObject& o : fighters) w.Level.Objects[w.Level.ObjectCount++] = o;
+  for (const LevelObject& o : fighters) {
+    if (w.Level.ObjectCount < kMaxObjects) w.Level.Objects[w.Level.ObjectCount++] = o;
+  }
   ResetObjectStates(w);
 }
 
