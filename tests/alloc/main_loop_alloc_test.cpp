@@ -106,18 +106,23 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   AddFighters(gWorld);
 
   int32_t passes = 0;
+  bool fired = false;
+  bool chased = false;
   test::ArmAllocationCounter();
   for (int32_t frame = 0; frame < 600; ++frame) {
     ApplyScript(frame);
     if (!RunMainLoopPass(gWorld)) break;
     ++passes;
+    fired = fired || gWorld.Weapons.MuzzleFlashTimer != 0;
+    for (int32_t i = 0; i < gWorld.Level.ObjectCount; ++i) chased = chased || gWorld.Objects.State[i] == kObjectChasing;
   }
   test::AllocationCount count = test::DisarmAllocationCounter();
 
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(directory);
   EXPECT_EQ(passes, 600) << "the loop ended early";
-  EXPECT_LT(gWorld.Player.Ammo, 50) << "no shot was fired";
+  EXPECT_TRUE(fired) << "no shot was fired";
+  EXPECT_TRUE(chased) << "no enemy chased the player";
   EXPECT_EQ(count.Calls, 0) << "heap allocations during the main loop; the first asked for " << count.FirstSize
                             << " bytes";
 }
