@@ -10,7 +10,7 @@ namespace tavik {
 
 namespace {
 
-constexpr int32_t kReachAhead = 60;   // less than a cell: close to a wall, the neighbour; far back, the own cell
+constexpr int32_t kReachAhead = 60;   // under a cell: near its edge the neighbour, far back the player's own cell
 constexpr int32_t kSwitchReach = 48;  // on each axis, exclusive: a square of 47 units
 constexpr int32_t kDoorOpened = 6;
 constexpr int32_t kDoorClosed = 5;
