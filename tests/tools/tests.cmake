@@ -1,3 +1,5 @@
 # The level checker is run for real from the unit suite; it needs the tool built and its path.
 add_dependencies(tavik_tests tavik-check)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_CHECK_PATH="$<TARGET_FILE:tavik-check>")
+# The text form of levels is a tools library; its tests run in the unit suite.
+target_link_libraries(tavik_tests PRIVATE tavik_level_text)
