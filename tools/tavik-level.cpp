@@ -53,6 +53,8 @@ std::string WithEnding(const std::string& path, const char* ending) {
   return path + ending;
 }
 
+std::string Count(int32_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
 int Build(const char* in, std::string out) {
   std::string text;
   if (!ReadWhole(in, text)) {
@@ -93,8 +95,10 @@ int Build(const char* in, std::string out) {
     std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
     return 1;
   }
-  std::printf("%s: version %d, %d objects, %d exits, %d events, %d texts, %d lights\n", out.c_str(), report.Version,
-              report.ObjectCount, report.ExitCount, report.EventCount, report.TextCount, report.LightCount);
+  std::printf("%s: version %d, %s, %s, %s, %s, %s\n", out.c_str(), report.Version,
+              Count(report.ObjectCount, "object").c_str(), Count(report.ExitCount, "exit").c_str(),
+              Count(report.EventCount, "event").c_str(), Count(report.TextCount, "text").c_str(),
+              Count(report.LightCount, "light").c_str());
   return 0;
 }
 
