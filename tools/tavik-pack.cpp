@@ -10,6 +10,7 @@
 #include "app/world_state.h"
 #include "png/png_image.h"
 #include "world/texture_pack_check.h"
+#include "world/textures.h"
 
 namespace {
 
@@ -21,11 +22,14 @@ constexpr uint32_t kTransparentKey = 0xFF00FF;
 constexpr char kUsage[] =
     "usage: tavik-pack build [--scale] IMAGE.png... -o texturepack.bin\n"
     "       tavik-pack extract texturepack.bin DIR\n"
+    "       tavik-pack extract --built-in DIR\n"
     "build    writes a texture pack of 1 to 16 images, in slot order: the first image replaces slot 0, and so on.\n"
     "         Each image must be 128 by 128 pixels; --scale scales other sizes to 128 by 128 (nearest pixel).\n"
     "         Pixels that are more than half transparent become the key colour 0xFF00FF, which sprites leave\n"
     "         out. The pack is checked with the engine's own rules before it replaces the output.\n"
-    "extract  writes each texture of a pack as DIR/slot-NN.png (NN = 00..15), making DIR when needed.\n"
+    "extract  writes each texture of a pack as DIR/slot-NN.png (NN = 00..15), making DIR when needed;\n"
+    "         --built-in writes the engine's own 16 textures and the portal texture (portal.png) instead,\n"
+    "         a starting point for a pack that changes only some slots.\n"
     "Exit status: 0 on success, 1 when an input is refused, 2 on a usage error.\n";
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -90,6 +94,27 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
   return 0;
 }
 
+bool MakeFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0777) == 0) return true;
+  struct stat status;
+  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
+  std::fprintf(stderr, "%s: cannot be made\n", folder.c_str());
+  return false;
+}
+
+bool WriteTexture(const std::string& path, const uint32_t* texels) {
+  std::string error;
+  if (tavik::png::WritePng(path, tavik::kTextureSize, tavik::kTextureSize, texels, error)) return true;
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+  return false;
+}
+
+std::string SlotName(const std::string& folder, int32_t slot) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "/slot-%02d.png", slot);
+  return folder + name;
+}
+
 int Extract(const char* pack, const std::string& folder) {
   tavik::PackReport report;
   if (!tavik::CheckTexturePackFile(gWorld, pack, &report)) {
@@ -98,13 +123,7 @@ int Extract(const char* pack, const std::string& folder) {
     std::fprintf(stderr, "%s: rejected: %s\n", pack, words);
     return 1;
   }
-  if (mkdir(folder.c_str(), 0777) != 0) {
-    struct stat status;
-    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      std::fprintf(stderr, "%s: cannot be made\n", folder.c_str());
-      return 1;
-    }
-  }
+  if (!MakeFolder(folder)) return 1;
   std::vector<uint32_t> pixels(tavik::kTexelsPerTexture);
   for (int32_t slot = 0; slot < report.Count; ++slot) {
     const uint8_t* texels = gWorld.PackStaging.Bytes + static_cast<size_t>(slot) * tavik::kTexelsPerTexture * 4;
@@ -112,16 +131,21 @@ int Extract(const char* pack, const std::string& folder) {
       const uint8_t* t = texels + i * 4;
       pixels[i] = (static_cast<uint32_t>(t[2]) << 16) | (static_cast<uint32_t>(t[1]) << 8) | t[0];
     }
-    char name[32];
-    std::snprintf(name, sizeof(name), "/slot-%02d.png", slot);
-    std::string error;
-    if (!tavik::png::WritePng(folder + name, tavik::kTextureSize, tavik::kTextureSize, pixels.data(), error)) {
-      std::fprintf(stderr, "%s%s: %s\n", folder.c_str(), name, error.c_str());
-      return 1;
-    }
+    if (!WriteTexture(SlotName(folder, slot), pixels.data())) return 1;
   }
   std::printf("%s: %d %s written to %s\n", pack, report.Count, report.Count == 1 ? "texture" : "textures",
               folder.c_str());
+  return 0;
+}
+
+int ExtractBuiltIn(const std::string& folder) {
+  if (!MakeFolder(folder)) return 1;
+  tavik::BuildDefaultTextures(gWorld);
+  for (int32_t slot = 0; slot < tavik::kTextureSlots; ++slot) {
+    if (!WriteTexture(SlotName(folder, slot), gWorld.Textures.Slots[slot].Texels)) return 1;
+  }
+  if (!WriteTexture(folder + "/portal.png", gWorld.Textures.Portal.Texels)) return 1;
+  std::printf("the built-in textures: 16 slots and the portal written to %s\n", folder.c_str());
   return 0;
 }
 
@@ -131,6 +155,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   std::string out;
   bool scale = false;
+  bool builtIn = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
@@ -138,6 +163,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--scale") == 0) {
       scale = true;
+    } else if (std::strcmp(argv[i], "--built-in") == 0) {
+      builtIn = true;
     } else if (std::strcmp(argv[i], "-o") == 0) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "tavik-pack: -o needs a file name\n%s", kUsage);
@@ -160,6 +187,9 @@ int main(int argc, char** argv) {
   }
   if (!words.empty() && words[0] == "extract" && words.size() == 3 && out.empty() && !scale) {
     return Extract(words[1].c_str(), words[2]);
+  }
+  if (!words.empty() && words[0] == "extract" && words.size() == 2 && builtIn && out.empty() && !scale) {
+    return ExtractBuiltIn(words[1]);
   }
   std::fprintf(stderr, "tavik-pack: expected build IMAGE.png... -o PACK, or extract PACK DIR\n%s", kUsage);
   return 2;

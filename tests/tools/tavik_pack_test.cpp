@@ -59,6 +59,18 @@ TEST(TavikPackTest, APackOfImagesLoadsIntoTheEngineAsThoseImagesAndExtractsBack)
   ASSERT_TRUE(png::ReadPng("out/slot-01.png", image, error)) << error;
   EXPECT_EQ(image.Pixels, Picture(128, 128, 9));
   EXPECT_FALSE(std::filesystem::exists("out/slot-02.png"));
+
+  // The built-in bank, as the engine generates it, for packs that change only some slots.
+  run = Pack("extract --built-in builtin");
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  BuildDefaultTextures(*world);
+  for (int32_t slot : {5, 11}) {
+    ASSERT_TRUE(png::ReadPng("builtin/slot-" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".png", image,
+                             error));
+    EXPECT_TRUE(std::equal(image.Pixels.begin(), image.Pixels.end(), world->Textures.Slots[slot].Texels)) << slot;
+  }
+  ASSERT_TRUE(png::ReadPng("builtin/portal.png", image, error));
+  EXPECT_EQ(image.Pixels[0], 0x484852u);
 }
 
 TEST(TavikPackTest, OtherSizesAreRefusedAndScaledOnlyWhenAsked) {
