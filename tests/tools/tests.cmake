@@ -6,3 +6,5 @@ target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_png)
 add_dependencies(tavik_tests tavik-level tavik-pack)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:tavik-level>"
                                                TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>")
+add_dependencies(tavik_tests tavik-fontsheet)
+target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>")
