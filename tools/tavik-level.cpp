@@ -1,8 +1,7 @@
 // tavik-level: turns the text form of a level into a level file the engine accepts, and any level file back to text.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,13 @@
 #include "world/level_file.h"
 
 namespace {
+
+// Moves the checked temporary file over the output, replacing it on every system.
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return !error;
+}
 
 // A scratch world: built files are read into its staging by the engine's loader and never installed.
 tavik::WorldState gWorld;
@@ -71,7 +77,7 @@ int Build(const char* in, std::string out) {
   if (out.empty()) out = WithEnding(in, ".dat");
   // The engine's loader reads the file from disk: it judges a temporary file beside the output, which then
   // replaces the output only when accepted, so a refused level never leaves a file behind.
-  std::string temporary = out + ".tmp" + std::to_string(getpid());
+  std::string temporary = out + ".tmp";
   if (!WriteWhole(temporary, bytes.data(), bytes.size())) {
     std::remove(temporary.c_str());
     std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
@@ -90,7 +96,7 @@ int Build(const char* in, std::string out) {
     }
     return 1;
   }
-  if (std::rename(temporary.c_str(), out.c_str()) != 0) {
+  if (!ReplaceFile(temporary, out)) {
     std::remove(temporary.c_str());
     std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
     return 1;

@@ -1,9 +1,7 @@
 // tavik-pack: builds the engine's texture pack from PNG images and takes a pack apart into PNG images again.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,13 @@
 #include "world/textures.h"
 
 namespace {
+
+// Moves the checked temporary file over the output, replacing it on every system.
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return !error;
+}
 
 // A scratch world: packs are read into its staging by the engine's own pack check.
 tavik::WorldState gWorld;
@@ -78,13 +83,12 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
       bytes.insert(bytes.end(), texel, texel + 4);
     }
   }
-  std::string temporary = out + ".tmp" + std::to_string(getpid());
+  std::string temporary = out + ".tmp";
   FILE* file = std::fopen(temporary.c_str(), "wb");
   bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (file != nullptr) written = std::fclose(file) == 0 && written;
   tavik::PackReport report;
-  if (!written || !tavik::CheckTexturePackFile(gWorld, temporary.c_str(), &report) ||
-      std::rename(temporary.c_str(), out.c_str()) != 0) {
+  if (!written || !tavik::CheckTexturePackFile(gWorld, temporary.c_str(), &report) || !ReplaceFile(temporary, out)) {
     std::remove(temporary.c_str());
     std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
     return 1;
@@ -95,9 +99,9 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
 }
 
 bool MakeFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0777) == 0) return true;
-  struct stat status;
-  if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (std::filesystem::is_directory(folder, error)) return true;
   std::fprintf(stderr, "%s: cannot be made\n", folder.c_str());
   return false;
 }
