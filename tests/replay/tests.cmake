@@ -2,7 +2,7 @@
 set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_executable(tavik_replay ${TAVIK_REPLAY_DIR}/replay_main.cpp)
 # The scriptable backend provides the keys; the core comes again after it because the two refer to each other.
-target_link_libraries(tavik_replay PRIVATE tavik_test_support tavik_core)
+target_link_libraries(tavik_replay PRIVATE tavik_replay_core tavik_test_support tavik_core)
 
 file(GLOB TAVIK_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TAVIK_REPLAY_DIR}/*.keys)
 foreach(script ${TAVIK_REPLAY_SCRIPTS})
