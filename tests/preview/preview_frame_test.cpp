@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "preview/preview_link.h"
@@ -49,6 +50,8 @@ struct FrameCase {
   int32_t Mode;
   PreviewView View;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << "mode " << c.Mode; }
 
 class PreviewFrameInProcess : public ::testing::TestWithParam<FrameCase> {};
 
