@@ -16,13 +16,26 @@ namespace tavik {
 namespace {
 
 constexpr uint32_t kMaxPosition = 2048;
-constexpr uint32_t kMaxCellKind = 15;
+constexpr uint64_t kMaxCellKind = 15;          // a bound of the form 2^n - 1, so that a mask tests it
 constexpr uint32_t kMaxObjectScale = 1048576;  // 16.0 in 16.16
 constexpr uint32_t kMaxFade = 16;
 
 // The editor may write the block at any time; each input is read exactly once, so that the value checked is the
 // value used.
 uint32_t Take(const uint32_t& field) { return *static_cast<const volatile uint32_t*>(&field); }
+
+// The OR of a buffer's 64-bit words: one mask test then checks a bound on every byte or entry at once, eight
+// bytes a step, where a compare per entry cost a few microseconds of every frame.
+uint64_t OrOfWords(const void* bytes, size_t size) {
+  uint64_t all = 0;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    all |= word;
+  }
+  return all;
+}
 
 bool ObjectIsValid(const LevelObject& o) {
   return o.Sprite < kTextureSlots && static_cast<uint32_t>(o.X) < kMaxPosition &&
@@ -40,9 +53,7 @@ bool InstallPreviewLighting(WorldState& w, const PreviewBlock& block) {
   std::memcpy(s.Lights, block.Lights, sizeof(s.Lights));
   if (!ValidateLightBlock(settings, s.Lights, lightCount)) return false;
   std::memcpy(s.Lightmap, block.Lightmap, sizeof(s.Lightmap));
-  for (uint32_t colour : s.Lightmap) {
-    if ((colour >> 24) != 0) return false;
-  }
+  if ((OrOfWords(s.Lightmap, sizeof(s.Lightmap)) & 0xFF000000FF000000ull) != 0) return false;
   const uint32_t* v = settings.Values;
   LightingSettings installed = {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
                                 static_cast<int32_t>(v[3]), static_cast<int32_t>(v[4]), static_cast<int32_t>(v[5])};
@@ -115,9 +126,7 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
 
   // Every cell is checked, seen or not: a kind the engine has no meaning for is refused wherever it stands.
   std::memcpy(w.Level.Grid, block.Grid, sizeof(w.Level.Grid));
-  for (uint8_t kind : w.Level.Grid) {
-    if (kind > kMaxCellKind) return false;
-  }
+  if ((OrOfWords(w.Level.Grid, sizeof(w.Level.Grid)) & ~(kMaxCellKind * 0x0101010101010101ull)) != 0) return false;
 
   // Records past the count are copied but never read, so they may hold anything.
   std::memcpy(w.Level.Objects, block.Objects, sizeof(w.Level.Objects));
