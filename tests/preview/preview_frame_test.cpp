@@ -88,6 +88,23 @@ TEST(PreviewFrameInProcess, RefusedRequestIsNeverAnswered) {
   EXPECT_EQ(block->Frame[0], 0xABCDEFu);
 }
 
+// The bounds are checked eight bytes at a time; a bad value must be seen at either end of a word and of the area.
+TEST(PreviewFrameInProcess, EveryGridCellAndLightmapEntryIsChecked) {
+  uint32_t lightCount = 0;
+  auto scene = test::MakePreviewScene(1, &lightCount);
+  for (int32_t at : {0, 7, 8, 500, 1016, 1023}) {
+    auto grid = MakeBlock(*scene, lightCount, PreviewView{});
+    grid->Grid[at] = 16;
+    auto w = MakeAttachedWorld();
+    EXPECT_FALSE(RenderPreviewFrame(*w, *grid)) << "grid byte " << at;
+    auto lightmap = MakeBlock(*scene, lightCount, PreviewView{});
+    lightmap->Lightmap[at] |= 0x80000000u;
+    EXPECT_FALSE(RenderPreviewFrame(*w, *lightmap)) << "lightmap entry " << at;
+    lightmap->Lightmap[at] = 0xFFFFFF;
+    EXPECT_TRUE(RenderPreviewFrame(*w, *lightmap)) << "lightmap entry " << at;
+  }
+}
+
 // The helper that decides the frame comparisons must see a single changed pixel.
 TEST(PreviewFrameInProcess, FrameComparisonCatchesOnePixel) {
   auto a = std::make_unique<uint32_t[]>(kPixelCount);
