@@ -46,8 +46,17 @@ struct SceneCase {
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.Name; }
 
 const PreviewView kViews[] = {
-    {160, 160, 0, 1},     {96, 96, 64, 2},         {1240, 1000, 256, 90}, {1600, 1800, 384, 600},
-    {600, 582, 384, 127}, {1900, 100, 320, 12345}, {1352, 900, 200, 0},
+    {160, 160, 0, 1},
+    {96, 96, 64, 2},
+    {1240, 1000, 256, 90},
+    {1600, 1800, 384, 600},
+    {600, 582, 384, 127},
+    {1900, 100, 320, 12345},
+    {1352, 900, 200, 0},
+    // The scene overlay: letterbox and skip hint without a subtitle, with one over a full fade, with a half fade.
+    {700, 1700, 128, 5, 1, 0, ""},
+    {160, 160, 0, 1, 1, 16, "Two\nlines"},
+    {1000, 1600, 450, 3, 1, 8, "A subtitle"},
 };
 
 class LinkFrames : public ::testing::TestWithParam<SceneCase> {};
