@@ -30,8 +30,10 @@ constexpr int32_t kMaxSheetHeight =
 uint32_t gSheet[kMaxSheetWidth * kMaxSheetHeight];
 
 constexpr char kUsage[] =
-    "usage: tavik-render [--help] LEVEL.dat [--at X,Y,ANGLE] [--mode 0|1|2] [--tick N] [--views N]\n"
-    "                    [--out FILE] [--engine PATH]\n"
+    "usage: tavik-render LEVEL.dat [--at X,Y,ANGLE] [--mode 0|1|2] [--tick N] [--views N] [--out FILE]\n"
+    "                    [--engine PATH]\n"
+    "       tavik-render [OPTIONS] -- LEVEL.dat    (a level whose name starts with '-')\n"
+    "       tavik-render --help\n"
     "Draws the level with the engine's own renderer, started in preview mode without a window,\n"
     "and writes the 320 by 240 frame to FILE (.png or .bmp; default: the level's name with .png,\n"
     "in the current folder).\n"
@@ -102,16 +104,21 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
 
 // Returns 0 when the options are good, else the exit status to end with.
 int ParseOptions(int argc, char** argv, Options& o) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
-    if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return -1;
+    if (!optionsEnded && std::strcmp(word, "--") == 0) {
+      optionsEnded = true;
+      continue;
     }
-    if (word[0] != '-') {
+    if (optionsEnded || word[0] != '-') {
       if (o.Level != nullptr) return UsageError("more than one level named: ", word);
       o.Level = word;
       continue;
+    }
+    if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return -1;
     }
     if (i + 1 >= argc) return UsageError("missing value after ", word);
     const char* value = argv[++i];

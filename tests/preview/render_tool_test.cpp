@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"room.dat --bogus 1", 2, "unknown option"},
                       UsageCase{"room.dat other.dat", 2, "more than one level"},
                       UsageCase{"missing.dat", 1, "missing.dat: rejected:"},
+                      UsageCase{"--out x.png -- -odd.dat", 1, "-odd.dat: rejected:"},
                       UsageCase{"room.dat --engine ./no-such-engine", 1, "no-such-engine"}));
 
 }  // namespace
