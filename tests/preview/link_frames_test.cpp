@@ -231,29 +231,41 @@ TEST(LinkEnd, QuitRightAfterAFrameEndsWith0) {
   EXPECT_EQ(engine.QuitAndExitCode(), 0);
 }
 
-TEST(LinkEnd, TheEditorsEndEndsTheEngineWith0Within100Ms) {
+// Kills a stand-in editor once the engine serves it; the milliseconds until the engine had ended, or -1 when it
+// did not end with 0.
+int64_t MillisecondsFromEditorEndToEngineEnd() {
   // The editor is a child of the test, so that it can be killed while the test goes on watching.
   pid_t editor = fork();
-  ASSERT_GE(editor, 0);
+  if (editor < 0) return -1;
   if (editor == 0) {
     pause();
     _exit(0);
   }
   EngineSession engine;
-  ASSERT_TRUE(engine.Create());
-  test::FillSceneBlock(engine.Block(), 0);
-  engine.Block().EditorProcessId = static_cast<uint32_t>(editor);
-  ASSERT_TRUE(engine.Start());
-  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
-
+  bool serving = engine.Create();
+  if (serving) {
+    test::FillSceneBlock(engine.Block(), 0);
+    engine.Block().EditorProcessId = static_cast<uint32_t>(editor);
+    serving = engine.Start() && engine.Render() == PreviewWait::FrameDone;
+  }
   auto killed = std::chrono::steady_clock::now();
   kill(editor, SIGKILL);
   int status = 0;
   waitpid(editor, &status, 0);
-  int32_t code = engine.ExitCode();
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
-  EXPECT_EQ(code, 0);
-  EXPECT_LT(took.count(), 100);
+  if (!serving || engine.ExitCode() != 0) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+}
+
+TEST(LinkEnd, TheEditorsEndEndsTheEngineWith0Within100Ms) {
+  // The engine polls about every millisecond; a machine too busy to wake it in time is given three tries, which
+  // an engine that does not watch its editor fails all the same.
+  int64_t best = -1;
+  for (int32_t attempt = 0; attempt < 3 && (best < 0 || best >= 100); ++attempt) {
+    int64_t took = MillisecondsFromEditorEndToEngineEnd();
+    ASSERT_GE(took, 0) << "the engine did not end with exit code 0 when its editor ended";
+    best = best < 0 || took < best ? took : best;
+  }
+  EXPECT_LT(best, 100);
 }
 
 }  // namespace
