@@ -23,8 +23,6 @@ PreviewBlock gTemplate;
 PreviewBlock gBlock;
 constexpr uint32_t kSentinel = 0xFF00AA55;  // no rendered pixel has a top byte
 
-uint32_t& HeadWord(PreviewBlock& b, int32_t offset) { return reinterpret_cast<uint32_t*>(&b)[offset / 4]; }
-
 void BuildTemplate() {
   PreviewBlock& b = gTemplate;
   std::memset(&b, 0, sizeof(b));
