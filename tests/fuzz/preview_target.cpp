@@ -21,7 +21,7 @@ using namespace tavik;
 WorldState gWorld;
 PreviewBlock gTemplate;
 PreviewBlock gBlock;
-constexpr uint32_t kSentinel = 0xFF00AA55;  // no rendered pixel has a top byte
+constexpr uint32_t kSentinel = 0xFF00AA55;  // what the frame's corners hold until a frame is delivered
 
 void BuildTemplate() {
   PreviewBlock& b = gTemplate;
@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (gBlock.Command != static_cast<uint32_t>(PreviewCommand::FrameDone)) fuzz::Fail("preview", "FrameDone answers");
-  if (gBlock.Frame[0] > 0xFFFFFF || gBlock.Frame[kPixelCount - 1] > 0xFFFFFF) {
+  // The planes take the request's colours unchanged, top byte and all, so the frame is compared whole instead.
+  if (std::memcmp(gBlock.Frame, gWorld.Frame.Pixels, sizeof(gBlock.Frame)) != 0) {
     fuzz::Fail("preview", "the whole frame is delivered");
   }
   if (gWorld.Player.X != static_cast<int32_t>(gBlock.CameraX) ||
