@@ -15,3 +15,13 @@ add_test(NAME e2e.driver_fails_on_a_program_that_exits_at_once
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/run_tavik.py --tavik ${CMAKE_CURRENT_LIST_DIR}/exits_at_once.sh
                  --case builtin)
 set_tests_properties(e2e.driver_fails_on_a_program_that_exits_at_once PROPERTIES WILL_FAIL TRUE TIMEOUT 60 LABELS e2e)
+
+# HUD screens on the real engine (hud_cases.py, on run_tavik's runner), and that case's region check itself.
+foreach(hud_case hud selfcheck)
+  add_test(NAME e2e.hud.${hud_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/hud_cases.py --tavik $<TARGET_FILE:tavik> --case ${hud_case})
+  set_tests_properties(e2e.hud.${hud_case} PROPERTIES TIMEOUT 90 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.hud.${hud_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()
