@@ -7,10 +7,6 @@ Cases:
   selfcheck  the region check itself, on a made-up frame: it passes the panel and notices one wrong pixel
 """
 
-import argparse
-import inspect
-import os
-import signal
 import sys
 
 import run_tavik
@@ -94,9 +90,7 @@ class HudRun(run_tavik.Run):
         for part in STRIP_PARTS:
             self.region_is(shot, part, DEBUG_STRIP, "the debug HUD's strip after F1")
 
-        self.press("Escape")
-        self.press("5")
-        self.wait_for_exit("Esc then 5 (the pause menu's quit)")
+        self.quit_with_menu()
 
     def case_selfcheck(self):
         shot = bytearray(FRAME_WIDTH * run_tavik.FRAME_HEIGHT * 4)
@@ -112,35 +106,5 @@ class HudRun(run_tavik.Run):
                     f"the region check should name the one wrong separator pixel, it says {problems}")
 
 
-def main():
-    """run_tavik's own main runs a Run subclass's case_ methods; older drivers without it get the same here."""
-    if "runner" in inspect.signature(run_tavik.main).parameters:
-        return run_tavik.main(HudRun)
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tavik", required=True, help="the engine executable")
-    parser.add_argument("--case", required=True, choices=["hud", "selfcheck"])
-    parser.add_argument("--keep", action="store_true", help="keep the working directory for a look afterwards")
-    args = parser.parse_args()
-    args.tavik = os.path.abspath(args.tavik)
-    run = HudRun(args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        getattr(run, "case_" + args.case)()
-    except run_tavik.Failure as failure:
-        run.fail(str(failure))
-    finally:
-        output = run.tavik_output()
-        run.cleanup()
-    if run.failures:
-        print(f"\n{len(run.failures)} check(s) failed in case {args.case}:")
-        for failure in run.failures:
-            print("  - " + failure)
-        if output:
-            print("tavik's output:\n" + output)
-        return 1
-    print(f"case {args.case}: all checks passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tavik.main(HudRun))
