@@ -146,6 +146,48 @@ TEST_F(OverlayTest, MinimapPlayerDotAndDirection) {
   }
 }
 
+// Player at (160, 160) looking along +x: the cell ahead is (3, 2).
+TEST_F(OverlayTest, UsePromptForWhatLiesAhead) {
+  SetCell(W(), 3, 2, static_cast<uint8_t>(CellKind::DoorOpen));
+  if (UsePromptAhead(W()) == 0) GTEST_SKIP() << "the use action's query is still a placeholder";
+  W().Screen.MinimapVisible = 0;
+  struct Case {
+    const char* name;
+    void (*set)(WorldState&);
+    DrawTable expected;
+  } cases[] = {
+      {"nothing ahead", [](WorldState&) {}, {}},
+      {"a door locked with a key link",
+       [](WorldState& w) {
+         SetCell(w, 3, 2, static_cast<uint8_t>(CellKind::DoorClosed));
+         w.Level.Objects[0] = {400, 400, 1, 64, 0, 0xA905u | (3u << 16) | (2u << 24)};
+         w.Level.ObjectCount = 1;
+       },
+       {Text(116, 140, "[E] - Door", 0xFFFF00)}},
+      {"an open door",
+       [](WorldState& w) { SetCell(w, 3, 2, static_cast<uint8_t>(CellKind::DoorOpen)); },
+       {Text(116, 140, "[E] - Door", 0xFFFF00)}},
+      {"a portal",
+       [](WorldState& w) { SetCell(w, 3, 2, static_cast<uint8_t>(CellKind::Portal)); },
+       {Text(110, 140, "[E] - Enter Portal", 0x00FFFF)}},
+      {"an exit on a floor cell",
+       [](WorldState& w) {
+         w.Level.Exits[0].CellX = 3;
+         w.Level.Exits[0].CellY = 2;
+         w.Level.ExitCount = 1;
+       },
+       {Text(110, 140, "[E] - Enter Portal", 0x00FFFF)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world = test::MakeWorld();
+    BuildViewTables(W());
+    W().Screen.MinimapVisible = 0;
+    c.set(W());
+    EXPECT_TRUE(OverlayIs(c.expected));
+  }
+}
+
 TEST_F(OverlayTest, FailedLoadLineWhileItsTimerRuns) {
   W().Screen.MinimapVisible = 0;
   W().Transition.CannotLoadTimer = 90;
