@@ -148,8 +148,6 @@ TEST_F(OverlayTest, MinimapPlayerDotAndDirection) {
 
 // Player at (160, 160) looking along +x: the cell ahead is (3, 2).
 TEST_F(OverlayTest, UsePromptForWhatLiesAhead) {
-  SetCell(W(), 3, 2, static_cast<uint8_t>(CellKind::DoorOpen));
-  if (UsePromptAhead(W()) == 0) GTEST_SKIP() << "the use action's query is still a placeholder";
   W().Screen.MinimapVisible = 0;
   struct Case {
     const char* name;
