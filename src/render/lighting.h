@@ -17,6 +17,13 @@ void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
 void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
+// The pieces ShadeAt is made of, for tests and tools.
+uint32_t ApproxDistance(int32_t dx, int32_t dy);  // octagonal estimate of the length of (dx, dy)
+// True when the segment passes through open cells only; any end outside 0..2047 sees nothing.
+bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_t x, int32_t y);
+void AddLight(WorldState& w, uint32_t colour, uint32_t amount);
+
 // ApplyLight's per-channel multiply with the factors given, for loops that hold the factors in registers.
 inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG, uint32_t factorB) {
   uint32_t red = (((colour >> 16) & 0xFF) * factorR) >> 8;
