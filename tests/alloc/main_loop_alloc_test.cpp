@@ -7,7 +7,9 @@
 
 #include "app/main_loop.h"
 #include "counting_allocator.h"
+#include "scene_builder.h"
 #include "test_platform.h"
+#include "world/level.h"
 
 namespace tavik {
 namespace {
@@ -91,6 +93,12 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   platform.CounterPerSleep = platform.Frequency / 60;
   platform.MillisecondsPerSleep = 17;
   StartUp(gWorld);
+  // The built-in level has no objects, panes or lights: give it some, so the frames draw sprites, glass and, once
+  // L has been pressed twice, the dynamic lights.
+  for (int32_t i = 0; i < 12; ++i) test::AddObject(gWorld, 200 + 90 * i, 160 + 40 * (i % 3), 10 + i % 3);
+  for (int32_t x = 3; x < 7; ++x) SetCell(gWorld, x, 5, 8);
+  test::AddBusyLighting(gWorld);
+  gWorld.Lighting.Settings.Mode = 0;
 
   int32_t passes = 0;
   test::ArmAllocationCounter();
