@@ -17,6 +17,7 @@ constexpr int32_t kLastRow = kScreenHeight - 1;
 constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
+constexpr int32_t kPaddedSize = kGridSize + 2;
 constexpr int32_t kFogHalfDepth = 350;
 constexpr int32_t kFogFlatDepth = 700;
 constexpr uint32_t kMuzzleFlashBoost = 0x202020;
@@ -100,6 +101,8 @@ FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos,
   return hit;
 }
 
+}  // namespace
+
 // The plane colours, lit by the eye's own cell; unlit, they flash brighter with the muzzle.
 void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
   ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
@@ -111,9 +114,11 @@ void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
   }
 }
 
+namespace {
+
 // Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
 // span with what drawing needs.
-void CastRay(WorldState& w, int32_t column, WallSpan& span) {
+void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& span) {
   const ViewTables& t = w.Tables;
   const RenderCamera cam = w.Camera;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
@@ -126,35 +131,61 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
   RayAxis x = SetUpAxis(dirX, cam.X);
   RayAxis y = SetUpAxis(dirY, cam.Y);
 
-  const uint8_t* grid = w.Level.Grid;
   bool glassSeen = false;
   FaceHit glass{};
   int32_t glassSide = 0;
   int32_t side;
   int32_t kind;
-  for (;;) {
-    if (x.SideDist < y.SideDist) {
-      x.SideDist = WrapAdd(x.SideDist, x.Delta);
-      cellX += x.Step;
-      side = 0;
-    } else {
-      y.SideDist = WrapAdd(y.SideDist, y.Delta);
-      cellY += y.Step;
-      side = 1;
-    }
-    kind = KindAt(grid, cellX, cellY);
-    if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
-    if (kind == static_cast<int32_t>(CellKind::Glass)) {
-      // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
-      if (!glassSeen) {
-        glassSeen = true;
-        glassSide = side;
-        glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos,
-                            side, dirX, dirY);
+  // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
+  auto seeGlass = [&] {
+    if (glassSeen) return;
+    glassSeen = true;
+    glassSide = side;
+    glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos, side,
+                        dirX, dirY);
+  };
+  if (padded != nullptr) {
+    const uint8_t* cell = padded + (cellY + 1) * kPaddedSize + cellX + 1;
+    const int32_t cellStepX = x.Step;
+    const int32_t cellStepY = y.Step * kPaddedSize;
+    for (;;) {
+      // Without branches: which axis steps next is too irregular for the branch predictor.
+      const int32_t alongX = -static_cast<int32_t>(x.SideDist < y.SideDist);
+      x.SideDist = WrapAdd(x.SideDist, x.Delta & alongX);
+      y.SideDist = WrapAdd(y.SideDist, y.Delta & ~alongX);
+      cell += (cellStepX & alongX) | (cellStepY & ~alongX);
+      kind = *cell;
+      if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
+      side = alongX + 1;
+      if (kind == static_cast<int32_t>(CellKind::Glass)) {
+        seeGlass();
+        continue;
       }
-      continue;
+      if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
     }
-    if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    const int32_t offset = static_cast<int32_t>(cell - padded);
+    cellX = offset % kPaddedSize - 1;
+    cellY = offset / kPaddedSize - 1;
+  } else {
+    const uint8_t* grid = w.Level.Grid;
+    for (;;) {
+      if (x.SideDist < y.SideDist) {
+        x.SideDist = WrapAdd(x.SideDist, x.Delta);
+        cellX += x.Step;
+        side = 0;
+      } else {
+        y.SideDist = WrapAdd(y.SideDist, y.Delta);
+        cellY += y.Step;
+        side = 1;
+      }
+      kind = KindAt(grid, cellX, cellY);
+      if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
+      if (kind == static_cast<int32_t>(CellKind::Glass)) {
+        seeGlass();
+        continue;
+      }
+      if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    }
   }
 
   int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
@@ -220,14 +251,27 @@ void SelectRenderCamera(WorldState& w) {
   }
 }
 
-void RenderView(WorldState& w) {
-  SelectRenderCamera(w);
-  uint32_t upper;
-  uint32_t lower;
-  PlaneColours(w, upper, lower);
-  // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once.
+int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
+  // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once. In
+  // the lit modes this takes one ShadeAt for the whole run, which holds because ShadeAt depends only on its
+  // arguments and the world, and the run's columns sample the same point.
   const ViewTables& t = w.Tables;
-  WallSpan spans[kScreenWidth];
+  // From inside the grid a ray never gets further than one cell past the border, where kind 1 stops it: with
+  // that ring around a copy of the grid the walk needs no bounds checks.
+  uint8_t ringed[kPaddedSize * kPaddedSize];
+  const uint8_t* padded = nullptr;
+  if ((static_cast<uint32_t>(w.Camera.X >> kCellShift) | static_cast<uint32_t>(w.Camera.Y >> kCellShift)) <
+      static_cast<uint32_t>(kGridSize)) {
+    std::fill(ringed, ringed + kPaddedSize, uint8_t{1});
+    for (int32_t y = 0; y < kGridSize; ++y) {
+      uint8_t* row = ringed + (y + 1) * kPaddedSize;
+      row[0] = 1;
+      std::copy(w.Level.Grid + y * kGridSize, w.Level.Grid + (y + 1) * kGridSize, row + 1);
+      row[kPaddedSize - 1] = 1;
+    }
+    std::fill(ringed + (kPaddedSize - 1) * kPaddedSize, ringed + kPaddedSize * kPaddedSize, uint8_t{1});
+    padded = ringed;
+  }
   int32_t count = 0;
   for (int32_t column = 0; column < kScreenWidth;) {
     WallSpan& span = spans[count++];
@@ -238,9 +282,19 @@ void RenderView(WorldState& w) {
            t.ColumnCosTable[column + span.Columns] == t.ColumnCosTable[column]) {
       ++span.Columns;
     }
-    CastRay(w, column, span);
+    CastRay(w, padded, column, span);
     column += span.Columns;
   }
+  return count;
+}
+
+void RenderView(WorldState& w) {
+  SelectRenderCamera(w);
+  uint32_t upper;
+  uint32_t lower;
+  PlaneColours(w, upper, lower);
+  WallSpan spans[kScreenWidth];
+  int32_t count = CastWallSpans(w, spans);
   DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
   // Sprites behind glass first, then the panes blended over them, then what stands in front of the panes.
   RenderSprites(w, 1);

@@ -130,8 +130,7 @@ void RenderSprites(WorldState& w, int32_t pass) {
       uint32_t red = static_cast<uint32_t>(w.Lighting.FactorR);
       uint32_t green = static_cast<uint32_t>(w.Lighting.FactorG);
       uint32_t blue = static_cast<uint32_t>(w.Lighting.FactorB);
-      DrawColumns(w, b, texels, pass,
-                  [red, green, blue](uint32_t texel) { return ScaleColour(texel, red, green, blue); });
+      DrawColumns(w, b, texels, pass, ColourScaler(red, green, blue));
     } else if (b.Depth >= kFogFlatDepth) {
       DrawColumns(w, b, texels, pass, [](uint32_t) { return kFogColour; });
     } else if (b.Depth >= kFogHalfDepth) {
