@@ -91,17 +91,18 @@ void BuildBusyScene(WorldState& w) {
   SetCell(w, 15, 14, 3);
   SetCell(w, 15, 18, 4);
   SetCell(w, 22, 16, 9);
-  // Within about two fifths of the depth to either side, so that every object stays in view on the whole tour.
+  // Two diagonal rows within a third of the depth to either side, so that every object stays in view on the whole
+  // tour: the near one from left to right, the far one behind the panes from right to left.
   constexpr uint32_t kSprites[] = {10, 11, 12};
-  constexpr int32_t kScales[] = {0, 32768, 65536, 98304};
+  constexpr int32_t kScales[] = {0, 32768, 49152, 65536};
   for (int32_t i = 0; i < 16; ++i) {
-    int32_t depth = 100 + i * 20;
-    int32_t lateral = ((i * 7) % 9 - 4) * depth / 11;
+    int32_t depth = 180 + i * 15;
+    int32_t lateral = (2 * i - 15) * depth / 44;
     AddObject(w, kBusySceneX + depth, kBusySceneY + lateral, kSprites[i % 3], kScales[i % 4]);
   }
   for (int32_t i = 0; i < 16; ++i) {
     int32_t depth = 560 + i * 60;
-    int32_t lateral = ((i * 5) % 9 - 4) * depth / 11;
+    int32_t lateral = (15 - 2 * i) * depth / 44;
     AddObject(w, kBusySceneX + depth, kBusySceneY + lateral, kSprites[(i + 1) % 3], kScales[(i + 2) % 4]);
   }
   AddBusyLighting(w);
