@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "render/lighting.h"
+#include "render/raycaster.h"
 #include "scene_builder.h"
+#include "sim/game_tick.h"
 #include "world/level.h"
 #include "world_fixture.h"
 
@@ -277,6 +279,43 @@ TEST_F(DynamicLightingTest, APlayingSceneCarriesTheFlashlight) {
   ExpectFactors(0, 0, 0);
   ShadeAt(W(), 500, 600, 0, 0);
   ExpectFactors(177, 177, 177);
+}
+
+}  // namespace
+}  // namespace tavik
+
+namespace tavik {
+namespace {
+
+// What the L and F keys do to the picture: the wall straight ahead, 128 away, in a room lit by a bright lightmap.
+TEST_F(DynamicLightingTest, TheLightingKeysChangeThePicture) {
+  W().Input.Focused = 1;
+  SetCell(W(), 18, 16, 3);
+  for (uint32_t& cell : L().Lightmap) cell = 0x606060;
+  L().Settings.Mode = 0;
+  L().Settings.FlashlightOn = 1;
+  auto centre = [this] {
+    RenderView(W());
+    return W().Frame.Pixels[120 * kScreenWidth + 160];
+  };
+  auto press = [this](uint8_t InputState::*key) {
+    W().Input.*key = 1;
+    GameTick(W());
+  };
+  const uint32_t unlit = centre();
+  press(&InputState::LightingPressed);
+  ASSERT_EQ(L().Settings.Mode, 1);
+  const uint32_t lightmap = centre();
+  EXPECT_NE(lightmap, unlit);
+  press(&InputState::LightingPressed);
+  ASSERT_EQ(L().Settings.Mode, 2);
+  const uint32_t flashlight = centre();
+  EXPECT_GT(flashlight & 0xFF, lightmap & 0xFF);  // the beam adds to the lightmap's 0x60
+  press(&InputState::FlashlightPressed);
+  ASSERT_EQ(L().Settings.FlashlightOn, 0);
+  EXPECT_EQ(centre(), lightmap);
+  press(&InputState::LightingPressed);
+  EXPECT_EQ(centre(), unlit);
 }
 
 }  // namespace
