@@ -86,22 +86,22 @@ void AddBusyLighting(WorldState& w) {
 
 void BuildBusyScene(WorldState& w) {
   BuildEmptyScene(w, kBusySceneX, kBusySceneY, 0);
-  // Panes across the view six and a half cells ahead; pillars behind them hide some of the far objects.
-  for (int32_t y = 12; y < 20; ++y) SetCell(w, 9, y, static_cast<uint8_t>(CellKind::Glass));
+  // Panes across the view 608 map units ahead; pillars behind them hide some of the far objects.
+  for (int32_t y = 12; y < 20; ++y) SetCell(w, 12, y, static_cast<uint8_t>(CellKind::Glass));
   SetCell(w, 15, 14, 3);
   SetCell(w, 15, 18, 4);
   SetCell(w, 22, 16, 9);
   // Two diagonal rows within a third of the depth to either side, so that every object stays in view on the whole
   // tour: the near one from left to right, the far one behind the panes from right to left.
   constexpr uint32_t kSprites[] = {10, 11, 12};
-  constexpr int32_t kScales[] = {0, 32768, 49152, 65536};
+  constexpr int32_t kScales[] = {0, 32768, 49152, 32768};
   for (int32_t i = 0; i < 16; ++i) {
-    int32_t depth = 180 + i * 15;
+    int32_t depth = 250 + i * 22;
     int32_t lateral = (2 * i - 15) * depth / 44;
     AddObject(w, kBusySceneX + depth, kBusySceneY + lateral, kSprites[i % 3], kScales[i % 4]);
   }
   for (int32_t i = 0; i < 16; ++i) {
-    int32_t depth = 560 + i * 60;
+    int32_t depth = 680 + i * 60;
     int32_t lateral = (15 - 2 * i) * depth / 44;
     AddObject(w, kBusySceneX + depth, kBusySceneY + lateral, kSprites[(i + 1) % 3], kScales[(i + 2) % 4]);
   }

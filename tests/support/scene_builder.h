@@ -22,8 +22,9 @@ void FillTexture(WorldState& w, int32_t slot, uint32_t colour);
 // the flashlight on and a lightmap that differs from cell to cell; mode 2. Works on any grid.
 void AddBusyLighting(WorldState& w);
 
-// The busy scene: looking along +x from the viewer's start, a row of 8 glass cells across the view, pillars,
-// 32 objects all in view (half in front of the panes, half behind, some behind pillars) and AddBusyLighting.
+// The busy scene: looking along +x from the viewer's start, a row of 8 glass cells 608 map units ahead, pillars
+// behind it, 32 objects all in view (16 at 250..580 in front of the panes, 16 at 680..1580 behind them, scales
+// 1/2 to 1: about 16,000 sprite pixels a frame) and AddBusyLighting.
 void BuildBusyScene(WorldState& w);
 inline constexpr int32_t kBusySceneX = 160;
 inline constexpr int32_t kBusySceneY = 1024;
