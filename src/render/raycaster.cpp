@@ -29,7 +29,8 @@ struct RayAxis {
   int32_t SideDist;
 };
 
-RayAxis SetUpAxis(int32_t dir, int32_t position) {
+// delta is the axis's entry of the view tables' delta tables for the ray's angle.
+RayAxis SetUpAxis(int32_t dir, int32_t delta, int32_t position) {
   RayAxis axis;
   // The eye's offset inside its cell; the mask equals position - (position >> 6) * 64 for negative positions too.
   int64_t offset = position & 63;
@@ -39,8 +40,7 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
     axis.SideDist = kNoCrossing;
     return axis;
   }
-  uint32_t magnitude = dir < 0 ? 0u - static_cast<uint32_t>(dir) : static_cast<uint32_t>(dir);
-  axis.Delta = static_cast<int32_t>((1u << 30) / magnitude);
+  axis.Delta = delta;
   if (dir < 0) {
     axis.Step = -1;
   } else {
@@ -128,8 +128,8 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   int32_t columnCos = t.ColumnCosTable[column];
   int32_t cellX = cam.X >> kCellShift;
   int32_t cellY = cam.Y >> kCellShift;
-  RayAxis x = SetUpAxis(dirX, cam.X);
-  RayAxis y = SetUpAxis(dirY, cam.Y);
+  RayAxis x = SetUpAxis(dirX, t.CosDeltaTable[rayAngle], cam.X);
+  RayAxis y = SetUpAxis(dirY, t.SinDeltaTable[rayAngle], cam.Y);
 
   bool glassSeen = false;
   FaceHit glass{};
@@ -192,16 +192,20 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
   ColumnBuffers& columns = w.Columns;
   int32_t end = column + span.Columns;
-  std::fill(columns.WallDepth + column, columns.WallDepth + end, wall.Depth);
+  // One loop for all the records: filled one array at a time, the short runs would each become a library call.
+  const int32_t glassDepth = glassSeen ? glass.Depth : 0;
+  for (int32_t c = column; c < end; ++c) {
+    columns.WallDepth[c] = wall.Depth;
+    columns.GlassDepth[c] = glassDepth;
+  }
   if (glassSeen) {
-    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, glass.Depth);
-    std::fill(columns.GlassTop + column, columns.GlassTop + end, glass.Top);
-    std::fill(columns.GlassBottom + column, columns.GlassBottom + end, glass.Bottom);
-    std::fill(columns.GlassHeight + column, columns.GlassHeight + end, static_cast<int32_t>(glass.Height));
-    std::fill(columns.GlassU + column, columns.GlassU + end, glass.U);
-    std::fill(columns.GlassSide + column, columns.GlassSide + end, glassSide);
-  } else {
-    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, 0);
+    for (int32_t c = column; c < end; ++c) {
+      columns.GlassTop[c] = glass.Top;
+      columns.GlassBottom[c] = glass.Bottom;
+      columns.GlassHeight[c] = static_cast<int32_t>(glass.Height);
+      columns.GlassU[c] = glass.U;
+      columns.GlassSide[c] = glassSide;
+    }
   }
 
   const Texture& texture =
