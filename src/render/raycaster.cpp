@@ -149,8 +149,9 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
     const int32_t cellStepX = x.Step;
     const int32_t cellStepY = y.Step * kPaddedSize;
     for (;;) {
-      // Without branches: which axis steps next is too irregular for the branch predictor.
-      const int32_t alongX = -static_cast<int32_t>(x.SideDist < y.SideDist);
+      // Without branches: which axis steps next is too irregular for the branch predictor. The mask (all ones
+      // when x steps) is the sign of the 64-bit difference, one instruction shorter a step than a compare.
+      const int32_t alongX = static_cast<int32_t>((static_cast<int64_t>(x.SideDist) - y.SideDist) >> 63);
       x.SideDist = WrapAdd(x.SideDist, x.Delta & alongX);
       y.SideDist = WrapAdd(y.SideDist, y.Delta & ~alongX);
       cell += (cellStepX & alongX) | (cellStepY & ~alongX);
