@@ -64,19 +64,39 @@ inline bool ColumnShows(const ColumnBuffers& columns, int32_t c, int32_t depth, 
   return depth < columns.WallDepth[c];
 }
 
+// Drawn a row at a time: the texture and the frame are both stored by rows, and a column of either would touch a
+// cache line per pixel, lines that fall into few cache sets and evict each other.
 template <typename Shade>
 void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int32_t pass, Shade shade) {
   const ColumnBuffers& columns = w.Columns;
-  uint32_t texStart = static_cast<uint32_t>(b.Y0 - b.Top) * b.Step;
-  int32_t rows = b.Y1 - b.Y0 + 1;
+  // The runs of columns this pass draws and their texture columns, all decided before any texel is read.
+  int32_t runStart[kScreenWidth];
+  int32_t runEnd[kScreenWidth];
+  uint8_t u[kScreenWidth];
+  int32_t runs = 0;
+  bool open = false;
   for (int32_t c = b.X0; c <= b.X1; ++c) {
-    if (!ColumnShows(columns, c, b.Depth, pass)) continue;
-    const uint32_t* column = texels + ((static_cast<uint32_t>(c - b.Left) * b.Step >> 16) & 127);
-    uint32_t* pixel = w.Frame.Pixels + b.Y0 * kScreenWidth + c;
-    uint32_t texPos = texStart;
-    for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth, texPos += b.Step) {
-      uint32_t texel = column[((texPos >> 16) & 127) << 7];
-      if (texel != kTransparent) *pixel = shade(texel);
+    bool shows = ColumnShows(columns, c, b.Depth, pass);
+    if (shows != open) {
+      if (shows) {
+        runStart[runs] = c;
+      } else {
+        runEnd[runs++] = c;
+      }
+      open = shows;
+    }
+    u[c] = static_cast<uint8_t>((static_cast<uint32_t>(c - b.Left) * b.Step >> 16) & 127);
+  }
+  if (open) runEnd[runs++] = b.X1 + 1;
+  uint32_t texPos = static_cast<uint32_t>(b.Y0 - b.Top) * b.Step;
+  for (int32_t r = b.Y0; r <= b.Y1; ++r, texPos += b.Step) {
+    const uint32_t* texRow = texels + (((texPos >> 16) & 127) << 7);
+    uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
+    for (int32_t run = 0; run < runs; ++run) {
+      for (int32_t c = runStart[run]; c < runEnd[run]; ++c) {
+        uint32_t texel = texRow[u[c]];
+        if (texel != kTransparent) row[c] = shade(texel);
+      }
     }
   }
 }
