@@ -12,10 +12,8 @@ namespace {
 
 constexpr uint32_t kFogColour = 0x111111;
 constexpr int32_t kHorizonRow = 120;
-// Columns drawn together: one cache line of the frame per row.
-constexpr int32_t kTileWidth = 16;
-// Rows drawn together in a tile. A whole column would not stay cached: the frame's rows are 1280 bytes apart,
-// so a column's rows fall into a few cache sets and evict each other before the next column reuses them.
+// Rows drawn together, span after span. A whole column would not stay cached: the frame's rows are 1280 bytes
+// apart, so a column's rows fall into a few cache sets and evict each other before the next span reuses them.
 constexpr int32_t kBlockRows = 48;
 
 inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colour) {
