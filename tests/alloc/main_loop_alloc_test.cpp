@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "counting_allocator.h"
 #include "scene_builder.h"
+#include "sim/objects.h"
 #include "test_platform.h"
 #include "world/level.h"
 
@@ -63,6 +64,17 @@ void ApplyScript(int32_t frame) {
   }
 }
 
+// Enemies that chase the player from the start and a barrel in the line of fire, added to the level's objects,
+// so that strikes, shots, kills and a blast all happen inside the counted frames.
+void AddFighters(WorldState& w) {
+  const LevelObject fighters[] = {
+      {300, 160, 13, 0, 0, 0}, {160, 420, 13, 0, 0, 0}, {500, 300, 13, 0, 0, 0}, {240, 150, 11, 0, 0, 0}};
+  for (const LevelObject& o : fighters) {
+    if (w.Level.ObjectCount < kMaxObjects) w.Level.Objects[w.Level.ObjectCount++] = o;
+  }
+  ResetObjectStates(w);
+}
+
 TEST(MainLoopAllocationTest, CounterCatchesAnArmedAllocation) {
   // Through pointers the compiler cannot see through, so neither allocation is optimised away.
   void* (*volatile allocate)(size_t) = std::malloc;
@@ -93,25 +105,32 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   platform.CounterPerSleep = platform.Frequency / 60;
   platform.MillisecondsPerSleep = 17;
   StartUp(gWorld);
-  // The built-in level has no objects, panes or lights: give it some, so the frames draw sprites, glass and, once
-  // L has been pressed twice, the dynamic lights.
-  for (int32_t i = 0; i < 12; ++i) test::AddObject(gWorld, 200 + 90 * i, 160 + 40 * (i % 3), 10 + i % 3);
+  // The built-in level has no objects, panes or lights: give it scenery, panes and lights, so the frames draw
+  // sprites, glass and, once L has been pressed twice, the dynamic lights.
+  for (int32_t i = 0; i < 12; ++i) test::AddObject(gWorld, 200 + 90 * i, 200 + 40 * (i % 3), i % 2 == 0 ? 10 : 12);
   for (int32_t x = 3; x < 7; ++x) SetCell(gWorld, x, 5, 8);
   test::AddBusyLighting(gWorld);
   gWorld.Lighting.Settings.Mode = 0;
+  AddFighters(gWorld);
 
   int32_t passes = 0;
+  bool fired = false;
+  bool chased = false;
   test::ArmAllocationCounter();
   for (int32_t frame = 0; frame < 600; ++frame) {
     ApplyScript(frame);
     if (!RunMainLoopPass(gWorld)) break;
     ++passes;
+    fired = fired || gWorld.Weapons.MuzzleFlashTimer != 0;
+    for (int32_t i = 0; i < gWorld.Level.ObjectCount; ++i) chased = chased || gWorld.Objects.State[i] == kObjectChasing;
   }
   test::AllocationCount count = test::DisarmAllocationCounter();
 
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(directory);
   EXPECT_EQ(passes, 600) << "the loop ended early";
+  EXPECT_TRUE(fired) << "no shot was fired";
+  EXPECT_TRUE(chased) << "no enemy chased the player";
   EXPECT_EQ(count.Calls, 0) << "heap allocations during the main loop; the first asked for " << count.FirstSize
                             << " bytes";
 }
