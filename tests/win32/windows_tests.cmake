@@ -41,3 +41,14 @@ if(TAVIK_LINUX_TAVIK)
   set_tests_properties(win32.e2e.driver_fails_on_a_different_picture PROPERTIES WILL_FAIL TRUE TIMEOUT 120 LABELS e2e
                        ENVIRONMENT "TAVIK_LINUX=${TAVIK_LINUX_TAVIK}" FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
 endif()
+
+# The key map through GetAsyncKeyState, checked with the table the Linux backend's check uses (tests/win32/tests.cmake).
+add_executable(tavik_key_probe ${CMAKE_CURRENT_LIST_DIR}/key_probe.cpp)
+target_include_directories(tavik_key_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(tavik_key_probe PRIVATE tavik_platform_win32)
+add_test(NAME win32.keys.key_map
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/key_map.py --wineprefix ${TAVIK_WINE_PREFIX} --
+                 ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
+                 $<TARGET_FILE:tavik_key_probe>)
+set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
+                     RESOURCE_LOCK wineprefix)
