@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
 """Runs the real tavik.exe under wine and Xvfb with the Linux e2e driver's checks (tests/e2e/run_tavik.py).
 
+  run_tavik_exe.py --tavik tests/win32/wine-tavik --case CASE
+with the environment naming the Windows programs and the prefix: TAVIK_EXE (tavik.exe), TAVIK_WINE_PREFIX (made
+by wine-run --init), TAVIK_WINDOW_PROBE (tavik_window_probe.exe) and, for the same_* cases, TAVIK_LINUX (the
+Linux tavik).
+
 Cases:
-  close, builtin, custom_level, broken_level, keys
-                the Linux driver's cases, with the window checked as Windows sees it: class, title, outer
-                position (100, 50) and a 1280x960 client area
+  close, builtin, custom_level, keys
+                the Linux driver's cases, with the window checked as Windows sees it: class, title, style,
+                outer position (100, 50) and a 1280x960 client area
+  broken_level  a level with a wrong magic: the built-in level, and nothing written anywhere (no console)
+  no_display    no X display: the window cannot be made and the program ends with exit code 1
   same_builtin, same_backslash_level, same_texture_pack
                 the F12 screenshot of tavik.exe is byte for byte the Linux tavik's, for the built-in level, a level
                 named on the command line with a backslash in its path, and a texture pack over the built-in level
@@ -13,51 +20,84 @@ Every wine process of the prefix is ended after the case, pass or fail.
 
 import argparse
 import os
-import shutil
-import signal
 import struct
 import subprocess
-import time
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import run_tavik as e2e  # noqa: E402
 
 WINE_RUN = os.path.join(HERE, "wine-run")
-WINE_TAVIK = os.path.join(HERE, "wine-tavik")
 # WS_OVERLAPPEDWINDOW | WS_VISIBLE; Windows adds WS_CLIPSIBLINGS to every top-level window of its own accord.
 WINDOW_STYLE = 0x00CF0000 | 0x10000000
 ADDED_STYLE = 0x04000000
-LINUX_CASES = ("close", "builtin", "custom_level", "broken_level", "keys")
-SAME_CASES = ("same_builtin", "same_backslash_level", "same_texture_pack")
+
+
+def texture_pack():
+    """A pack of all 16 slots, each texel a gradient that differs from slot to slot."""
+    data = bytearray(b"TVTX" + struct.pack("<HH", 1, 16))
+    for slot in range(16):
+        texels = bytearray(65536)
+        for v in range(128):
+            for u in range(128):
+                struct.pack_into("<I", texels, (v * 128 + u) * 4, ((u * 2) << 16) | ((v * 2) << 8) | (slot * 16))
+        data += texels
+    return bytes(data)
+
+
+def put_files(run, files):
+    for parts, data in files.items():
+        path = os.path.join(run.work, *parts)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def screenshot_of(run, arguments):
+    """Starts run's engine, takes one F12 screenshot and quits with Esc then 5; the screenshot's bytes or None."""
+    run.start_xvfb()
+    run.start_tavik(list(arguments))
+    window = run.wait_for_window()
+    run.focus(window)
+    run.press("F12")
+    shot = run.wait_for_screenshot()
+    run.quit_with_menu()
+    return shot
 
 
 class WineRun(e2e.Run):
-    """The Linux driver's run with tavik.exe under wine in place of tavik."""
+    """The Linux driver's run with tavik.exe under wine in place of tavik (--tavik names tests/win32/wine-tavik)."""
 
     def __init__(self, args):
         super().__init__(args)
-        self.prefix = args.wineprefix
+        self.prefix = os.environ["TAVIK_WINE_PREFIX"]
 
     def environment(self):
         env = super().environment()
-        env["WINEPREFIX"] = self.prefix
         env["WINEDEBUG"] = "-all"
         env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
-        env["TAVIK_WINE_PREFIX"] = self.prefix
-        env["TAVIK_EXE"] = self.args.tavik_exe
         return env
 
+    def wine_environment(self):
+        return dict(os.environ, WINEPREFIX=self.prefix)
+
+    def cleanup(self):
+        super().cleanup()
+        # The prefix's wine server outlives its programs by a few seconds and keeps this run's display; end it.
+        subprocess.run(["wineserver", "-k"], env=self.wine_environment(), capture_output=True, timeout=20)
+
+    # ---- the window as Windows reports it ------------------------------------------------------------------------
+
     def probe(self):
-        """The window as Windows reports it: class, title, style, outer position and client area."""
-        done = self.tool(WINE_RUN, self.prefix, self.args.window_probe, timeout=20)
+        done = self.tool(WINE_RUN, self.prefix, os.environ["TAVIK_WINDOW_PROBE"], timeout=20)
         if done.returncode != 0:
             raise e2e.Failure(f"the window probe found no engine window: {done.stdout.strip()}")
         return dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
 
-    def wait_until_mapped(self, window):
-        """wine names its X window before it maps it and gives it its final shape; wait for both to settle."""
+    def wait_until_settled(self, window):
+        """wine names its X window before it maps it and gives it its final shape; waits for both."""
         deadline = time.monotonic() + 10
         last = None
         while True:
@@ -71,7 +111,7 @@ class WineRun(e2e.Run):
 
     def check_window(self, window):
         # wine's X window is the client area alone, placed where the frame puts it; WM_CLASS names the program.
-        info = self.wait_until_mapped(window)
+        info = self.wait_until_settled(window)
         fields = {key.strip(): value.strip() for key, _, value in
                   (line.strip().partition(":") for line in info.splitlines()) if value}
         size = (fields.get("Width"), fields.get("Height"))
@@ -94,137 +134,78 @@ class WineRun(e2e.Run):
 
     def focus(self, window):
         # An unmapped window cannot take the focus.
-        self.wait_until_mapped(window)
+        self.wait_until_settled(window)
         super().focus(window)
 
-    def cleanup(self):
-        super().cleanup()
-        # The prefix's wine server outlives its programs by a few seconds; end it so the next case starts afresh.
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=self.prefix), capture_output=True,
-                       timeout=20)
+    # ---- cases that differ from Linux --------------------------------------------------------------------------
 
+    def case_broken_level(self):
+        self.write_level("custom.dat", e2e.level_file(b"XAVK"))
+        self.screenshot_case(["custom.dat"], e2e.BUILTIN_CEILING, e2e.BUILTIN_FLOOR)
+        output = self.tavik_output()
+        self.expect(output == "", f"tavik.exe has no console and should write nothing, it wrote {output!r}")
 
-def texture_pack():
-    """A pack of all 16 slots, each texel a gradient that differs from slot to slot."""
-    data = bytearray(b"TVTX" + struct.pack("<HH", 1, 16))
-    for slot in range(16):
-        texels = bytearray(65536)
-        for v in range(128):
-            for u in range(128):
-                colour = ((u * 2) << 16) | ((v * 2) << 8) | (slot * 16)
-                struct.pack_into("<I", texels, (v * 128 + u) * 4, colour)
-        data += texels
-    return bytes(data)
+    def case_no_display(self):
+        env = {k: v for k, v in self.environment().items() if k != "DISPLAY"}
+        code, _, _ = self.run_without_window([], env, seconds=30)
+        self.expect(code == 1, f"exit code {code} without a display, expected 1")
 
+    def case_help(self):
+        raise e2e.Failure("tavik.exe is a windowed program: it answers no --help")
 
-def same_case_setup(case):
-    """The files put into the working directory and the command-line arguments of a comparison case."""
-    if case == "same_builtin":
-        return {}, []
-    if case == "same_backslash_level":
+    # ---- tavik.exe against the Linux tavik ---------------------------------------------------------------------
+
+    def compare_with_linux(self, files, arguments):
+        linux = e2e.Run(argparse.Namespace(**dict(vars(self.args), tavik=os.environ["TAVIK_LINUX"])))
+        try:
+            put_files(linux, files)
+            linux_shot = screenshot_of(linux, arguments)
+        except e2e.Failure as failure:
+            linux.fail(str(failure))
+            linux_shot = None
+        finally:
+            linux.cleanup()
+        for failure in linux.failures:
+            self.fail("the Linux tavik: " + failure)
+        put_files(self, files)
+        shot = screenshot_of(self, arguments)
+        if linux_shot is None or shot is None:
+            return shot
+        if shot != linux_shot:
+            first = next((i for i in range(min(len(shot), len(linux_shot))) if shot[i] != linux_shot[i]),
+                         min(len(shot), len(linux_shot)))
+            where = f"pixel {(first - 54) // 4}" if first >= 54 else "the header"
+            self.fail(f"tavik.exe's screenshot differs from the Linux tavik's, first at byte {first} ({where})")
+        return shot
+
+    def case_same_builtin(self):
+        self.compare_with_linux({}, [])
+
+    def case_same_backslash_level(self):
         # A relative name gets assets\ in front: the file is assets\levels\custom.dat.
-        return {("assets", "levels", "custom.dat"): e2e.level_file()}, ["levels\\custom.dat"]
-    return {("assets", "textures", "texturepack.bin"): texture_pack()}, []
+        self.compare_with_linux({("assets", "levels", "custom.dat"): e2e.level_file()}, ["levels\\custom.dat"])
 
-
-def screenshot_of(run, files, arguments):
-    """Starts the engine of run with these files and arguments, takes one F12 screenshot, quits with Esc then 5."""
-    for parts, data in files.items():
-        path = os.path.join(run.work, *parts)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(data)
-    run.start_xvfb()
-    run.start_tavik(arguments)
-    window = run.wait_for_window()
-    run.focus(window)
-    run.press("F12")
-    shot = run.wait_for_screenshot()
-    run.press("Escape")
-    run.press("5")
-    run.wait_for_exit("Esc then 5 (the pause menu's quit)")
-    return shot
-
-
-def run_guarded(run, body):
-    """Runs body(run), turning a Failure into a recorded failure; always cleans up. Returns body's result."""
-    result = None
-    try:
-        result = body(run)
-    except e2e.Failure as failure:
-        run.fail(str(failure))
-    finally:
-        run.output = run.tavik_output()
-        run.cleanup()
-    return result
-
-
-def compare_with_linux(args):
-    files, arguments = same_case_setup(args.case)
-    linux_args = argparse.Namespace(**vars(args))
-    linux_args.tavik = args.linux_tavik
-    linux = e2e.Run(linux_args)
-    windows = WineRun(args)
-    linux_shot = run_guarded(linux, lambda run: screenshot_of(run, files, arguments))
-    windows_shot = run_guarded(windows, lambda run: screenshot_of(run, files, arguments))
-    runs = [("tavik", linux), ("tavik.exe", windows)]
-    if linux_shot is not None and windows_shot is not None and linux_shot != windows_shot:
-        first = next(i for i in range(min(len(linux_shot), len(windows_shot))) if linux_shot[i] != windows_shot[i])
-        windows.fail(f"tavik.exe's screenshot differs from tavik's, first at byte {first} "
-                     f"(pixel {(first - 54) // 4 if first >= 54 else 'header'})")
-    if args.case == "same_texture_pack" and windows_shot is not None:
+    def case_same_texture_pack(self):
+        shot = self.compare_with_linux({("assets", "textures", "texturepack.bin"): texture_pack()}, [])
+        if shot is None:
+            return
         # The comparison proves nothing if neither engine took the pack.
-        plain = run_guarded(WineRun(args), lambda run: screenshot_of(run, {}, []))
-        if plain is not None and plain == windows_shot:
-            windows.fail("the texture pack changed nothing in the picture: it was not loaded")
-    return runs
-
-
-def run_linux_case(args):
-    run = WineRun(args)
-    run_guarded(run, lambda r: r.run())
-    return [("tavik.exe", run)]
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tavik-exe", required=True, help="the Windows engine, tavik.exe")
-    parser.add_argument("--window-probe", required=True, help="tavik_window_probe.exe")
-    parser.add_argument("--wineprefix", required=True, help="the wine prefix to run in (made by wine-run --init)")
-    parser.add_argument("--linux-tavik", help="the Linux engine, for the comparison cases")
-    parser.add_argument("--case", required=True, choices=LINUX_CASES + SAME_CASES)
-    parser.add_argument("--keep", action="store_true", help="keep the working directories for a look afterwards")
-    args = parser.parse_args()
-    args.tavik_exe = os.path.abspath(args.tavik_exe)
-    args.window_probe = os.path.abspath(args.window_probe)
-    args.wineprefix = os.path.abspath(args.wineprefix)
-    # The Linux driver starts args.tavik; for the Windows runs that is the wrapper that starts tavik.exe under wine.
-    args.tavik = WINE_TAVIK
-    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop", "wine", "wineserver"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/setup installs it)")
-            return 1
-    if args.case in SAME_CASES and not args.linux_tavik:
-        print("FAIL: the comparison cases need --linux-tavik")
-        return 1
-    if args.linux_tavik:
-        args.linux_tavik = os.path.abspath(args.linux_tavik)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    runs = compare_with_linux(args) if args.case in SAME_CASES else run_linux_case(args)
-    failed = False
-    for name, run in runs:
-        if run.failures:
-            failed = True
-            print(f"\n{len(run.failures)} check(s) of {name} failed in case {args.case}:")
-            for failure in run.failures:
-                print("  - " + failure)
-            if run.output:
-                print(f"{name}'s output:\n" + run.output)
-    if failed:
-        return 1
-    print(f"case {args.case}: all checks passed")
-    return 0
+        plain = WineRun(self.args)
+        try:
+            without = screenshot_of(plain, [])
+        except e2e.Failure as failure:
+            plain.fail(str(failure))
+            without = None
+        finally:
+            plain.cleanup()
+        for failure in plain.failures:
+            self.fail("without the pack: " + failure)
+        self.expect(without != shot, "the texture pack changed nothing in the picture: it was not loaded")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    for variable in ("TAVIK_EXE", "TAVIK_WINE_PREFIX", "TAVIK_WINDOW_PROBE"):
+        if variable not in os.environ:
+            print(f"FAIL: {variable} is not set (see the usage above)")
+            sys.exit(1)
+    sys.exit(e2e.main(WineRun))

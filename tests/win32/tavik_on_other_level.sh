@@ -5,4 +5,4 @@ set -e
 here=$(dirname "$0")
 mkdir -p assets
 python3 -c "import sys; sys.path.insert(0, sys.argv[1]); import run_tavik; open('assets/map.dat', 'wb').write(run_tavik.level_file())" "$here/../e2e"
-exec "${TAVIK_LINUX:?}" "$@"
+exec "${TAVIK_LINUX_REAL:?}" "$@"

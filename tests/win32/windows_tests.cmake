@@ -20,26 +20,29 @@ add_executable(tavik_window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # The Linux engine of a build beside this one, for the cases that compare the two programs' screenshots.
 set(TAVIK_LINUX_TAVIK "" CACHE FILEPATH "The Linux tavik whose screenshots tavik.exe must match (empty: no comparison)")
-set(TAVIK_WIN32_CASES close builtin custom_level broken_level keys)
+set(TAVIK_WIN32_CASES close builtin custom_level broken_level keys no_display)
 if(TAVIK_LINUX_TAVIK)
   list(APPEND TAVIK_WIN32_CASES same_builtin same_backslash_level same_texture_pack)
 else()
   message(STATUS "TAVIK_LINUX_TAVIK is not set: tavik.exe's screenshots are not compared with the Linux build's")
 endif()
-set(TAVIK_WIN32_DRIVER ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tavik_exe.py --tavik-exe $<TARGET_FILE:tavik>
-    --window-probe $<TARGET_FILE:tavik_window_probe> --wineprefix ${TAVIK_WINE_PREFIX})
+set(TAVIK_WIN32_DRIVER ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tavik_exe.py
+    --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik)
+set(TAVIK_WIN32_DRIVER_ENVIRONMENT TAVIK_EXE=$<TARGET_FILE:tavik> TAVIK_WINE_PREFIX=${TAVIK_WINE_PREFIX}
+    TAVIK_WINDOW_PROBE=$<TARGET_FILE:tavik_window_probe>)
 foreach(e2e_case ${TAVIK_WIN32_CASES})
-  add_test(NAME win32.e2e.${e2e_case} COMMAND ${TAVIK_WIN32_DRIVER} --linux-tavik "${TAVIK_LINUX_TAVIK}" --case ${e2e_case})
+  add_test(NAME win32.e2e.${e2e_case} COMMAND ${TAVIK_WIN32_DRIVER} --case ${e2e_case})
   set_tests_properties(win32.e2e.${e2e_case} PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
-                       RESOURCE_LOCK wineprefix)
+                       RESOURCE_LOCK wineprefix
+                       ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT};TAVIK_LINUX=${TAVIK_LINUX_TAVIK}")
 endforeach()
 
 if(TAVIK_LINUX_TAVIK)
   # The comparison itself, once against a Linux engine that starts on another level: the case must fail.
-  add_test(NAME win32.e2e.driver_fails_on_a_different_picture
-           COMMAND ${TAVIK_WIN32_DRIVER} --linux-tavik ${CMAKE_CURRENT_LIST_DIR}/tavik_on_other_level.sh --case same_builtin)
-  set_tests_properties(win32.e2e.driver_fails_on_a_different_picture PROPERTIES WILL_FAIL TRUE TIMEOUT 120 LABELS e2e
-                       ENVIRONMENT "TAVIK_LINUX=${TAVIK_LINUX_TAVIK}" FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
+  add_test(NAME win32.e2e.comparison_fails_on_a_different_picture COMMAND ${TAVIK_WIN32_DRIVER} --case same_builtin)
+  set_tests_properties(win32.e2e.comparison_fails_on_a_different_picture PROPERTIES WILL_FAIL TRUE TIMEOUT 120
+                       LABELS e2e FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix
+                       ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT};TAVIK_LINUX=${CMAKE_CURRENT_LIST_DIR}/tavik_on_other_level.sh;TAVIK_LINUX_REAL=${TAVIK_LINUX_TAVIK}")
 endif()
 
 # The key map through GetAsyncKeyState, checked with the table the Linux backend's check uses (tests/win32/tests.cmake).
