@@ -55,3 +55,14 @@ add_test(NAME win32.keys.key_map
                  $<TARGET_FILE:tavik_key_probe>)
 set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
                      RESOURCE_LOCK wineprefix)
+
+# The level makers' tools as Windows programs.
+add_test(NAME win32.tools COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tools.py ${TAVIK_WINE_RUN}
+                                  ${TAVIK_WINE_PREFIX} $<TARGET_FILE:tavik-check> $<TARGET_FILE:tavik-fontsheet>)
+set_tests_properties(win32.tools PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
+# The check itself, once with the two tools swapped: it must fail.
+add_test(NAME win32.tools_check_fails_on_the_wrong_tool
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tools.py ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
+                 $<TARGET_FILE:tavik-fontsheet> $<TARGET_FILE:tavik-check>)
+set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
+                     FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
