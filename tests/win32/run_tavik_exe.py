@@ -63,8 +63,22 @@ def screenshot_of(run, arguments):
     run.focus(window)
     run.press("F12")
     shot = run.wait_for_screenshot()
+    if shot is not None and isinstance(run, WineRun):
+        run.check_window_shows(window, shot)
     run.quit_with_menu()
     return shot
+
+
+def first_block_mismatch(picture, stride, shot):
+    """The first window pixel (x, y) whose colour is not that of screenshot pixel (x / 4, y / 4), or None."""
+    pixels = shot[54:]
+    for y in range(e2e.CLIENT_HEIGHT):
+        row = picture[y * stride: y * stride + e2e.CLIENT_WIDTH * 4]
+        source = pixels[(y // 4) * e2e.FRAME_WIDTH * 4: (y // 4 + 1) * e2e.FRAME_WIDTH * 4]
+        for x in range(e2e.CLIENT_WIDTH):
+            if row[x * 4: x * 4 + 3] != source[(x // 4) * 4: (x // 4) * 4 + 3]:
+                return x, y
+    return None
 
 
 class WineRun(e2e.Run):
@@ -73,6 +87,7 @@ class WineRun(e2e.Run):
     def __init__(self, args):
         super().__init__(args)
         self.prefix = os.environ["TAVIK_WINE_PREFIX"]
+        self.last_picture = None
 
     def environment(self):
         env = super().environment()
@@ -132,6 +147,15 @@ class WineRun(e2e.Run):
         place = [fields.get("Absolute upper-left X"), fields.get("Absolute upper-left Y")]
         self.expect(client[:2] == place, f"client area at {client[:2]} but its X window at {place}")
 
+    def check_window_shows(self, window, shot):
+        """Every screenshot pixel fills its 4x4 block of the window's client area (the picture still stands)."""
+        picture, stride = self.x11.picture(window)
+        self.last_picture = (picture, stride)
+        wrong = first_block_mismatch(picture, stride, shot)
+        if wrong is not None:
+            x, y = wrong
+            self.fail(f"window pixel ({x}, {y}) does not show screenshot pixel ({x // 4}, {y // 4})")
+
     def focus(self, window):
         # An unmapped window cannot take the focus.
         self.wait_until_settled(window)
@@ -179,7 +203,14 @@ class WineRun(e2e.Run):
         return shot
 
     def case_same_builtin(self):
-        self.compare_with_linux({}, [])
+        shot = self.compare_with_linux({}, [])
+        if shot is not None and getattr(self, "last_picture", None):
+            # The block comparison itself, once against a screenshot with one pixel changed: it must see it.
+            changed = bytearray(shot)
+            at = 54 + (120 * e2e.FRAME_WIDTH + 200) * 4
+            changed[at] ^= 0xFF
+            self.expect(first_block_mismatch(*self.last_picture, bytes(changed)) == (800, 480),
+                        "the window comparison missed a changed screenshot pixel")
 
     def case_same_backslash_level(self):
         # A relative name gets assets\ in front: the file is assets\levels\custom.dat.
