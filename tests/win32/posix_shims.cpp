@@ -2,11 +2,25 @@
 #include "posix_shims.h"
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// The shared test programs print traces that are compared byte for byte with the Linux build's: "\n" must stay
+// "\n" instead of becoming "\r\n" in the C runtime's text mode.
+const bool gBinaryStdout = [] {
+  _setmode(_fileno(stdout), _O_BINARY);
+  return true;
+}();
+
+}  // namespace
 
 extern "C" char* mkdtemp(char* pattern) {
   size_t length = pattern != nullptr ? std::strlen(pattern) : 0;

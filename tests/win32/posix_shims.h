@@ -1,4 +1,5 @@
 // What the shared test suites take from POSIX and MinGW's C library lacks; forced into the Windows test build.
+// posix_shims.cpp also puts standard output in binary mode, so that a printed "\n" stays one byte.
 #pragma once
 
 #ifdef __cplusplus

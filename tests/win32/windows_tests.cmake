@@ -66,3 +66,19 @@ add_test(NAME win32.tools_check_fails_on_the_wrong_tool
                  $<TARGET_FILE:tavik-fontsheet> $<TARGET_FILE:tavik-check>)
 set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
                      FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
+
+# Scripted runs: the replay program under wine must print the very traces the Linux build prints.
+set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replay)
+add_executable(tavik_replay ${TAVIK_REPLAY_DIR}/replay_main.cpp ${CMAKE_CURRENT_LIST_DIR}/posix_shims.cpp)
+target_link_libraries(tavik_replay PRIVATE tavik_test_support tavik_core)
+file(GLOB TAVIK_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TAVIK_REPLAY_DIR}/*.keys)
+foreach(script ${TAVIK_REPLAY_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME win32.replay.${name}
+           COMMAND ${CMAKE_COMMAND}
+                   "-DRUNNER=${TAVIK_WINE_RUN}$<SEMICOLON>${TAVIK_WINE_PREFIX}$<SEMICOLON>$<TARGET_FILE:tavik_replay>"
+                   -DSCRIPT=${script} -DEXPECTED=${TAVIK_REPLAY_DIR}/${name}.trace
+                   -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.trace -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
+  set_tests_properties(win32.replay.${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix
+                       RESOURCE_LOCK wineprefix)
+endforeach()
