@@ -70,7 +70,7 @@ set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_F
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.
 set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replay)
 add_executable(tavik_replay ${TAVIK_REPLAY_DIR}/replay_main.cpp ${CMAKE_CURRENT_LIST_DIR}/posix_shims.cpp)
-target_link_libraries(tavik_replay PRIVATE tavik_test_support tavik_core)
+target_link_libraries(tavik_replay PRIVATE tavik_replay_core tavik_test_support tavik_core)
 file(GLOB TAVIK_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TAVIK_REPLAY_DIR}/*.keys)
 foreach(script ${TAVIK_REPLAY_SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
