@@ -57,8 +57,14 @@ set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTUR
                      RESOURCE_LOCK wineprefix)
 
 # The level makers' tools as Windows programs.
+set(TAVIK_WIN32_REPLAY_CHECK)
+get_filename_component(TAVIK_LINUX_BUILD "${TAVIK_LINUX_TAVIK}" DIRECTORY)
+if(TAVIK_LINUX_TAVIK AND TARGET tavik-replay)
+  set(TAVIK_WIN32_REPLAY_CHECK $<TARGET_FILE:tavik-replay> ${TAVIK_LINUX_BUILD}/tavik-replay)
+endif()
 add_test(NAME win32.tools COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tools.py ${TAVIK_WINE_RUN}
-                                  ${TAVIK_WINE_PREFIX} $<TARGET_FILE:tavik-check> $<TARGET_FILE:tavik-fontsheet>)
+                                  ${TAVIK_WINE_PREFIX} $<TARGET_FILE:tavik-check> $<TARGET_FILE:tavik-fontsheet>
+                                  ${TAVIK_WIN32_REPLAY_CHECK})
 set_tests_properties(win32.tools PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
 # The check itself, once with the two tools swapped: it must fail.
 add_test(NAME win32.tools_check_fails_on_the_wrong_tool
