@@ -3,7 +3,8 @@
 make the backend report exactly its virtual-key code down, and the unused keys none of them.
 
   key_map.py [--wineprefix PREFIX] -- PROBE [ARGUMENTS...]
-      PROBE is key_probe of either build; the Windows one runs under wine, whose server is ended afterwards
+      PROBE is key_probe of either build; the Windows one runs under wine, in a prefix hard-linked from PREFIX
+      (each word PREFIX of the probe's command names that copy), whose server is ended afterwards
 
 The probe prints the table with --table and, started without it, a line "keys focused=F CODE..." whenever the
 set of codes it sees down changes.
@@ -77,18 +78,23 @@ def state(codes):
 def main():
     arguments = sys.argv[1:]
     prefix = None
+    run = e2e.Run(Options())
     if arguments[:1] == ["--wineprefix"] and len(arguments) > 1:
-        prefix = os.path.abspath(arguments[1])
-        arguments = arguments[2:]
+        # A prefix of its own, hard-linked from the build's, whose server serves this run's display only.
+        base = arguments[1]
+        prefix = os.path.join(run.work, "wineprefix")
+        subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run"), "--clone",
+                        os.path.abspath(base), prefix], check=True, timeout=60)
+        arguments = [prefix if word == base else word for word in arguments[2:]]
     if len(arguments) < 2 or arguments[0] != "--":
         print(__doc__)
+        run.cleanup()
         return 2
     probe_command = arguments[1:]
     for tool in ("Xvfb", "xdotool", "xwininfo"):
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed (scripts/setup installs it)")
             return 1
-    run = e2e.Run(Options())
     probe = None
     try:
         table = read_table(probe_command)
@@ -130,11 +136,11 @@ def main():
     finally:
         if probe is not None:
             probe.stop()
-        run.cleanup()
         if prefix is not None:
-            # The prefix's wine server would outlive this run's X display; the next run needs a fresh one.
+            # The prefix's wine server outlives its programs by a few seconds; end it before the folder goes.
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix), capture_output=True,
                            timeout=20)
+        run.cleanup()
     if run.failures:
         print(f"\n{len(run.failures)} check(s) of the key map failed")
         return 1

@@ -15,7 +15,7 @@ Cases:
   same_builtin, same_backslash_level, same_texture_pack
                 the F12 screenshot of tavik.exe is byte for byte the Linux tavik's, for the built-in level, a level
                 named on the command line with a backslash in its path, and a texture pack over the built-in level
-Every wine process of the prefix is ended after the case, pass or fail.
+Each run works in a prefix of its own, hard-linked from TAVIK_WINE_PREFIX, whose wine server is ended after it.
 """
 
 import argparse
@@ -86,22 +86,25 @@ class WineRun(e2e.Run):
 
     def __init__(self, args):
         super().__init__(args)
-        self.prefix = os.environ["TAVIK_WINE_PREFIX"]
+        # A prefix of its own: its wine server serves this run's display only, so cases can run side by side.
+        self.prefix = os.path.join(self.work, "wineprefix")
+        subprocess.run([WINE_RUN, "--clone", os.environ["TAVIK_WINE_PREFIX"], self.prefix], check=True, timeout=60)
         self.last_picture = None
 
     def environment(self):
         env = super().environment()
         env["WINEDEBUG"] = "-all"
         env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        env["TAVIK_WINE_PREFIX"] = self.prefix
         return env
 
-    def wine_environment(self):
-        return dict(os.environ, WINEPREFIX=self.prefix)
-
     def cleanup(self):
+        if self.prefix is not None:
+            # The prefix's wine server outlives its programs by a few seconds; end it before the folder goes.
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=self.prefix), capture_output=True,
+                           timeout=20)
+            self.prefix = None
         super().cleanup()
-        # The prefix's wine server outlives its programs by a few seconds and keeps this run's display; end it.
-        subprocess.run(["wineserver", "-k"], env=self.wine_environment(), capture_output=True, timeout=20)
 
     # ---- the window as Windows reports it ------------------------------------------------------------------------
 

@@ -61,8 +61,6 @@ def main():
             if not read("linux.bmp") or read("win.bmp") != read("linux.bmp"):
                 failures.append("tavik-replay.exe's screenshot at tick 30 is not the Linux tool's")
     finally:
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=os.path.abspath(prefix)),
-                       capture_output=True, timeout=20)
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
         print("FAIL: " + failure)

@@ -12,8 +12,7 @@ set_tests_properties(win32.wineprefix PROPERTIES FIXTURES_SETUP wineprefix TIMEO
 # One case is left out: it expects "ASSETS/sub" not to find "assets/sub", which holds on Linux only; on Windows the
 # file system ignores case and the engine loads the file, as it should there.
 add_test(NAME win32.unit COMMAND tavik_tests --gtest_brief=1 --gtest_filter=-LevelFileTest.PathsThatAreUsedUnchangedLoad)
-# The e2e cases end the prefix's wine server after each run, so nothing else of wine may run beside them.
-set_tests_properties(win32.unit PROPERTIES FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix TIMEOUT 300)
+set_tests_properties(win32.unit PROPERTIES FIXTURES_REQUIRED wineprefix TIMEOUT 300)
 
 # The real tavik.exe under wine and Xvfb, driven by xdotool as the Linux e2e drives tavik.
 add_executable(tavik_window_probe ${CMAKE_CURRENT_LIST_DIR}/window_probe.cpp)
@@ -33,7 +32,7 @@ set(TAVIK_WIN32_DRIVER_ENVIRONMENT TAVIK_EXE=$<TARGET_FILE:tavik> TAVIK_WINE_PRE
 foreach(e2e_case ${TAVIK_WIN32_CASES})
   add_test(NAME win32.e2e.${e2e_case} COMMAND ${TAVIK_WIN32_DRIVER} --case ${e2e_case})
   set_tests_properties(win32.e2e.${e2e_case} PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
-                       RESOURCE_LOCK wineprefix
+                      
                        ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT};TAVIK_LINUX=${TAVIK_LINUX_TAVIK}")
 endforeach()
 
@@ -41,7 +40,7 @@ if(TAVIK_LINUX_TAVIK)
   # The comparison itself, once against a Linux engine that starts on another level: the case must fail.
   add_test(NAME win32.e2e.comparison_fails_on_a_different_picture COMMAND ${TAVIK_WIN32_DRIVER} --case same_builtin)
   set_tests_properties(win32.e2e.comparison_fails_on_a_different_picture PROPERTIES WILL_FAIL TRUE TIMEOUT 120
-                       LABELS e2e FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix
+                       LABELS e2e FIXTURES_REQUIRED wineprefix
                        ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT};TAVIK_LINUX=${CMAKE_CURRENT_LIST_DIR}/tavik_on_other_level.sh;TAVIK_LINUX_REAL=${TAVIK_LINUX_TAVIK}")
 endif()
 
@@ -54,7 +53,7 @@ add_test(NAME win32.keys.key_map
                  ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
                  $<TARGET_FILE:tavik_key_probe>)
 set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
-                     RESOURCE_LOCK wineprefix)
+                    )
 
 # The level makers' tools as Windows programs.
 set(TAVIK_WIN32_REPLAY_CHECK)
@@ -65,13 +64,13 @@ endif()
 add_test(NAME win32.tools COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tools.py ${TAVIK_WINE_RUN}
                                   ${TAVIK_WINE_PREFIX} $<TARGET_FILE:tavik-check> $<TARGET_FILE:tavik-fontsheet>
                                   ${TAVIK_WIN32_REPLAY_CHECK})
-set_tests_properties(win32.tools PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
+set_tests_properties(win32.tools PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
 # The check itself, once with the two tools swapped: it must fail.
 add_test(NAME win32.tools_check_fails_on_the_wrong_tool
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_tools.py ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
                  $<TARGET_FILE:tavik-fontsheet> $<TARGET_FILE:tavik-check>)
 set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
-                     FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wineprefix)
+                     FIXTURES_REQUIRED wineprefix)
 
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.
 set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replay)
@@ -86,5 +85,5 @@ foreach(script ${TAVIK_REPLAY_SCRIPTS})
                    -DSCRIPT=${script} -DEXPECTED=${TAVIK_REPLAY_DIR}/${name}.trace
                    -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.trace -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
   set_tests_properties(win32.replay.${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix
-                       RESOURCE_LOCK wineprefix)
+                      )
 endforeach()
