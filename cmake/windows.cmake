@@ -12,15 +12,18 @@ set(TAVIK_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/win32/wine-run)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX})
 
 set(TAVIK_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/platform/win32)
-# Files and the command line, for the game, the tools and the tests' scriptable backend.
-add_library(tavik_platform_win32_files STATIC ${TAVIK_WIN32_DIR}/files.cpp ${TAVIK_WIN32_DIR}/command_line.cpp)
+# Files, the command line, shared memory and processes (both sides of the preview link), for the game, the tools
+# and the tests' scriptable backend: what the POSIX library is to the Linux build.
+set(TAVIK_WIN32_BASE_SOURCES ${TAVIK_WIN32_DIR}/files.cpp ${TAVIK_WIN32_DIR}/command_line.cpp
+    ${TAVIK_WIN32_DIR}/shared_memory.cpp ${TAVIK_WIN32_DIR}/preview_editor.cpp)
+add_library(tavik_platform_win32_files STATIC ${TAVIK_WIN32_BASE_SOURCES})
 target_include_directories(tavik_platform_win32_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_win32_files)
 
 # The game's backend: window and GDI, keys, clocks, sound, the preview's shared memory and process watch.
 file(GLOB TAVIK_WIN32_SOURCES CONFIGURE_DEPENDS ${TAVIK_WIN32_DIR}/*.cpp)
-list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_DIR}/files.cpp ${TAVIK_WIN32_DIR}/command_line.cpp
-     ${TAVIK_WIN32_DIR}/headless.cpp ${TAVIK_WIN32_DIR}/entry.cpp)
+list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_BASE_SOURCES} ${TAVIK_WIN32_DIR}/headless.cpp
+     ${TAVIK_WIN32_DIR}/entry.cpp)
 add_library(tavik_platform_win32 STATIC ${TAVIK_WIN32_SOURCES})
 target_link_libraries(tavik_platform_win32 PUBLIC tavik_platform_win32_files winmm gdi32 user32)
 

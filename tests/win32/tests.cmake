@@ -12,3 +12,10 @@ add_test(NAME keys.key_map_check_fails_on_a_wrong_code
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/key_map.py -- $<TARGET_FILE:tavik_key_probe>
                  --misreport 0x57)
 set_tests_properties(keys.key_map_check_fails_on_a_wrong_code PROPERTIES WILL_FAIL TRUE TIMEOUT 120 LABELS e2e)
+
+# The Linux half of the preview-frame comparison the Windows build runs: the same editor-side client.
+if(TARGET tavik_preview_client)
+  add_executable(tavik_preview_frames ${CMAKE_CURRENT_LIST_DIR}/preview_frames.cpp)
+  target_include_directories(tavik_preview_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/preview)
+  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core GTest::gtest)
+endif()

@@ -52,8 +52,7 @@ add_test(NAME win32.keys.key_map
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/key_map.py --wineprefix ${TAVIK_WINE_PREFIX} --
                  ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
                  $<TARGET_FILE:tavik_key_probe>)
-set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix
-                    )
+set_tests_properties(win32.keys.key_map PROPERTIES TIMEOUT 120 LABELS e2e FIXTURES_REQUIRED wineprefix)
 
 # The level makers' tools as Windows programs.
 set(TAVIK_WIN32_REPLAY_CHECK)
@@ -84,6 +83,42 @@ foreach(script ${TAVIK_REPLAY_SCRIPTS})
                    "-DRUNNER=${TAVIK_WINE_RUN}$<SEMICOLON>${TAVIK_WINE_PREFIX}$<SEMICOLON>$<TARGET_FILE:tavik_replay>"
                    -DSCRIPT=${script} -DEXPECTED=${TAVIK_REPLAY_DIR}/${name}.trace
                    -DACTUAL=${CMAKE_CURRENT_BINARY_DIR}/${name}.trace -P ${TAVIK_REPLAY_DIR}/compare_trace.cmake)
-  set_tests_properties(win32.replay.${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix
-                      )
+  set_tests_properties(win32.replay.${name} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
 endforeach()
+
+# The preview link of tavik.exe driven by a Windows editor-side client: the shared suites that need no POSIX
+# process calls, the Windows-only cases, and the frames compared with the Linux engine's for the same blocks.
+if(TARGET tavik_preview_client)
+  set(TAVIK_PREVIEW_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/preview)
+  add_executable(tavik_preview_frames ${CMAKE_CURRENT_LIST_DIR}/preview_frames.cpp)
+  target_include_directories(tavik_preview_frames PRIVATE ${TAVIK_PREVIEW_TEST_DIR})
+  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core GTest::gtest)
+
+  add_executable(tavik_preview_tests ${TAVIK_PREVIEW_TEST_DIR}/link_edge_cases_test.cpp
+                 ${TAVIK_PREVIEW_TEST_DIR}/preview_frame_test.cpp ${CMAKE_CURRENT_LIST_DIR}/preview_link_checks.cpp)
+  target_include_directories(tavik_preview_tests PRIVATE ${TAVIK_PREVIEW_TEST_DIR})
+  target_link_libraries(tavik_preview_tests PRIVATE tavik_preview_client tavik_engine_path tavik_test_support
+                        tavik_core tavik_test_support GTest::gtest_main)
+  target_compile_definitions(tavik_preview_tests PRIVATE
+                             TAVIK_PREVIEW_FRAMES_PATH="$<TARGET_FILE:tavik_preview_frames>")
+  add_dependencies(tavik_preview_tests tavik_preview_frames)
+  # wine sizes a mapping in whole pages, so a block one byte short still maps there (its last byte reads 0);
+  # Windows itself refuses the view. That one case is left out under wine.
+  add_test(NAME win32.preview COMMAND tavik_preview_tests --gtest_brief=1
+           --gtest_filter=-Table/PreviewAttach.FailureEndsWith2BeforeAnyFrame/BlockOneByteShort)
+  set_tests_properties(win32.preview PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
+
+  if(TAVIK_LINUX_TAVIK AND EXISTS ${TAVIK_LINUX_BUILD}/tests/tavik_preview_frames)
+    set(TAVIK_PREVIEW_COMPARE ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/compare_preview_frames.py
+        ${TAVIK_LINUX_BUILD}/tests/tavik_preview_frames ${TAVIK_LINUX_TAVIK} ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
+        $<TARGET_FILE:tavik_preview_frames> $<TARGET_FILE:tavik>)
+    add_test(NAME win32.preview.same_frames_as_linux COMMAND ${TAVIK_PREVIEW_COMPARE})
+    # The comparison itself, once with the Windows side's cameras turned by one step: it must fail.
+    add_test(NAME win32.preview.comparison_fails_on_a_turned_camera COMMAND ${TAVIK_PREVIEW_COMPARE} --turn 1)
+    set_tests_properties(win32.preview.same_frames_as_linux win32.preview.comparison_fails_on_a_turned_camera
+                         PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wineprefix)
+    set_tests_properties(win32.preview.comparison_fails_on_a_turned_camera PROPERTIES WILL_FAIL TRUE)
+  else()
+    message(STATUS "No Linux preview_frames beside TAVIK_LINUX_TAVIK: preview frames are not compared with Linux")
+  endif()
+endif()
