@@ -160,5 +160,16 @@ TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
   EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
 }
 
+TEST_F(SdlSoundTest, TheSampleSoundsPlay) {
+  for (const char* name : {"chime.wav", "hum.wav", "whoosh.wav"}) {
+    SCOPED_TRACE(name);
+    const size_t before = Samples().size();
+    PlaySoundFile((std::string(TAVIK_SOURCE_DIR) + "/assets/sounds/" + name).c_str(), false);
+    std::this_thread::sleep_for(250ms);
+    std::vector<int16_t> samples = Samples();
+    EXPECT_GT(Loudest(samples, before, samples.size()), 3000);
+  }
+}
+
 }  // namespace
 }  // namespace tavik
