@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/compose.h"
 #include "render/cp1251.h"
 #include "render/framebuffer.h"
+#include "render/view_tables.h"
 #include "scene_fixture.h"
 
 namespace tavik {
@@ -149,6 +151,26 @@ TEST_F(SceneOverlayTest, FadeScalesEveryChannel) {
     EXPECT_EQ(At(0, 0), c.after);
     EXPECT_EQ(At(319, 239), c.after);
   }
+}
+
+TEST_F(SceneOverlayTest, TheFrameOfAPlayingSceneHasItsBarsAndItsDarkness) {
+  BuildViewTables(W());
+  W().Lighting.Settings.Mode = 0;
+  W().Scene.Active = 1;
+  W().Scene.CameraX = 352;
+  W().Scene.CameraY = 352;
+  W().Scene.SubtitleText = AddText("x");
+  ComposeFrame(W());
+  const uint32_t* shown = test::Platform().LastFrame;
+  EXPECT_EQ(shown[0], 0u);
+  EXPECT_EQ(shown[239 * 320 + 319], 0u);
+  // Straight ahead the nearest wall is far away: the ceiling shows just below the upper bar.
+  EXPECT_EQ(shown[52 * 320 + 160], 0x383838u) << "the ceiling between the bars is missing";
+  W().Scene.FadeLevel = 16;
+  ComposeFrame(W());
+  int32_t lit = 0;
+  for (int32_t i = 0; i < kPixelCount; ++i) lit += test::Platform().LastFrame[i] != 0 ? 1 : 0;
+  EXPECT_EQ(lit, 0) << "a scene faded to black shows something";
 }
 
 }  // namespace
