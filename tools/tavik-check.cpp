@@ -35,6 +35,17 @@ bool EndsWithNoCase(const char* text, const char* ending) {
   return true;
 }
 
+// "1 exit", "2 exits": the count and the noun, whose plural adds an s.
+struct Counted {
+  char Text[48];
+};
+
+Counted Count(int32_t n, const char* noun) {
+  Counted c;
+  std::snprintf(c.Text, sizeof(c.Text), "%d %s%s", n, noun, n == 1 ? "" : "s");
+  return c;
+}
+
 bool CheckPack(const char* path) {
   tavik::PackReport report;
   if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
@@ -43,7 +54,7 @@ bool CheckPack(const char* path) {
     std::printf("%s: rejected: %s\n", path, words);
     return false;
   }
-  std::printf("%s: ok (texture pack, version %d, %d textures)\n", path, report.Version, report.Count);
+  std::printf("%s: ok (texture pack, version %d, %s)\n", path, report.Version, Count(report.Count, "texture").Text);
   return true;
 }
 
@@ -77,8 +88,10 @@ bool CheckLevel(const char* path) {
     std::printf("%s: rejected: %s\n", path, words);
     return false;
   }
-  std::printf("%s: ok (version %d, %d objects, %d exits, %d events, %d texts, %d lights)\n", path, report.Version,
-              report.ObjectCount, report.ExitCount, report.EventCount, report.TextCount, report.LightCount);
+  std::printf("%s: ok (version %d, %s, %s, %s, %s, %s)\n", path, report.Version,
+              Count(report.ObjectCount, "object").Text, Count(report.ExitCount, "exit").Text,
+              Count(report.EventCount, "event").Text, Count(report.TextCount, "text").Text,
+              Count(report.LightCount, "light").Text);
   WarnAboutMissingDestinations(path);
   return true;
 }

@@ -1,5 +1,7 @@
 // Writes a BMP sheet of all 256 glyphs of the built-in font, enlarged, so the drawings can be reviewed by eye.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "render/font.h"
@@ -99,8 +101,40 @@ bool WriteSheet(const char* path) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: tavik-fontsheet [--help] [--] [FILE]\n"
+    "Writes all 256 glyphs of the built-in font, four times enlarged with their codes, as a BMP to FILE\n"
+    "(default fontsheet.bmp).\n"
+    "Exit status: 0 when the file is written, 1 when it cannot be, 2 on a usage error.\n";
+
 int main(int argc, char** argv) {
-  const char* path = argc > 1 ? argv[1] : "fontsheet.bmp";
+  const char* path = nullptr;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if (!optionsEnded && word[0] == '-' && word[1] != 0) {
+      if (std::strcmp(word, "--") == 0) {
+        optionsEnded = true;
+        continue;
+      }
+      if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+      }
+      std::fprintf(stderr, "tavik-fontsheet: unknown option %s\n%s", word, kUsage);
+      return 2;
+    }
+    if (path != nullptr) {
+      std::fprintf(stderr, "tavik-fontsheet: more than one file named\n%s", kUsage);
+      return 2;
+    }
+    path = word;
+  }
+  if (path == nullptr) path = "fontsheet.bmp";
   DrawSheet();
-  return WriteSheet(path) ? 0 : 1;
+  if (!WriteSheet(path)) {
+    std::fprintf(stderr, "tavik-fontsheet: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
 }

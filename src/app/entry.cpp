@@ -1,5 +1,10 @@
-// The program's entry: hands the words of the command line to the platform and runs the engine.
+// The program's entry: answers --help and --version, tells a terminal user which start files are refused, hands
+// the words of the command line to the platform and runs the engine.
+#include <cstdio>
+#include <cstring>
+
 #include "app/main_loop.h"
+#include "app/start_report.h"
 #include "app/world_state.h"
 #include "platform/posix/command_line.h"
 
@@ -8,9 +13,53 @@ namespace {
 // The one world of the process; it holds several MiB of textures and staging.
 tavik::WorldState gWorld;
 
+constexpr char kVersion[] = "tavik 0.1.0\n";
+
+constexpr char kUsage[] =
+    "usage: tavik [LEVEL] [SWITCH...]\n"
+    "       tavik --help | --version\n"
+    "\n"
+    "Plays LEVEL, a level file (.dat); a relative name is looked up under assets/ of the working directory,\n"
+    "like every other file. Without LEVEL it plays assets/map.dat when present, else the built-in level.\n"
+    "A refused level or texture pack is named on standard error with the reason, and the game goes on without it.\n"
+    "\n"
+    "Switches (anywhere on the line):\n"
+    "  noweapons, adventure   no weapons          action     weapons\n"
+    "  debug-hud              the debug HUD       clean-hud  the plain HUD\n"
+    "A file project.tavikproj in the working directory may hold GameMode=0, GameMode=1 or ShowWeapons=0;\n"
+    "the command line wins over it.\n"
+    "\n"
+    "Files, from the working directory: assets/map.dat, the texture pack assets/textures/texturepack.bin,\n"
+    "level exits' destinations under assets/; F12 writes screenshot.bmp there.\n"
+    "\n"
+    "Keys: W/S or Up/Down walk, A/D strafe, Left/Right turn, Shift run, E or Space use, Ctrl, Space or the left\n"
+    "mouse button fire, 1 2 3 weapons, C scene, Tab skip scene, M minimap, F1 or H debug HUD, F flashlight,\n"
+    "L lighting mode, R restart after death, Esc pause menu (1 resume, 2 weapons, 3 HUD, 4 restart, 5 quit),\n"
+    "F12 screenshot.\n";
+
+// Answers --help or --version anywhere on the line; true when the program should end there.
+bool AnswerInformationSwitch(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(kVersion, stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInformationSwitch(argc, argv)) return 0;
   tavik::SetCommandLineWords(argc, argv);
+  tavik::StartReport report;
+  tavik::CheckStartFiles(gWorld, report);
+  for (int32_t i = 0; i < report.LineCount; ++i) std::fprintf(stderr, "%s\n", report.Lines[i]);
+  std::fflush(stderr);
   tavik::Main(gWorld);
 }

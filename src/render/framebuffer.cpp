@@ -39,22 +39,39 @@ void DrawRectOutline(WorldState& w, int32_t x, int32_t y, int32_t width, int32_t
   }
 }
 
-void DrawGlyph(WorldState& w, int32_t x, int32_t y, int32_t code, uint32_t colour) {
+namespace {
+
+// Positions in 64 bits: a glyph at the edge of the 32-bit range must clip, not overflow.
+void PutPixelAt(WorldState& w, int64_t x, int64_t y, uint32_t colour) {
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+  w.Frame.Pixels[y * kScreenWidth + x] = colour;
+}
+
+void DrawGlyphAt(WorldState& w, int64_t x, int64_t y, int32_t code, uint32_t colour) {
+  // Ink and shadow cover x..x+8 and y..y+8; nothing of a glyph wholly off the screen is looked at.
+  if (x >= kScreenWidth || y >= kScreenHeight || x + 8 < 0 || y + 8 < 0) return;
   const uint8_t* glyph = kFont8x8 + (static_cast<uint32_t>(code) & 0xFF) * 8;
   for (int32_t r = 0; r < 8; ++r) {
     const uint32_t bits = glyph[r];
     for (int32_t c = 0; c < 8; ++c) {
       if ((bits & (0x80u >> c)) == 0) continue;
-      PutPixel(w, x + c + 1, y + r + 1, 0x000000);
-      PutPixel(w, x + c, y + r, colour);
+      PutPixelAt(w, x + c + 1, y + r + 1, 0x000000);
+      PutPixelAt(w, x + c, y + r, colour);
     }
   }
 }
 
+}  // namespace
+
+void DrawGlyph(WorldState& w, int32_t x, int32_t y, int32_t code, uint32_t colour) {
+  DrawGlyphAt(w, x, y, code, colour);
+}
+
 void DrawText(WorldState& w, int32_t x, int32_t y, const char* text, uint32_t colour) {
+  int64_t left = x;
   for (const char* p = text; *p != 0; ++p) {
-    DrawGlyph(w, x, y, static_cast<uint8_t>(*p), colour);
-    x += 8;
+    DrawGlyphAt(w, left, y, static_cast<uint8_t>(*p), colour);
+    left += 8;
   }
 }
 

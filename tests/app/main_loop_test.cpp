@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -146,6 +149,44 @@ TEST_F(MainLoopTest, FpsReadsSixtyUntilASecondOfFramesHasPassed) {
   EXPECT_EQ(W().Fps.Fps, 100);
 }
 
+// What StartUp builds in which order, seen through what survives it: a version-5 first level keeps its own
+// lighting (the reset comes before the load), a texture pack keeps its slots (the generated textures come first).
+TEST_F(MainLoopTest, StartUpLoadsThePackAndTheFirstLevelAfterTheDefaults) {
+  test::ScopedTempDir dir;
+  test::LevelFileBuilder level(5);
+  level.Lighting[0] = 2;    // mode
+  level.Lighting[1] = 123;  // ambient
+  level.Lightmap[3 * 32 + 4] = 0x123456;
+  ASSERT_TRUE(level.WriteTo("assets/map.dat"));
+  std::vector<uint8_t> pack = {'T', 'V', 'T', 'X', 1, 0, 1, 0};
+  pack.resize(8 + 65536, 0x41);
+  ASSERT_TRUE(test::WriteBytes("assets/textures/texturepack.bin", pack));
+
+  StartUp(W());
+  EXPECT_EQ(W().Lighting.Settings.Mode, 2);
+  EXPECT_EQ(W().Lighting.Settings.Ambient, 123);
+  EXPECT_EQ(W().Lighting.Lightmap[3 * 32 + 4], 0x123456u);
+  EXPECT_EQ(W().Textures.Slots[0].Texels[0], 0x41414141u);
+  EXPECT_EQ(W().Textures.Slots[0].Texels[kTexelsPerTexture - 1], 0x41414141u);
+  EXPECT_NE(W().Textures.Slots[1].Texels[0], 0x41414141u) << "slots past the pack keep the generated textures";
+}
+
+// Main end to end, in a child process (it ends the process): the project file says no weapons, the command line
+// says action, and the command line must win because Main reads it second.
+WorldState* gMainWorld = nullptr;
+
+void ReportWeapons(int32_t) { std::_Exit(gMainWorld->Weapons.WeaponsEnabled == 1 ? 10 : 11); }
+
+TEST_F(MainLoopTest, MainReadsTheProjectFileBeforeTheCommandLine) {
+  test::ScopedTempDir dir;
+  ASSERT_TRUE(test::WriteBytes("project.tavikproj", {'G', 'a', 'm', 'e', 'M', 'o', 'd', 'e', '=', '0'}));
+  Platform().CommandLine = "tavik action";
+  Platform().CloseAfterFrames = 2;
+  Platform().BeforeExit = ReportWeapons;
+  gMainWorld = &W();
+  EXPECT_EXIT(Main(W()), ::testing::ExitedWithCode(10), "");
+}
+
 // ComposeFrame hands the whole framebuffer to the window's context and takes a pending screenshot request.
 class ComposeFrameTest : public test::WorldTest {
  protected:
@@ -170,6 +211,33 @@ class ComposeFrameTest : public test::WorldTest {
   std::filesystem::path previous;
   std::filesystem::path directory;
 };
+
+// The second is over when the clock has moved at least 1000 ms on, as a signed difference: across the wrap it
+// counts forward, and a clock a little behind the last reading is not a second later.
+TEST_F(ComposeFrameTest, TheFpsSecondIsASignedDifferenceAcrossTheWrap) {
+  struct Case {
+    uint32_t last, now;
+    bool newSecond;
+  } cases[] = {
+      {0xFFFFFF00u, 0xFFFFFF00u + 999u, false},
+      {0xFFFFFF00u, 0xFFFFFF00u + 1000u, true},
+      {0xFFFFFFF0u, 0x10u, false},
+      {0x10u, 0xFFFFFFF0u, false},
+      {0x7FFFFFF0u, 0x800003D8u, true},
+      {0x800003D8u, 0x7FFFFFF0u, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.last << " -> " << c.now);
+    W().Fps.Fps = 60;
+    W().Fps.FrameCount = 7;
+    W().Fps.LastTick = c.last;
+    Platform().Milliseconds = c.now;
+    ComposeFrame(W());
+    EXPECT_EQ(W().Fps.Fps, c.newSecond ? 8 : 60);
+    EXPECT_EQ(W().Fps.FrameCount, c.newSecond ? 0 : 8);
+    EXPECT_EQ(W().Fps.LastTick, c.newSecond ? c.now : c.last);
+  }
+}
 
 TEST_F(ComposeFrameTest, PresentsExactlyTheComposedFrame) {
   ComposeFrame(W());
@@ -294,6 +362,30 @@ TEST_F(LoopInputTest, APressInAPassWithoutATickWaitsForTheNextTick) {
     EXPECT_EQ(W().Screen.MinimapVisible, minimapBefore ^ 1);
     EXPECT_EQ(W().Input.MinimapPressed, 0);
   }
+}
+
+// The picture a pass presents already shows that pass's tick: the clock and the tick run before the frame.
+TEST_F(LoopInputTest, ThePresentedFrameShowsTheTickOfItsPass) {
+  const int32_t xBefore = W().Player.X;
+  PassWithKey('W');
+  ASSERT_NE(W().Player.X, xBefore) << "the held key did not move the player in this pass";
+  std::vector<uint32_t> presented(std::begin(Platform().LastFrame), std::end(Platform().LastFrame));
+  ComposeFrame(W());
+  EXPECT_TRUE(std::equal(presented.begin(), presented.end(), std::begin(Platform().LastFrame)))
+      << "the pass presented the picture from before its tick";
+}
+
+// Esc, then 5: the quit goes through the tick, the pass still presents its frame, and the loop ends at its top.
+TEST_F(LoopInputTest, QuittingFromThePauseMenuPresentsOneMoreFrame) {
+  PassWithKey(kKeyEscape);
+  ASSERT_EQ(W().Screen.Paused, 1);
+  ASSERT_EQ(RunPasses(1), 1);
+  const int32_t frames = Platform().FramesPresented;
+  PassWithKey(kKeyDigit1 + 4);
+  EXPECT_EQ(W().Shell.Running, 0);
+  EXPECT_EQ(Platform().FramesPresented, frames + 1);
+  RunMainLoop(W());
+  EXPECT_EQ(Platform().FramesPresented, frames + 1);
 }
 
 }  // namespace

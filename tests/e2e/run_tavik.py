@@ -5,10 +5,31 @@ Cases:
   close         the window (size, position, title, class) and a window-manager close request: exit code 0
   builtin       F12 screenshot of the built-in level (file, header, plane colours, window picture), Esc then 5: exit 0
   custom_level  the same with a version-2 level file named on the command line and its own plane colours
-  broken_level  a level file with a wrong magic: the built-in level's colours
+  broken_level  a level file with a wrong magic: the built-in level's colours and one line on standard error
+  no_display    no DISPLAY and no SDL_VIDEODRIVER: one line on standard error, exit code 1
+  help          --help and --version: standard output, exit code 0
   keys          F12 screenshots around held keys: holding W or Right changes the picture, holding Q (no
                 command) leaves it as it was
-Every wait is bounded; everything started is killed and the working directory removed, pass or fail.
+Every wait is bounded; everything started is killed and the working directory removed, pass or fail (also on
+SIGTERM, SIGINT or SIGHUP; the children die with the driver even when it is killed outright).
+
+Adding cases from another file: import this module, subclass Run and add methods named case_<name>; each gets
+the runner with Xvfb not yet started. Then hand the class to main(), which builds --case from those methods:
+
+    import sys, run_tavik
+    class DoorRun(run_tavik.Run):
+        def case_door(self):
+            self.start_xvfb()
+            self.start_tavik(["door.dat"])      # files go into self.work first
+            window = self.wait_for_window()
+            self.focus(window)
+            self.hold("w", 0.5)
+            shot = self.take_screenshot("at the door")   # pixel bytes; self.fail()/self.expect() record failures
+            self.quit_with_menu()
+    if __name__ == "__main__":
+        sys.exit(run_tavik.main(DoorRun))
+
+and register it in CMake like tests/e2e/tests.cmake does (the file's folder is on sys.path when run as a script).
 """
 
 import argparse
@@ -79,9 +100,30 @@ class X11:
                     ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
                     ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
+    # Xlib's default error handler ends the whole driver on a BadWindow or BadMatch (a window that went away while
+    # being read); ours records the error and the call that caused it reports a failure instead.
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+    errors = []
+
+    @staticmethod
+    def _on_error(display, event):
+        # XErrorEvent: type, display, resourceid, serial, error_code (unsigned char), ...
+        code = ctypes.cast(event, ctypes.POINTER(ctypes.c_ubyte))[ctypes.sizeof(ctypes.c_void_p) * 2 +
+                                                                   ctypes.sizeof(ctypes.c_ulong) * 2]
+        X11.errors.append(int(code))
+        return 0
+
+    _handler = None
+
     def __init__(self, display):
         self.lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         lib = self.lib
+        lib.XSetErrorHandler.restype = ctypes.c_void_p
+        lib.XSetErrorHandler.argtypes = [X11.ERROR_HANDLER]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        if X11._handler is None:
+            X11._handler = X11.ERROR_HANDLER(X11._on_error)
+        lib.XSetErrorHandler(X11._handler)
         lib.XOpenDisplay.restype = ctypes.c_void_p
         lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -110,14 +152,18 @@ class X11:
         message.format = 32
         message.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
         message.data[1] = 0  # CurrentTime
+        del X11.errors[:]
         self.lib.XSendEvent(self.display, window, 0, 0, ctypes.addressof(event))
-        self.lib.XFlush(self.display)
+        self.lib.XSync(self.display, 0)
+        if X11.errors:
+            raise Failure(f"sending the close request to window {window} failed with X error {X11.errors[0]}")
 
     def picture(self, window):
         """The window's 1280x960 client area as (bytes, bytes_per_line), each pixel blue, green, red, pad."""
+        del X11.errors[:]
         image = self.lib.XGetImage(self.display, window, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, 0xFFFFFFFF, 2)
         if not image:
-            raise Failure("XGetImage of the window failed")
+            raise Failure(f"XGetImage of window {window} failed (X errors {X11.errors})")
         try:
             info = image.contents
             if info.bits_per_pixel != 32 or info.byte_order != 0:
@@ -127,11 +173,38 @@ class X11:
             self.lib.XDestroyImage(image)
 
 
+def remove_abandoned_folders():
+    """Removes the working folders of drivers that were killed outright (no clean-up ran): their pid is gone."""
+    root = tempfile.gettempdir()
+    for name in os.listdir(root):
+        parts = name.split("_", 3)
+        if len(parts) != 4 or parts[:2] != ["tavik", "e2e"] or not parts[2].isdigit():
+            continue
+        try:
+            os.kill(int(parts[2]), 0)
+        except ProcessLookupError:
+            shutil.rmtree(os.path.join(root, name), ignore_errors=True)
+        except OSError:
+            pass
+
+
+def _die_with_parent():
+    """Run in each child before exec: the kernel kills it if the driver itself is killed outright (a timeout)."""
+    try:
+        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        libc.prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
 class Run:
+    """One case's processes and folder. Use as `with Run(args) as run:` or call cleanup() in a finally."""
+
     def __init__(self, args):
         self.args = args
         self.failures = []
-        self.work = tempfile.mkdtemp(prefix="tavik_e2e_")
+        remove_abandoned_folders()
+        self.work = tempfile.mkdtemp(prefix=f"tavik_e2e_{os.getpid()}_")
         self.xvfb = None
         self.tavik = None
         self.display = None
@@ -144,7 +217,7 @@ class Run:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 10
@@ -176,7 +249,7 @@ class Run:
         log(f"starting {self.args.tavik} {' '.join(arguments)} in {self.work}")
         with open(self.log_path, "wb") as output:
             self.tavik = subprocess.Popen([self.args.tavik] + arguments, cwd=self.work, env=self.environment(),
-                                          stdout=output, stderr=subprocess.STDOUT)
+                                          stdout=output, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
 
     def tool(self, *command, timeout=5):
         try:
@@ -187,10 +260,14 @@ class Run:
         return done
 
     def cleanup(self):
+        """Kills what this run started and removes its folder; safe to call more than once."""
         # Xlib ends the whole driver when its server goes away under an open connection: close it first.
         if self.x11 is not None:
-            self.x11.close()
-            self.x11 = None
+            x11, self.x11 = self.x11, None
+            try:
+                x11.close()
+            except Exception:  # the driver must still kill its children
+                pass
         for process in (self.tavik, self.xvfb):
             if process is not None and process.poll() is None:
                 process.kill()
@@ -198,8 +275,16 @@ class Run:
                     process.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     pass
-        if not self.args.keep:
+        if not getattr(self.args, "keep", False) and self.work is not None:
             shutil.rmtree(self.work, ignore_errors=True)
+            self.work = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.cleanup()
+        return False
 
     def tavik_output(self):
         try:
@@ -219,18 +304,32 @@ class Run:
             self.fail(message)
         return condition
 
-    def wait_for_window(self):
+    def wait_for_window(self, stable_for=1.0):
+        """The id of the game's one window once it is mapped and has stayed the only one for stable_for seconds."""
         deadline = time.monotonic() + 15
+        seen, since = None, None
         while time.monotonic() < deadline:
             if self.tavik.poll() is not None:
                 raise Failure(f"tavik ended (exit code {self.tavik.returncode}) before its window appeared")
-            found = self.tool("xdotool", "search", "--name", "^TAVIK ENGINE 3D")
+            found = self.tool("xdotool", "search", "--onlyvisible", "--name", "^TAVIK ENGINE 3D")
             ids = found.stdout.split()
-            if ids:
-                log(f"window {ids[-1]}")
-                return int(ids[-1])
+            if len(ids) == 1 and ids[0] == seen:
+                if time.monotonic() - since >= stable_for:
+                    log(f"window {seen}")
+                    return int(seen)
+            elif len(ids) == 1:
+                if seen is not None:
+                    log(f"window {seen} was replaced by {ids[0]}")
+                seen, since = ids[0], time.monotonic()
+            else:
+                seen, since = None, None
             time.sleep(0.1)
-        raise Failure("no window titled 'TAVIK ENGINE 3D ...' appeared within 15 s")
+        raise Failure(f"no single stable window titled 'TAVIK ENGINE 3D ...' within 15 s (last seen {seen})")
+
+    def window_ids(self):
+        """Every window titled like the game's, mapped or not, as a sorted list of ids."""
+        found = self.tool("xdotool", "search", "--name", "^TAVIK ENGINE 3D")
+        return sorted(int(i) for i in found.stdout.split())
 
     def check_window(self, window):
         info = self.tool("xwininfo", "-id", str(window)).stdout
@@ -364,43 +463,97 @@ class Run:
     # ---- cases -----------------------------------------------------------------------------------------------
 
     def run(self):
-        case = self.args.case
-        arguments = []
-        ceiling, floor = BUILTIN_CEILING, BUILTIN_FLOOR
-        if case in ("custom_level", "broken_level"):
-            os.makedirs(os.path.join(self.work, "assets"))
-            magic = b"TAVK" if case == "custom_level" else b"XAVK"
-            with open(os.path.join(self.work, "assets", "custom.dat"), "wb") as f:
-                f.write(level_file(magic))
-            # A relative name is looked up under assets\.
-            arguments = ["custom.dat"]
-            if case == "custom_level":
-                ceiling, floor = CUSTOM_CEILING, CUSTOM_FLOOR
+        """Runs the case named by --case: the method case_<name>."""
+        getattr(self, "case_" + self.args.case)()
+
+    def quit_with_menu(self):
+        """Esc opens the pause menu, 5 quits it: the game must end with exit code 0."""
+        self.press("Escape")
+        self.press("5")
+        self.wait_for_exit("Esc then 5 (the pause menu's quit)")
+
+    def start_and_check_window(self, arguments=()):
         self.start_xvfb()
-        self.start_tavik(arguments)
+        self.start_tavik(list(arguments))
         window = self.wait_for_window()
         self.check_window(window)
-        if case == "close":
-            self.x11.request_close(window)
-            self.wait_for_exit("the window was asked to close")
-            return
+        return window
+
+    def case_close(self):
+        window = self.start_and_check_window()
+        ids = self.window_ids()
+        self.expect(ids == [window], f"windows titled like the game's: {ids}, expected only {window}")
+        self.x11.request_close(window)
+        self.wait_for_exit("the window was asked to close")
+
+    def case_builtin(self):
+        self.screenshot_case([], BUILTIN_CEILING, BUILTIN_FLOOR)
+
+    def case_custom_level(self):
+        self.write_level("custom.dat", level_file(b"TAVK"))
+        # A relative name is looked up under assets\.
+        self.screenshot_case(["custom.dat"], CUSTOM_CEILING, CUSTOM_FLOOR, custom_start=True)
+        output = self.tavik_output()
+        self.expect(output == "", f"a level that loads should leave standard error empty, it has {output!r}")
+
+    def case_broken_level(self):
+        self.write_level("custom.dat", level_file(b"XAVK"))
+        self.screenshot_case(["custom.dat"], BUILTIN_CEILING, BUILTIN_FLOOR)
+        output = self.tavik_output()
+        self.expect(output.startswith("tavik: assets/custom.dat: rejected: ") and
+                    output.rstrip("\n").endswith("; playing the built-in level") and output.count("\n") == 1,
+                    f"standard error should be one line naming the refused level, is {output!r}")
+
+    def run_without_window(self, arguments, env, seconds=10):
+        """Runs tavik without Xvfb; returns (exit code, stdout, stderr)."""
+        try:
+            done = subprocess.run([self.args.tavik] + arguments, cwd=self.work, env=env, capture_output=True,
+                                  text=True, timeout=seconds, preexec_fn=_die_with_parent)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"tavik {' '.join(arguments)} was still running after {seconds} s")
+        return done.returncode, done.stdout, done.stderr
+
+    def case_no_display(self):
+        """No display and no driver named: a line on standard error and exit code 1, not an invisible game."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env["SDL_AUDIODRIVER"] = "dummy"
+        code, out, err = self.run_without_window([], env)
+        self.expect(code == 1, f"exit code {code} without a display, expected 1")
+        self.expect("tavik: cannot open the display" in err, f"standard error without a display: {err!r}")
+        self.expect(out == "", f"standard output without a display: {out!r}")
+
+    def case_help(self):
+        """--help and --version answer on standard output and end with 0 before anything opens (no display)."""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for switch, words in (("--help", "usage: tavik [LEVEL]"), ("--version", "tavik ")):
+            code, out, err = self.run_without_window([switch], env)
+            self.expect(code == 0, f"tavik {switch} ended with {code}, expected 0")
+            self.expect(out.startswith(words), f"tavik {switch} wrote {out[:60]!r}, expected {words!r} first")
+            self.expect(err == "", f"tavik {switch} wrote to standard error: {err!r}")
+
+    def case_keys(self):
+        window = self.start_and_check_window()
         self.focus(window)
-        if case == "keys":
-            self.check_held_keys()
-            self.press("Escape")
-            self.press("5")
-            self.wait_for_exit("Esc then 5 (the pause menu's quit)")
-            return
+        self.check_held_keys()
+        self.quit_with_menu()
+
+    def write_level(self, name, data):
+        """Puts a level file under the working directory's assets/ folder."""
+        os.makedirs(os.path.join(self.work, "assets"), exist_ok=True)
+        with open(os.path.join(self.work, "assets", name), "wb") as f:
+            f.write(data)
+
+    def screenshot_case(self, arguments, ceiling, floor, custom_start=False):
+        window = self.start_and_check_window(arguments)
+        self.focus(window)
         self.press("F12")
         shot = self.wait_for_screenshot()
         if shot is not None:
             self.check_screenshot(shot, ceiling, floor)
             self.check_window_picture(window, ceiling, floor)
-            if case == "custom_level":
+            if custom_start:
                 self.check_custom_start(shot, ceiling, floor)
-        self.press("Escape")
-        self.press("5")
-        self.wait_for_exit("Esc then 5 (the pause menu's quit)")
+        self.quit_with_menu()
 
     def check_held_keys(self):
         """Each key is held in turn; the picture must change after a key that moves or turns, and only then."""
@@ -418,25 +571,44 @@ class Run:
                 self.expect(changed == 0, f"{what}: holding it changed {changed} rows of the picture")
             before = after
 
-def main():
+def case_names(runner):
+    return sorted(name[len("case_"):] for name in dir(runner) if name.startswith("case_"))
+
+
+class _Stopped(Exception):
+    pass
+
+
+def _stop(signum, _frame):
+    raise _Stopped(f"stopped by signal {signum}")
+
+
+def main(runner=None, argv=None):
+    """Parses the command line, runs one case with the runner class (Run or a subclass) and returns the exit code."""
+    runner = runner or Run
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tavik", required=True, help="the engine executable")
-    parser.add_argument("--case", required=True, choices=["close", "builtin", "custom_level", "broken_level", "keys"])
+    parser.add_argument("--case", required=True, choices=case_names(runner))
     parser.add_argument("--keep", action="store_true", help="keep the working directory for a look afterwards")
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     args.tavik = os.path.abspath(args.tavik)
     for tool in ("Xvfb", "xdotool", "xwininfo", "xprop"):
         if shutil.which(tool) is None:
             print(f"FAIL: {tool} is not installed (scripts/setup installs it)")
             return 1
-    run = Run(args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, _stop)
+    run = runner(args)
+    output = ""
     try:
         run.run()
-    except Failure as failure:
+    except (Failure, _Stopped) as failure:
         run.fail(str(failure))
     finally:
         output = run.tavik_output()
+        # A second signal during the clean-up must not cut it short.
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            signal.signal(signum, signal.SIG_IGN)
         run.cleanup()
     if run.failures:
         print(f"\n{len(run.failures)} check(s) failed in case {args.case}:")

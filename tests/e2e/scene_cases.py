@@ -7,16 +7,16 @@ Cases:
                    again; Esc then 5 ends it with exit code 0
 """
 
-import argparse
 import os
 import shutil
-import signal
 import struct
 import sys
 
+# Importing the driver must leave no bytecode cache in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_tavik  # noqa: E402
-from run_tavik import FRAME_WIDTH, Failure, log  # noqa: E402
+from run_tavik import FRAME_WIDTH  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CEILING, FLOOR = 0x102030, 0x405060
@@ -59,12 +59,9 @@ def colour(pixels, x, y):
 
 
 class SceneRun(run_tavik.Run):
-    def run(self):
-        if self.args.case != "scene_letterbox":
-            raise Failure(f"unknown case {self.args.case}")
+    def case_scene_letterbox(self):
+        self.write_level("scene.dat", scene_level())
         os.makedirs(os.path.join(self.work, "assets", "sounds"))
-        with open(os.path.join(self.work, "assets", "scene.dat"), "wb") as f:
-            f.write(scene_level())
         shutil.copy(os.path.join(ROOT, "assets", "sounds", "hum.wav"), os.path.join(self.work, "assets", "sounds"))
         self.start_xvfb()
         self.start_tavik(["scene.dat"])
@@ -86,9 +83,7 @@ class SceneRun(run_tavik.Run):
             bars = sum(1 for y in list(range(0, 6)) + list(range(234, 240)) for x in range(FRAME_WIDTH)
                        if colour(after[54:], x, y) == 0)
             self.expect(bars == 0, f"after Tab {bars} pixels of the bar rows are still black")
-        self.press("Escape")
-        self.press("5")
-        self.wait_for_exit("Esc then 5 (the pause menu's quit)")
+        self.quit_with_menu()
 
     def keep_copy(self, name):
         path = os.path.join(self.work, "screenshot.bmp")
@@ -120,38 +115,5 @@ class SceneRun(run_tavik.Run):
                         f"{160 - 4 * length}..{160 + 4 * length - 1}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tavik", required=True, help="the engine executable")
-    parser.add_argument("--case", required=True, choices=["scene_letterbox"])
-    parser.add_argument("--keep", action="store_true", help="keep the working directory for a look afterwards")
-    args = parser.parse_args()
-    args.tavik = os.path.abspath(args.tavik)
-    for tool in ("Xvfb", "xdotool", "xwininfo", "xprop"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/setup installs it)")
-            return 1
-    run = SceneRun(args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    try:
-        run.run()
-    except Failure as failure:
-        run.fail(str(failure))
-    finally:
-        output = run.tavik_output()
-        if args.keep:
-            log(f"working directory kept: {run.work}")
-        run.cleanup()
-    if run.failures:
-        print(f"\n{len(run.failures)} check(s) failed in case {args.case}:")
-        for failure in run.failures:
-            print("  - " + failure)
-        if output:
-            print("tavik's output:\n" + output)
-        return 1
-    print(f"case {args.case}: all checks passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tavik.main(SceneRun))

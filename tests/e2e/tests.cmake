@@ -1,6 +1,6 @@
 # The real engine under Xvfb, driven with real key presses from an empty working directory.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(e2e_case close builtin custom_level broken_level keys)
+foreach(e2e_case close builtin custom_level broken_level keys no_display help)
   add_test(NAME e2e.${e2e_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/run_tavik.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
   set_tests_properties(e2e.${e2e_case} PROPERTIES TIMEOUT 90 LABELS e2e)

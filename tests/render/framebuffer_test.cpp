@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -238,6 +239,25 @@ TEST_F(FramebufferTest, DrawGlyphAtTheCornersDropsWhatFallsOff) {
   EXPECT_EQ(At(4, 6), kInk);
   EXPECT_EQ(At(5, 7), 0x000000u);  // shadow of glyph row 7, column 5
   EXPECT_EQ(At(6, 7), kBackground);
+}
+
+// Positions at the ends of the 32-bit range: nothing lands and, under UBSan, nothing overflows on the way.
+TEST_F(FramebufferTest, GlyphsAndTextAtTheEndsOfTheIntegerRangeDrawNothing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  const int32_t places[][2] = {{kMax, 10}, {10, kMax}, {kMax, kMax}, {kMax - 3, kMax - 3},
+                               {kMin, 10}, {10, kMin}, {kMin, kMin}, {kMin + 5, 10}};
+  for (const auto& at : places) {
+    DrawGlyph(W(), at[0], at[1], 0x08, kInk);
+    DrawText(W(), at[0], at[1], "WIDE TEXT", kInk);
+  }
+  // Just off the top left: neither the ink nor its shadow reaches row or column 0.
+  DrawGlyph(W(), -9, 10, 0x08, kInk);
+  DrawGlyph(W(), 10, -9, 0x08, kInk);
+  DrawText(W(), kMax - 20, 10, "a text that runs past the end of the range", kInk);
+  for (int32_t y = 0; y < kScreenHeight; ++y) {
+    for (int32_t x = 0; x < kScreenWidth; ++x) ASSERT_EQ(At(x, y), kBackground) << x << "," << y;
+  }
 }
 
 TEST_F(FramebufferTest, DrawTextClipsAtTheRightEdge) {

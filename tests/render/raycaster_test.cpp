@@ -178,6 +178,8 @@ TEST_F(RaycasterTest, GlassRecordsOnlyTheNearestPane) {
   } cases[] = {
       {"two panes in a row", 320, 352, 0, {{6, 5, 8}, {7, 5, 8}, {9, 5, 1}}, 256, 64, 1, 239, 239, 63, 0},
       {"close pane, clipped, side 1", 352, 586, 384, {{5, 8, 8}, {5, 6, 3}}, 138, 10, 0, 239, 1529, 63, 1},
+      // The eye right on the pane's face: the distance 0 counts as 1/256 unit, a height only this record shows.
+      {"eye on the pane's face", 384, 352, 256, {{5, 5, 8}, {3, 5, 1}}, 128, 1, 0, 239, 3915776, 64, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

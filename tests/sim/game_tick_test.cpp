@@ -188,6 +188,17 @@ TEST_F(GameTickTest, PauseMenuChoices) {
   EXPECT_EQ(W().Shell.Running, 1);
 }
 
+TEST_F(GameTickTest, MenuKeysOneAndTwoInOneTickBothAct) {
+  W().Screen.Paused = 1;
+  W().Input.MenuPressed[0] = 1;
+  W().Input.MenuPressed[1] = 1;
+  GameTick(W());
+  EXPECT_EQ(W().Screen.Paused, 0);
+  EXPECT_EQ(W().Clock.ResetRequested, 1);
+  EXPECT_EQ(W().Weapons.WeaponMode, 0);
+  EXPECT_EQ(W().Weapons.CurrentWeapon, Weapon::None);
+}
+
 TEST_F(GameTickTest, MenuDigitsAreNotWeaponKeysAndWeaponKeysOnlyInFreePlay) {
   struct Case {
     GameScreen state;
@@ -311,10 +322,12 @@ TEST_F(GameTickTest, CountdownsRunOnlyInTheWorldUpdate) {
     EXPECT_EQ(W().Transition.CannotLoadTimer, c.cannotLoadAfter);
   }
   // A toast timer at or below zero stays put.
-  world = test::MakeWorld();
-  W().Message.Timer = 0;
-  GameTick(W());
-  EXPECT_EQ(W().Message.Timer, 0);
+  for (int32_t timer : {0, -1, -50}) {
+    world = test::MakeWorld();
+    W().Message.Timer = timer;
+    GameTick(W());
+    EXPECT_EQ(W().Message.Timer, timer);
+  }
 }
 
 // One tick as the clock runs it: a reset the tick asked for empties the clock before the next one.

@@ -56,6 +56,7 @@ constexpr Keys kRunW{1, 0, 0, 0, 1};
 constexpr Keys kRunWD{1, 0, 0, 1, 1};
 constexpr Keys kWS{1, 1, 0, 0, 0};
 constexpr Keys kNone{0, 0, 0, 0, 0};
+constexpr Keys kWA{1, 0, 1, 0, 0};
 
 struct OpenFieldCase {
   const char* name;
@@ -83,6 +84,8 @@ TEST_F(PlayerTest, MovesInTheOpen) {
       {"forward at 135 degrees", 192, kW, 9, -19, 19, -6023, 6023},
       // (46341 + 46341) * 278046 needs 64 bits; the sum lands on exactly 6 units of y.
       {"running diagonally at 45 degrees", 64, kRunWD, 3, 0, 18, 0, 0},
+      // A negative 16.16 product divides toward zero: flooring would carry -962.
+      {"W and A at angle 4: a small negative y fraction", 4, kWA, 1, 2, -2, 14605, -961},
   };
   for (const OpenFieldCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,6 +263,17 @@ TEST_F(PlayerTest, ARequestedSceneIsHandedOnAndTheTickPlaysOnWithoutOne) {
   Hold(kW);
   Ticks(1);
   EXPECT_EQ(W().Scene.Requested, 0);
+  EXPECT_EQ(W().Scene.Active, 0);
+  EXPECT_EQ(W().Player.X, 1027);
+  EXPECT_EQ(W().Screen.TickHalted, 0);
+}
+
+TEST_F(PlayerTest, CWithoutAScenePlaysTheTickOn) {
+  ASSERT_EQ(W().Level.EventCount, 0);
+  Place(1024, 1024, 0);
+  W().Input.ScenePressed = 1;
+  Hold(kW);
+  Ticks(1);
   EXPECT_EQ(W().Scene.Active, 0);
   EXPECT_EQ(W().Player.X, 1027);
   EXPECT_EQ(W().Screen.TickHalted, 0);

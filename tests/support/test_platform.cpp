@@ -111,6 +111,7 @@ void StopSound() {
 // Tests never end the process: the exit code is recorded and the call returns to a waiting test by aborting.
 void ExitProcessWith(int32_t code) {
   test::Platform().ExitCode = code;
+  if (test::Platform().BeforeExit != nullptr) test::Platform().BeforeExit(code);
   std::_Exit(code);
 }
 

@@ -49,6 +49,8 @@ struct TestPlatform {
   int32_t SoundCount;
 
   int32_t ExitCode;  // -1 until ExitProcessWith is called
+  // Called by ExitProcessWith before the process ends, so that a death test can report what the run left behind.
+  void (*BeforeExit)(int32_t code);
 };
 
 // The one test platform; Reset() puts it back to: no keys, the test window in front, frequency 1e9, counter 0.

@@ -64,9 +64,22 @@ TEST_F(TavikCheckTest, GoodFilesAreOkWithTheirCounts) {
   ToolRun run = RunCheck("levels/a.dat old.dat pack.bin");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
-            "levels/a.dat: ok (version 5, 2 objects, 0 exits, 2 events, 1 texts, 1 lights)\n"
+            "levels/a.dat: ok (version 5, 2 objects, 0 exits, 2 events, 1 text, 1 light)\n"
             "old.dat: ok (version 1, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n"
             "pack.bin: ok (texture pack, version 1, 2 textures)\n");
+}
+
+TEST_F(TavikCheckTest, OneOfAKindIsSingular) {
+  LevelFileBuilder b(5);
+  b.AddObject(100, 100);
+  b.AddExit(3, 3, "one.dat");
+  ASSERT_TRUE(b.WriteTo("one.dat"));
+  ASSERT_TRUE(test::WriteBytes("one.bin", Pack(1, 1, 1)));
+  ToolRun run = RunCheck("one.dat one.bin");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "one.dat: ok (version 5, 1 object, 1 exit, 0 events, 0 texts, 0 lights)\n"
+            "one.bin: ok (texture pack, version 1, 1 texture)\n");
 }
 
 TEST_F(TavikCheckTest, EachKindOfRefusalSaysWhy) {

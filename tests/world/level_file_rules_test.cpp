@@ -84,6 +84,7 @@ const RefusalCase kCases[] = {
     {"Version0", 5, [](LevelFileBuilder& b) { b.Version = 0; }, LevelRefusal::BadVersion},
     {"Version6", 5, [](LevelFileBuilder& b) { b.Version = 6; }, LevelRefusal::BadVersion},
     {"Width31", 5, [](LevelFileBuilder& b) { b.Width = 31; }, LevelRefusal::BadWidth},
+    {"Width33", 5, [](LevelFileBuilder& b) { b.Width = 33; }, LevelRefusal::BadWidth},
     {"Height33", 5, [](LevelFileBuilder& b) { b.Height = 33; }, LevelRefusal::BadHeight},
     {"StartX32", 5, [](LevelFileBuilder& b) { b.StartX = 32; }, LevelRefusal::BadStartX},
     {"StartY32", 5, [](LevelFileBuilder& b) { b.StartY = 32; }, LevelRefusal::BadStartY},
@@ -205,6 +206,7 @@ const RefusalCase kCases[] = {
     {"Kind16", 3, [](LevelFileBuilder& b) { b.SetCell(5, 5, 16); }, LevelRefusal::CellKindInvalid},
     {"ObjectX2048", 3, [](LevelFileBuilder& b) { b.AddObject(2048, 100); }, LevelRefusal::ObjectOutside, 0},
     {"ObjectXNegative", 3, [](LevelFileBuilder& b) { b.AddObject(-1, 100); }, LevelRefusal::ObjectOutside, 0},
+    {"ObjectYNegative", 3, [](LevelFileBuilder& b) { b.AddObject(100, -1); }, LevelRefusal::ObjectOutside, 0},
     {"ObjectY2048", 3,
      [](LevelFileBuilder& b) {
        b.AddObject(100, 100);
@@ -220,6 +222,12 @@ const RefusalCase kCases[] = {
      LevelRefusal::ObjectScaleOutOfRange, 0},
     {"DoorLinkOutside", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(32, 5)); },
      LevelRefusal::DoorLinkOutside, 0},
+    {"DoorLinkYOutside", 3,
+     [](LevelFileBuilder& b) {
+       b.SetCell(5, 0, 5);
+       b.AddObject(100, 100, 12, DoorLink(5, 32));
+     },
+     LevelRefusal::DoorLinkOutside, 0},
     {"DoorLinkToFloor", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(5, 5)); },
      LevelRefusal::DoorLinkNotDoor, 0},
     {"KeyLinkToFloor", 3, [](LevelFileBuilder& b) { b.AddObject(100, 100, 12, DoorLink(5, 5, 0xA905)); },
@@ -233,6 +241,7 @@ const RefusalCase kCases[] = {
      LevelRefusal::DoorLinkDuplicate, 1},
     // Exits and portals.
     {"ExitCellX32", 3, [](LevelFileBuilder& b) { b.AddExit(32, 3, "b.dat"); }, LevelRefusal::ExitCellOutside, 0},
+    {"ExitCellY32", 3, [](LevelFileBuilder& b) { b.AddExit(3, 32, "b.dat"); }, LevelRefusal::ExitCellOutside, 0},
     {"ExitSpawnY32", 3, [](LevelFileBuilder& b) { b.AddExit(3, 3, "b.dat", 3, 32); }, LevelRefusal::ExitSpawnOutside,
      0},
     {"ExitSpawnAngle512", 3, [](LevelFileBuilder& b) { b.AddExit(3, 3, "b.dat", 3, 3, 512); },

@@ -63,6 +63,7 @@ TEST_F(LevelTest, BuiltInLevelMatchesItsMap) {
   W().Level.Path[0] = 'x';
   W().Player.RemainderX = 500;
   W().Transition.LastTriggerCell = 77;
+  W().Scene.Requested = 1;  // a scene-on-start level asked for its scene, then the built-in level replaced it
   BuildDefaultLevel(W());
   for (int32_t y = 0; y < 32; ++y) {
     for (int32_t x = 0; x < 32; ++x) {
@@ -85,6 +86,7 @@ TEST_F(LevelTest, BuiltInLevelMatchesItsMap) {
   EXPECT_EQ(W().Level.CeilingColour, 0x383838u);
   EXPECT_EQ(W().Level.FloorColour, 0x222222u);
   EXPECT_EQ(W().Transition.LastTriggerCell, -1);
+  EXPECT_EQ(W().Scene.Requested, 0);
   EXPECT_EQ(W().Level.StartX, 2);
   EXPECT_EQ(W().Level.StartY, 2);
 }

@@ -114,6 +114,22 @@ TEST_F(TexturesTest, RuleBoundaries) {
       {12, 43, 120, 0xFF00FF},
       {12, 84, 120, 0xFF00FF},
       {12, 60, 126, 0xFF00FF},
+      // Pillar ball: distance squared from (64, 28) up to 100 inclusive.
+      {12, 64, 38, 0x9A9A9A},  // 0 + 100
+      {12, 65, 38, 0xFF00FF},  // 1 + 100
+      {12, 54, 28, 0x9A9A9A},  // 100 + 0
+      {12, 54, 27, 0xFF00FF},  // 100 + 1
+      // Barrel: highlight left of u 53 within 25 rows of the middle, hoops where a = |v - 70| is 29..35.
+      {11, 52, 70, 0x8A5A2E},
+      {11, 53, 70, 0x6A401E},
+      {11, 52, 95, 0x8A5A2E},   // a = 25
+      {11, 52, 96, 0x6A401E},   // a = 26
+      {11, 64, 98, 0x6A401E},   // a = 28
+      {11, 64, 99, 0x555555},   // a = 29
+      {11, 64, 41, 0x555555},   // a = 29 above the middle
+      {11, 64, 42, 0x6A401E},   // a = 28 above the middle
+      {11, 64, 105, 0x555555},  // a = 35
+      {11, 64, 106, 0x6A401E},  // a = 36
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TexelAt(Slot(c.slot), c.u, c.v), c.colour) << "slot " << c.slot << " (" << c.u << ", " << c.v << ")";

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "level_file_builder.h"
+#include "render/view_tables.h"
+#include "sim/game_tick.h"
 #include "world/level.h"
 #include "world/level_file.h"
 #include "world_fixture.h"
@@ -144,6 +146,26 @@ TEST_F(TransitionTest, MissingDestinationKeepsEverything) {
   EXPECT_EQ(W().Transition.Phase, TransitionPhase::None);
   EXPECT_TRUE(level == BytesOf(W().Level));
   EXPECT_TRUE(player == BytesOf(W().Player));
+}
+
+// Through whole game ticks: a player who stands on an exit cell without moving still triggers it, and a
+// failed immediate exit shows its line for exactly 180 ticks.
+TEST_F(TransitionTest, TicksFireAnExitUnderAStillPlayerAndCountTheFailedLine) {
+  BuildViewTables(W());
+  W().Input.Focused = 1;
+  PutPlayerInCell(W(), 5, 5);  // put there, no movement key held
+  GameTick(W());
+  EXPECT_STREQ(W().Level.Path, "assets\\b.dat") << "the exit under a player standing still did not fire";
+
+  ASSERT_TRUE(LoadLevel(W(), "a.dat", -1, -1, 0));
+  PutPlayerInCell(W(), 8, 8);
+  GameTick(W());
+  EXPECT_EQ(W().Transition.CannotLoadTimer, 180);
+  for (int32_t tick = 1; tick < 180; ++tick) GameTick(W());
+  EXPECT_EQ(W().Transition.CannotLoadTimer, 1) << "the line must still show in the 180th tick";
+  GameTick(W());
+  EXPECT_EQ(W().Transition.CannotLoadTimer, 0);
+  EXPECT_STREQ(W().Level.Path, "assets\\a.dat");
 }
 
 TEST_F(TransitionTest, FailedLoadInAFadeStillFadesBackIn) {

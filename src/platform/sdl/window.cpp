@@ -27,6 +27,15 @@ uint32_t gScaledRow[kTargetWidth];
 
 PlatformHandle HandleOf(SDL_Window* window) { return reinterpret_cast<PlatformHandle>(window); }
 
+// Drivers that draw into memory only are used when the user names one in SDL_VIDEODRIVER, never by fallback.
+bool ShowsWindows(const char* driver) {
+  const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+  if (chosen != nullptr && chosen[0] != '\0') return true;
+  if (driver == nullptr) return false;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
 bool IsCloseEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) return true;
   return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
@@ -78,8 +87,17 @@ PlatformHandle CreateGameWindow(const char* className, const char* title, int32_
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
   SDL_SetHint("SDL_VIDEO_X11_WMCLASS", className);
   SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+  // SDL's accelerated window framebuffer destroys the first X window and makes another when the surface is
+  // first asked for, and its software GL costs a core and a dozen threads; the plain X image path keeps one window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tavik: cannot open the display: %s\n", SDL_GetError());
+    return 0;
+  }
+  if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    // Without a display SDL falls back to drivers that draw nowhere; a player who did not ask for one sees nothing.
+    std::fprintf(stderr, "tavik: cannot open the display: no display to show a window on (DISPLAY is not set?)\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
   }
   // Resizable like an overlapped window; the picture keeps its fixed rectangle whatever the size.
