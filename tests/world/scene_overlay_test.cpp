@@ -43,7 +43,8 @@ class SceneOverlayTest : public SceneTest {
     }
     return e;
   }
-  void ExpectFrame(const WorldState& expected) {
+  // The pixels that differ from the expected frame, and where the first of them is.
+  ::testing::AssertionResult SameFrame(const WorldState& expected) {
     int32_t wrong = 0;
     int32_t first = -1;
     for (int32_t i = 0; i < kPixelCount; ++i) {
@@ -52,7 +53,9 @@ class SceneOverlayTest : public SceneTest {
         ++wrong;
       }
     }
-    EXPECT_EQ(wrong, 0) << "first wrong pixel at (" << first % 320 << ", " << first / 320 << ")";
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << " pixels differ, the first at (" << first % 320 << ", "
+                                         << first / 320 << ")";
   }
 };
 
@@ -70,7 +73,7 @@ TEST_F(SceneOverlayTest, LetterboxBarsAndSkipHintWithoutSubtitle) {
     for (int32_t x = 232; x < 320; ++x) hint += At(x, y) == 0x808080 ? 1 : 0;
   }
   EXPECT_GT(hint, 20);
-  ExpectFrame(*Expected({}, false));
+  EXPECT_TRUE(SameFrame(*Expected({}, false)));
 }
 
 constexpr auto kRussianTwoLines = Cp1251Text("ПРИВЕТ, ТАВИК!\nЁЖ И ЩИ");
@@ -96,6 +99,15 @@ const SubtitleCase kSubtitles[] = {
      {"\xCF\xD0\xC8\xC2\xC5\xD2, \xD2\xC0\xC2\xC8\xCA!", "\xA8\xC6 \xC8 \xD9\xC8"}},
 };
 
+TEST_F(SceneOverlayTest, FrameComparisonCatchesOnePixel) {
+  DrawSceneOverlay(W());
+  W().Frame.Pixels[170 * 320 + 3] ^= 1;
+  EXPECT_FALSE(SameFrame(*Expected({}, false)));
+  EXPECT_FALSE(SameFrame(*Expected({"x"}, false)));
+  W().Frame.Pixels[170 * 320 + 3] ^= 1;
+  EXPECT_TRUE(SameFrame(*Expected({}, false)));
+}
+
 TEST_F(SceneOverlayTest, SubtitleIsCutIntoCentredLinesOverADarkenedBand) {
   for (const SubtitleCase& c : kSubtitles) {
     SCOPED_TRACE(c.name);
@@ -103,7 +115,7 @@ TEST_F(SceneOverlayTest, SubtitleIsCutIntoCentredLinesOverADarkenedBand) {
     W().Scene.SubtitleText = AddText(c.text.c_str());
     Fill(W(), kBackground);
     DrawSceneOverlay(W());
-    ExpectFrame(*Expected(c.lines, true));
+    EXPECT_TRUE(SameFrame(*Expected(c.lines, true)));
   }
 }
 
@@ -114,7 +126,7 @@ TEST_F(SceneOverlayTest, SubtitleIndexWithoutATextIsNotDrawn) {
     W().Scene.SubtitleText = index;
     Fill(W(), kBackground);
     DrawSceneOverlay(W());
-    ExpectFrame(*Expected({}, false));
+    EXPECT_TRUE(SameFrame(*Expected({}, false)));
   }
 }
 
