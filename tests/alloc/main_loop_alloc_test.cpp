@@ -7,6 +7,7 @@
 
 #include "app/main_loop.h"
 #include "counting_allocator.h"
+#include "sim/objects.h"
 #include "test_platform.h"
 
 namespace tavik {
@@ -61,6 +62,17 @@ void ApplyScript(int32_t frame) {
   }
 }
 
+// Enemies that chase the player from the start and a barrel in the line of fire, added to the level's objects,
+// so that strikes, shots, kills and a blast all happen inside the counted frames.
+void AddFighters(WorldState& w) {
+  const LevelObject fighters[] = {
+      {300, 160, 13, 0, 0, 0}, {160, 420, 13, 0, 0, 0}, {500, 300, 13, 0, 0, 0}, {240, 150, 11, 0, 0, 0}};
+  for (const LevelObject& o : fighters) {
+    if (w.Level.ObjectCount < kMaxObjects) w.Level.Objects[w.Level.ObjectCount++] = o;
+  }
+  ResetObjectStates(w);
+}
+
 TEST(MainLoopAllocationTest, CounterCatchesAnArmedAllocation) {
   // Through pointers the compiler cannot see through, so neither allocation is optimised away.
   void* (*volatile allocate)(size_t) = std::malloc;
@@ -91,19 +103,26 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   platform.CounterPerSleep = platform.Frequency / 60;
   platform.MillisecondsPerSleep = 17;
   StartUp(gWorld);
+  AddFighters(gWorld);
 
   int32_t passes = 0;
+  bool fired = false;
+  bool chased = false;
   test::ArmAllocationCounter();
   for (int32_t frame = 0; frame < 600; ++frame) {
     ApplyScript(frame);
     if (!RunMainLoopPass(gWorld)) break;
     ++passes;
+    fired = fired || gWorld.Weapons.MuzzleFlashTimer != 0;
+    for (int32_t i = 0; i < gWorld.Level.ObjectCount; ++i) chased = chased || gWorld.Objects.State[i] == kObjectChasing;
   }
   test::AllocationCount count = test::DisarmAllocationCounter();
 
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(directory);
   EXPECT_EQ(passes, 600) << "the loop ended early";
+  EXPECT_TRUE(fired) << "no shot was fired";
+  EXPECT_TRUE(chased) << "no enemy chased the player";
   EXPECT_EQ(count.Calls, 0) << "heap allocations during the main loop; the first asked for " << count.FirstSize
                             << " bytes";
 }

@@ -24,3 +24,22 @@ set_tests_properties(e2e.scene_letterbox PROPERTIES TIMEOUT 90 LABELS e2e)
 if(TAVIK_SANITIZE)
   set_tests_properties(e2e.scene_letterbox PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Gameplay on the real engine (tests/e2e/gameplay_cases.py, on run_tavik.py's runner): a door opened with E.
+# The barrel case (a barrel shot and gone) joins this list once the sprite pass draws billboards.
+foreach(e2e_case door)
+  add_test(NAME e2e.gameplay.${e2e_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gameplay_cases.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
+  set_tests_properties(e2e.gameplay.${e2e_case} PROPERTIES TIMEOUT 90 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.gameplay.${e2e_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()
+# The door case's checks, once against a door that E cannot open: the case must fail.
+add_test(NAME e2e.gameplay.locked_door_is_caught
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gameplay_cases.py --tavik $<TARGET_FILE:tavik>
+                 --case locked_door_known_bad)
+set_tests_properties(e2e.gameplay.locked_door_is_caught PROPERTIES WILL_FAIL TRUE TIMEOUT 90 LABELS e2e)
+if(TAVIK_SANITIZE)
+  set_tests_properties(e2e.gameplay.locked_door_is_caught PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()

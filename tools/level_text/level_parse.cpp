@@ -1,0 +1,739 @@
+// Reading the text form of a level: sections, a 32-line grid with its legend, one line per record.
+//
+// Only the syntax and the width of each field are checked here; whether the level is playable is for the engine's
+// own loader to say, and the build runs it on the result.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "level_text.h"
+
+namespace tavik::leveltext {
+
+namespace {
+
+struct Token {
+  std::string Text;  // a word as written, or a string's Windows-1251 bytes
+  int32_t Column = 0;
+  bool Quoted = false;
+};
+
+struct Parser {
+  LevelModel& M;
+  TextError& Error;
+  int32_t Line = 0;
+  std::vector<Token> Tokens;
+  size_t Next = 0;
+  int32_t EndColumn = 1;
+
+  Parser(LevelModel& model, TextError& error) : M(model), Error(error) {}
+
+  bool Fail(int32_t column, const std::string& message) {
+    Error.Line = Line;
+    Error.Column = column;
+    Error.Message = message;
+    return false;
+  }
+  bool FailHere(const std::string& expected) {
+    if (Next < Tokens.size()) {
+      return Fail(Tokens[Next].Column, "expected " + expected + ", found '" + Tokens[Next].Text + "'");
+    }
+    return Fail(EndColumn, "expected " + expected + " before the end of the line");
+  }
+  bool AtEnd() const { return Next >= Tokens.size(); }
+  bool Peek(const char* word) const { return !AtEnd() && !Tokens[Next].Quoted && Tokens[Next].Text == word; }
+  bool Accept(const char* word) {
+    if (!Peek(word)) return false;
+    ++Next;
+    return true;
+  }
+  bool Expect(const char* word) { return Accept(word) || FailHere(std::string("'") + word + "'"); }
+
+  // A whole number written in decimal or as 0x hexadecimal, at most max.
+  bool Number(uint32_t& value, uint64_t max, const std::string& what) {
+    if (AtEnd() || Tokens[Next].Quoted) return FailHere(what);
+    const std::string& t = Tokens[Next].Text;
+    uint64_t v = 0;
+    size_t i = 0;
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+      base = 16;
+      i = 2;
+    }
+    if (i >= t.size()) return FailHere(what);
+    for (; i < t.size(); ++i) {
+      char c = t[i];
+      int digit = c >= '0' && c <= '9'                 ? c - '0'
+                  : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                       : -1;
+      if (digit < 0) return FailHere(what);
+      v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+      if (v > max) return Fail(Tokens[Next].Column, what + " must be at most " + std::to_string(max));
+    }
+    value = static_cast<uint32_t>(v);
+    ++Next;
+    return true;
+  }
+
+  bool String(std::string& bytes, const std::string& what) {
+    if (AtEnd() || !Tokens[Next].Quoted) return FailHere(what + " in double quotes");
+    bytes = Tokens[Next++].Text;
+    return true;
+  }
+
+  // Hexadecimal bytes, two digits each, as dump writes the bytes after a text's end.
+  bool HexBytes(std::string& bytes, size_t room) {
+    if (AtEnd() || Tokens[Next].Quoted) return FailHere("hexadecimal bytes");
+    const std::string& t = Tokens[Next].Text;
+    if (t.size() % 2 != 0 || t.size() / 2 > room) {
+      return Fail(Tokens[Next].Column, "expected pairs of hexadecimal digits, at most " + std::to_string(room));
+    }
+    bytes.clear();
+    for (size_t i = 0; i < t.size(); i += 2) {
+      unsigned byte = 0;
+      if (std::sscanf(t.substr(i, 2).c_str(), "%2x", &byte) != 1 || !std::isxdigit(t[i]) || !std::isxdigit(t[i + 1])) {
+        return Fail(Tokens[Next].Column + static_cast<int32_t>(i), "expected a hexadecimal digit");
+      }
+      bytes.push_back(static_cast<char>(byte));
+    }
+    ++Next;
+    return true;
+  }
+
+  bool EndOfLine() { return AtEnd() || FailHere("the end of the line"); }
+
+  // Splits a line into words and strings; '#' outside a string starts a comment.
+  bool Tokenise(const std::string& line) {
+    Tokens.clear();
+    Next = 0;
+    size_t i = 0;
+    int32_t column = 1;
+    auto advance = [&]() {
+      // Columns count characters, not the bytes of their UTF-8 form.
+      if ((static_cast<uint8_t>(line[i]) & 0xC0) != 0x80) ++column;
+      ++i;
+    };
+    while (i < line.size()) {
+      char c = line[i];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        advance();
+        continue;
+      }
+      if (c == '#') break;
+      Token token;
+      token.Column = column;
+      if (c == '"') {
+        token.Quoted = true;
+        advance();
+        std::string utf8;
+        std::vector<int32_t> columns;
+        std::string raw;  // the string's bytes; escapes become their byte at once
+        bool closed = false;
+        while (i < line.size()) {
+          char d = line[i];
+          if (d == '"') {
+            closed = true;
+            advance();
+            break;
+          }
+          if (d == '\\') {
+            int32_t escapeColumn = column;
+            advance();
+            if (i >= line.size()) break;
+            char e = line[i];
+            if (e == 'n') {
+              raw.push_back('\n');
+              advance();
+            } else if (e == '"' || e == '\\') {
+              raw.push_back(e);
+              advance();
+            } else if (e == 'x' && i + 2 < line.size() + 0 && std::isxdigit(line[i + 1]) &&
+                       std::isxdigit(line[i + 2])) {
+              raw.push_back(static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16)));
+              advance();
+              advance();
+              advance();
+            } else {
+              return Fail(escapeColumn, "unknown escape; a string knows \\n, \\\", \\\\ and \\xNN");
+            }
+            continue;
+          }
+          // One character, converted to its Windows-1251 byte.
+          int32_t characterColumn = column;
+          size_t start = i;
+          advance();
+          while (i < line.size() && (static_cast<uint8_t>(line[i]) & 0xC0) == 0x80) advance();
+          std::string converted;
+          size_t badIndex = 0;
+          uint32_t badCodePoint = 0;
+          if (!ToWindows1251(line.substr(start, i - start), converted, badIndex, badCodePoint)) {
+            if (badCodePoint == 0xFFFFFFFF) return Fail(characterColumn, "the text is not valid UTF-8");
+            char words[96];
+            std::snprintf(words, sizeof(words), "the character U+%04X has no Windows-1251 byte", badCodePoint);
+            return Fail(characterColumn, words);
+          }
+          raw += converted;
+        }
+        if (!closed) return Fail(token.Column, "the string has no closing double quote");
+        token.Text = raw;
+      } else {
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"') {
+          token.Text.push_back(line[i]);
+          advance();
+        }
+      }
+      Tokens.push_back(token);
+    }
+    EndColumn = column;
+    return true;
+  }
+};
+
+enum class Section { None, Level, Legend, Grid, Objects, Exits, Texts, Scene, Lighting, Lights, Lightmap };
+
+const std::map<std::string, Section> kSections = {
+    {"level", Section::Level},       {"legend", Section::Legend},     {"grid", Section::Grid},
+    {"objects", Section::Objects},   {"exits", Section::Exits},       {"texts", Section::Texts},
+    {"scene", Section::Scene},       {"lighting", Section::Lighting}, {"lights", Section::Lights},
+    {"lightmap", Section::Lightmap},
+};
+
+const char* const kKindNames[7] = {"none", "enemy", "medkit", "ammo", "key", "switch", "barrel"};
+
+bool ParseScale(Parser& p, int32_t& scale) {
+  if (p.AtEnd() || p.Tokens[p.Next].Quoted) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
+  const std::string& t = p.Tokens[p.Next].Text;
+  size_t dot = t.find('.');
+  if (t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0 || dot == std::string::npos) {
+    uint32_t whole = 0;
+    if (dot == std::string::npos && t.rfind("0x", 0) != 0 && t.rfind("0X", 0) != 0) {
+      if (!p.Number(whole, 0x7FFF, "a scale")) return false;
+      scale = static_cast<int32_t>(whole << 16);
+      return true;
+    }
+    if (!p.Number(whole, 0x7FFFFFFF, "a scale")) return false;
+    scale = static_cast<int32_t>(whole);
+    return true;
+  }
+  // Decimal: the whole part and up to 16 fraction digits, rounded to the nearest 1/65536.
+  uint64_t whole = 0;
+  for (size_t i = 0; i < dot; ++i) {
+    if (!std::isdigit(t[i]) || whole > 0x7FFF) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
+    whole = whole * 10 + static_cast<uint64_t>(t[i] - '0');
+  }
+  std::string digits = t.substr(dot + 1);
+  if (digits.empty() || digits.size() > 16 || whole > 0x7FFF) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
+  unsigned __int128 numerator = 0, denominator = 1;
+  for (char c : digits) {
+    if (!std::isdigit(c)) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
+    numerator = numerator * 10 + static_cast<unsigned>(c - '0');
+    denominator *= 10;
+  }
+  uint64_t fraction = static_cast<uint64_t>((numerator * 65536 + denominator / 2) / denominator);
+  scale = static_cast<int32_t>((whole << 16) + fraction);
+  ++p.Next;
+  return true;
+}
+
+bool ParseObject(Parser& p) {
+  LevelObject o{};
+  uint32_t x = 0, y = 0, sprite = 0, fx = 0, fy = 0;
+  if (!p.Expect("object") || !p.Number(x, 0x7FFF, "the object's x in map units") ||
+      !p.Number(y, 0x7FFF, "the object's y in map units") || !p.Expect("sprite") ||
+      !p.Number(sprite, 0xFFFFFFFF, "a sprite slot")) {
+    return false;
+  }
+  o.X = static_cast<int32_t>(x);
+  o.Y = static_cast<int32_t>(y);
+  o.Sprite = sprite;
+  bool behaviourGiven = false;
+  while (!p.AtEnd()) {
+    if (p.Accept("scale")) {
+      if (!ParseScale(p, o.Scale)) return false;
+    } else if (p.Accept("sort-key")) {
+      if (!p.Number(o.SortKey, 0xFFFFFFFF, "a sort key")) return false;
+    } else if (p.Accept("fraction")) {
+      if (!p.Number(fx, 0xFFFF, "the x fraction (0..0xFFFF)") || !p.Number(fy, 0xFFFF, "the y fraction (0..0xFFFF)")) {
+        return false;
+      }
+    } else if (!behaviourGiven && p.Accept("door-link")) {
+      uint32_t dx = 0, dy = 0;
+      if (!p.Number(dx, 255, "the door's cell x") || !p.Number(dy, 255, "the door's cell y")) return false;
+      o.Behaviour = (p.Accept("key") ? 0xA905u : 0xA805u) | (dx << 16) | (dy << 24);
+      behaviourGiven = true;
+    } else if (!behaviourGiven && p.Accept("behaviour")) {
+      if (!p.Number(o.Behaviour, 0xFFFFFFFF, "a behaviour word")) return false;
+      behaviourGiven = true;
+    } else if (!behaviourGiven && p.Accept("kind")) {
+      uint32_t kind = 0;
+      bool named = false;
+      for (uint32_t k = 0; k < 7 && !p.AtEnd(); ++k) {
+        if (p.Accept(kKindNames[k])) {
+          kind = k;
+          named = true;
+          break;
+        }
+      }
+      if (!named && !p.Number(kind, 255, "a kind (none, enemy, medkit, ammo, key, switch, barrel or 0..255)")) {
+        return false;
+      }
+      uint32_t health = 0, speed = 0, sight = 0;
+      while (!p.AtEnd()) {
+        if (p.Accept("health")) {
+          if (!p.Number(health, 255, "a health (1..255)")) return false;
+        } else if (p.Accept("speed")) {
+          if (!p.Number(speed, 255, "a speed (1..255)")) return false;
+        } else if (p.Accept("sight")) {
+          if (!p.Number(sight, 255, "a sight range in cells (1..255)")) return false;
+        } else {
+          break;
+        }
+      }
+      o.Behaviour = kind | (health << 8) | (speed << 16) | (sight << 24);
+      behaviourGiven = true;
+    } else {
+      return p.FailHere("scale, kind, door-link, behaviour, sort-key or fraction");
+    }
+  }
+  p.M.Objects.push_back(o);
+  p.M.FractionX.push_back(fx);
+  p.M.FractionY.push_back(fy);
+  p.M.ObjectLines.push_back(p.Line);
+  return true;
+}
+
+bool ParseExit(Parser& p) {
+  LevelExit e{};
+  uint32_t cx = 0, cy = 0, sx = 0, sy = 0, sa = 0, reserved = 0;
+  std::string name;
+  if (!p.Expect("exit") || !p.Number(cx, 255, "the exit's cell x") || !p.Number(cy, 255, "the exit's cell y") ||
+      !p.Expect("to") || !p.String(name, "the destination file name")) {
+    return false;
+  }
+  if (name.size() > 31) return p.Fail(p.Tokens[p.Next - 1].Column, "a destination name has at most 31 characters");
+  std::memcpy(e.Destination, name.data(), name.size());
+  if (!p.Expect("spawn") || !p.Number(sx, 0xFFFF, "the arrival cell x") ||
+      !p.Number(sy, 0xFFFF, "the arrival cell y") || !p.Number(sa, 0xFFFF, "the arrival angle")) {
+    return false;
+  }
+  uint32_t fade = 0;
+  while (!p.AtEnd()) {
+    if (p.Accept("fade")) {
+      fade = 1;
+    } else if (p.Accept("fade-value")) {
+      if (!p.Number(fade, 255, "a fade byte")) return false;
+    } else if (p.Accept("reserved")) {
+      if (!p.Number(reserved, 255, "a reserved byte")) return false;
+    } else if (p.Accept("tail")) {
+      std::string tail;
+      if (!p.HexBytes(tail, 31 - name.size())) return false;
+      std::memcpy(e.Destination + name.size() + 1, tail.data(), tail.size());
+    } else {
+      return p.FailHere("fade, reserved or tail");
+    }
+  }
+  e.CellX = static_cast<uint8_t>(cx);
+  e.CellY = static_cast<uint8_t>(cy);
+  e.SpawnX = static_cast<uint16_t>(sx);
+  e.SpawnY = static_cast<uint16_t>(sy);
+  e.SpawnAngle = static_cast<uint16_t>(sa);
+  e.Fade = static_cast<uint8_t>(fade);
+  e.Reserved = static_cast<uint8_t>(reserved);
+  p.M.Exits.push_back(e);
+  p.M.ExitLines.push_back(p.Line);
+  return true;
+}
+
+bool ParseText(Parser& p) {
+  SceneText t{};
+  uint32_t index = 0;
+  std::string bytes;
+  if (!p.Expect("text") || !p.Number(index, 0xFFFF, "the text's number")) return false;
+  if (index != p.M.Texts.size()) {
+    return p.Fail(p.Tokens[p.Next - 1].Column,
+                  "texts are numbered in order: expected " + std::to_string(p.M.Texts.size()));
+  }
+  if (!p.String(bytes, "the text")) return false;
+  if (bytes.size() > 95) return p.Fail(p.Tokens[p.Next - 1].Column, "a text holds at most 95 bytes");
+  if (bytes.find('\0') != std::string::npos) return p.Fail(p.Tokens[p.Next - 1].Column, "a text cannot hold \\x00");
+  std::memcpy(t.Bytes, bytes.data(), bytes.size());
+  if (p.Accept("tail")) {
+    std::string tail;
+    if (!p.HexBytes(tail, 95 - bytes.size())) return false;
+    std::memcpy(t.Bytes + bytes.size() + 1, tail.data(), tail.size());
+  }
+  if (!p.EndOfLine()) return false;
+  p.M.Texts.push_back(t);
+  p.M.TextLines.push_back(p.Line);
+  return true;
+}
+
+bool ParseEvent(Parser& p) {
+  SceneEvent e{};
+  uint32_t time = 0;
+  if (!p.Expect("at") || !p.Number(time, 0xFFFF, "the event's time in ticks")) return false;
+  e.Time = static_cast<uint16_t>(time);
+  auto type = [&](SceneEventType t) { e.Type = static_cast<uint8_t>(t); };
+  bool ok = true;
+  if (p.Accept("end")) {
+    type(SceneEventType::End);
+  } else if (p.Accept("wait")) {
+    type(SceneEventType::Wait);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the ticks to wait");
+  } else if (p.Accept("move")) {
+    type(SceneEventType::MoveCamera);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the camera's x") && p.Number(e.Arg1, 0xFFFFFFFF, "the camera's y") &&
+         p.Number(e.Arg2, 0xFFFFFFFF, "the move's ticks");
+  } else if (p.Accept("turn")) {
+    type(SceneEventType::TurnCamera);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the angle to turn to") && p.Number(e.Arg1, 0xFFFFFFFF, "the turn's ticks");
+  } else if (p.Accept("subtitle")) {
+    type(SceneEventType::ShowSubtitle);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the text's number") &&
+         p.Number(e.Arg1, 0xFFFFFFFF, "the ticks it stays (0: until hidden)");
+  } else if (p.Accept("hide-subtitle")) {
+    type(SceneEventType::HideSubtitle);
+  } else if (p.Accept("sound")) {
+    type(SceneEventType::PlaySound);
+    if (p.Accept("stop")) {
+      e.Arg0 = 0xFFFFFFFF;
+    } else {
+      ok = p.Number(e.Arg0, 0xFFFFFFFF, "the sound's text number, or stop");
+    }
+    if (ok && p.Accept("loop")) e.Flags = 1;
+  } else if (p.Accept("fade")) {
+    type(SceneEventType::Fade);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the darkness to fade to (0..16)") &&
+         p.Number(e.Arg1, 0xFFFFFFFF, "the fade's ticks");
+  } else if (p.Accept("exit-level")) {
+    type(SceneEventType::ExitLevel);
+    ok = p.Number(e.Arg0, 0xFFFFFFFF, "the exit's number");
+  } else if (p.Accept("raw")) {
+    uint32_t t = 0, f = 0;
+    ok = p.Number(t, 255, "the event type") && p.Number(f, 255, "the event flags") &&
+         p.Number(e.Arg0, 0xFFFFFFFF, "argument 0") && p.Number(e.Arg1, 0xFFFFFFFF, "argument 1") &&
+         p.Number(e.Arg2, 0xFFFFFFFF, "argument 2");
+    e.Type = static_cast<uint8_t>(t);
+    e.Flags = static_cast<uint8_t>(f);
+  } else {
+    return p.FailHere("an event: end, wait, move, turn, subtitle, hide-subtitle, sound, fade, exit-level or raw");
+  }
+  if (!ok || !p.EndOfLine()) return false;
+  p.M.Events.push_back(e);
+  p.M.EventLines.push_back(p.Line);
+  return true;
+}
+
+bool ParseLight(Parser& p) {
+  LightSource l{};
+  uint32_t x = 0, y = 0, radius = 0, base = 0, intensity = 0, type = 1, flags = kLightFlagOn, colour = 0xFFFFFF;
+  uint32_t decay = 0, reserved = 0;
+  bool intensityGiven = false;
+  if (!p.Expect("light") || !p.Number(x, 0xFFFFFFFF, "the light's x") || !p.Number(y, 0xFFFFFFFF, "the light's y")) {
+    return false;
+  }
+  while (!p.AtEnd()) {
+    bool ok = true;
+    if (p.Accept("radius")) {
+      ok = p.Number(radius, 0xFFFFFFFF, "a radius");
+    } else if (p.Accept("base")) {
+      ok = p.Number(base, 0xFFFFFFFF, "a base intensity");
+    } else if (p.Accept("intensity")) {
+      ok = p.Number(intensity, 0xFFFFFFFF, "an intensity");
+      intensityGiven = true;
+    } else if (p.Accept("type")) {
+      if (p.Accept("none")) {
+        type = 0;
+      } else if (p.Accept("steady")) {
+        type = 1;
+      } else if (p.Accept("pulsing")) {
+        type = 4;
+      } else {
+        ok = p.Number(type, 0xFFFFFFFF, "a light type (none, steady, pulsing or a number)");
+      }
+    } else if (p.Accept("colour")) {
+      ok = p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB");
+    } else if (p.Accept("on")) {
+      flags |= kLightFlagOn;
+    } else if (p.Accept("off")) {
+      flags &= ~kLightFlagOn;
+    } else if (p.Accept("shadows")) {
+      flags |= kLightFlagShadows;
+    } else if (p.Accept("flicker")) {
+      flags |= kLightFlagFlicker;
+    } else if (p.Accept("flags")) {
+      ok = p.Number(flags, 0xFFFFFFFF, "the flag bits");
+    } else if (p.Accept("decay")) {
+      ok = p.Number(decay, 0xFFFFFFFF, "a decay");
+    } else if (p.Accept("reserved")) {
+      ok = p.Number(reserved, 0xFFFFFFFF, "a reserved word");
+    } else {
+      return p.FailHere("radius, base, intensity, type, colour, on, off, shadows, flicker, flags, decay or reserved");
+    }
+    if (!ok) return false;
+  }
+  l.X = static_cast<int32_t>(x);
+  l.Y = static_cast<int32_t>(y);
+  l.Radius = static_cast<int32_t>(radius);
+  l.BaseIntensity = static_cast<int32_t>(base);
+  l.Intensity = static_cast<int32_t>(intensityGiven ? intensity : base);
+  l.Type = static_cast<int32_t>(type);
+  l.Flags = flags;
+  l.Colour = colour;
+  l.Decay = static_cast<int32_t>(decay);
+  l.Reserved = static_cast<int32_t>(reserved);
+  p.M.Lights.push_back(l);
+  p.M.LightLines.push_back(p.Line);
+  return true;
+}
+
+bool ParseLevelLine(Parser& p, std::vector<std::pair<std::string, int32_t>>& ignoredSeen, int32_t& versionLine) {
+  if (p.Accept("version")) {
+    versionLine = p.Line;
+    uint32_t v = 0;
+    if (!p.Number(v, 5, "a version (1..5)")) return false;
+    if (v == 0) return p.Fail(p.Tokens[p.Next - 1].Column, "a version is 1..5");
+    p.M.Version = static_cast<int32_t>(v);
+  } else if (p.Accept("start")) {
+    p.M.StartLine = p.Line;
+    if (!p.Number(p.M.StartX, 0xFFFF, "the start cell x") || !p.Number(p.M.StartY, 0xFFFF, "the start cell y") ||
+        !p.Number(p.M.StartAngle, 0xFFFF, "the start angle (0..511)")) {
+      return false;
+    }
+  } else if (p.Accept("ceiling")) {
+    if (!p.Number(p.M.Ceiling, 0xFFFFFFFF, "a colour 0xRRGGBB")) return false;
+  } else if (p.Accept("floor")) {
+    if (!p.Number(p.M.Floor, 0xFFFFFFFF, "a colour 0xRRGGBB")) return false;
+  } else if (p.Accept("scene-on-start")) {
+    p.M.FlagsLine = p.Line;
+    if (p.Accept("yes")) {
+      p.M.Flags = 1;
+    } else if (p.Accept("no")) {
+      p.M.Flags = 0;
+    } else if (!p.Number(p.M.Flags, 0xFFFF, "yes, no or the flag bits")) {
+      return false;
+    }
+  } else if (p.Accept("ignored")) {
+    // Header fields the named version does not read, as dump finds them.
+    while (!p.AtEnd()) {
+      struct Field {
+        const char* Name;
+        uint32_t* Value;
+      };
+      const Field fields[] = {{"exits", &p.M.IgnoredExitCount},   {"events", &p.M.IgnoredEventCount},
+                              {"texts", &p.M.IgnoredTextCount},   {"flags", &p.M.IgnoredFlags},
+                              {"lights", &p.M.IgnoredLightCount}, {"reserved", &p.M.IgnoredReserved}};
+      bool found = false;
+      for (const Field& f : fields) {
+        if (p.Accept(f.Name)) {
+          if (!p.Number(*f.Value, 0xFFFF, std::string("the ignored ") + f.Name + " field")) return false;
+          ignoredSeen.emplace_back(f.Name, p.Line);
+          found = true;
+          break;
+        }
+      }
+      if (!found) return p.FailHere("exits, events, texts, flags, lights or reserved");
+    }
+    return true;
+  } else {
+    return p.FailHere("version, start, ceiling, floor, scene-on-start or ignored");
+  }
+  return p.EndOfLine();
+}
+
+int32_t DefaultKind(char c) {
+  static const std::pair<char, int32_t> legend[] = {
+      {'.', 0}, {'#', 1}, {'1', 1}, {'2', 2}, {'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'7', 7},  {'8', 8},
+      {'9', 9}, {'D', 5}, {'d', 6}, {'G', 8}, {'P', 10}, {'A', 11}, {'B', 12}, {'C', 13}, {'E', 14}, {'F', 15}};
+  for (const auto& [character, kind] : legend) {
+    if (character == c) return kind;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error) {
+  model = LevelModel();
+  Parser p(model, error);
+  Section section = Section::None;
+  std::vector<Section> seen;
+  std::map<char, int32_t> legend;
+  int32_t gridRows = 0;
+  int32_t gridStart = 0;
+  bool lightmapAllSeen = false;
+  std::vector<std::pair<std::string, int32_t>> ignoredSeen;
+  int32_t versionLine = 0;
+  size_t position = 0;
+  while (position <= text.size()) {
+    if (position == text.size() && position != 0 && text.back() == '\n') break;  // no line after the last break
+    size_t end = text.find('\n', position);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(position, end - position);
+    position = end + 1;
+    ++p.Line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (section == Section::Grid && gridRows < kGridSize) {
+      // Grid rows are taken as they stand: exactly 32 legend characters, nothing else on the line.
+      if (line.size() != static_cast<size_t>(kGridSize)) {
+        return p.Fail(static_cast<int32_t>(std::min(line.size(), static_cast<size_t>(kGridSize))) + 1,
+                      "a grid row has exactly 32 cells; this one has " + std::to_string(line.size()));
+      }
+      for (int32_t x = 0; x < kGridSize; ++x) {
+        char c = line[static_cast<size_t>(x)];
+        auto custom = legend.find(c);
+        int32_t kind = custom != legend.end() ? custom->second : DefaultKind(c);
+        if (kind < 0) return p.Fail(x + 1, std::string("'") + c + "' is not in the legend");
+        model.Grid[gridRows * kGridSize + x] = static_cast<uint8_t>(kind);
+      }
+      ++gridRows;
+      continue;
+    }
+    if (section == Section::Legend) {
+      size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos && line[first] != '[') {
+        // "C KIND": the first character is the cell's character, whatever it is.
+        char c = line[first];
+        if (!p.Tokenise(line.substr(first + 1))) return false;
+        for (Token& t : p.Tokens) t.Column += static_cast<int32_t>(first) + 1;
+        uint32_t kind = 0;
+        if (!p.Number(kind, 15, "a cell kind (0..15)") || !p.EndOfLine()) return false;
+        legend[c] = static_cast<int32_t>(kind);
+        continue;
+      }
+    }
+    if (!p.Tokenise(line)) return false;
+    if (p.AtEnd()) continue;
+    const Token& head = p.Tokens[0];
+    if (!head.Quoted && head.Text.size() > 2 && head.Text.front() == '[' && head.Text.back() == ']') {
+      if (section == Section::Grid && gridRows < kGridSize) break;
+      auto found = kSections.find(head.Text.substr(1, head.Text.size() - 2));
+      if (found == kSections.end()) {
+        return p.Fail(head.Column,
+                      "unknown section " + head.Text +
+                          "; sections are [level], [legend], [grid], [objects], [exits], [texts], [scene], "
+                          "[lighting], [lights] and [lightmap]");
+      }
+      for (Section s : seen) {
+        if (s == found->second) return p.Fail(head.Column, "the section " + head.Text + " stands twice");
+      }
+      section = found->second;
+      seen.push_back(section);
+      p.Next = 1;
+      if (!p.EndOfLine()) return false;
+      if (section == Section::Grid) {
+        gridStart = p.Line + 1;
+        model.GridLine = gridStart;
+      }
+      if (section == Section::Lighting) model.LightingLine = p.Line;
+      if (section == Section::Lightmap) model.LightmapLine = p.Line;
+      continue;
+    }
+    bool ok = true;
+    switch (section) {
+      case Section::None:
+        return p.Fail(head.Column, "expected a section such as [level] or [grid] first");
+      case Section::Level:
+        ok = ParseLevelLine(p, ignoredSeen, versionLine);
+        break;
+      case Section::Legend:
+      case Section::Grid:
+        return p.Fail(head.Column, "the grid has its 32 rows; expected the next section");
+      case Section::Objects:
+        ok = ParseObject(p);
+        break;
+      case Section::Exits:
+        ok = ParseExit(p);
+        break;
+      case Section::Texts:
+        ok = ParseText(p);
+        break;
+      case Section::Scene:
+        ok = ParseEvent(p);
+        break;
+      case Section::Lighting: {
+        static const char* const names[6] = {
+            "mode", "ambient", "flashlight", "flashlight-range", "flashlight-intensity", "flashlight-half-angle"};
+        int32_t which = -1;
+        for (int32_t i = 0; i < 6 && which < 0; ++i) {
+          if (p.Accept(names[i])) which = i;
+        }
+        if (which < 0)
+          return p.FailHere(
+              "mode, ambient, flashlight, flashlight-range, flashlight-intensity or "
+              "flashlight-half-angle");
+        if (which == 2 && p.Accept("on")) {
+          model.Lighting[2] = 1;
+        } else if (which == 2 && p.Accept("off")) {
+          model.Lighting[2] = 0;
+        } else {
+          ok = p.Number(model.Lighting[which], 0xFFFFFFFF, std::string("a value for ") + names[which]);
+        }
+        ok = ok && p.EndOfLine();
+        break;
+      }
+      case Section::Lights:
+        ok = ParseLight(p);
+        break;
+      case Section::Lightmap:
+        if (p.Accept("all")) {
+          uint32_t colour = 0;
+          if (lightmapAllSeen) return p.Fail(head.Column, "'all' stands once, before the cells");
+          ok = p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
+          for (uint32_t& c : model.Lightmap) c = colour;
+          lightmapAllSeen = true;
+        } else if (p.Accept("cell")) {
+          uint32_t x = 0, y = 0, colour = 0;
+          ok = p.Number(x, 31, "the cell's x (0..31)") && p.Number(y, 31, "the cell's y (0..31)") &&
+               p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
+          model.Lightmap[y * kGridSize + x] = colour;
+        } else {
+          return p.FailHere("'all COLOUR' or 'cell X Y COLOUR'");
+        }
+        break;
+    }
+    if (!ok) return false;
+  }
+  if (section == Section::Grid && gridRows < kGridSize) {
+    ++p.Line;  // where the missing row would stand
+    return p.Fail(1, "the grid ends after " + std::to_string(gridRows) + " rows; it has 32");
+  }
+  if (gridStart == 0) {
+    p.Line = 1;
+    return p.Fail(1, "the level has no [grid] section");
+  }
+  // Ignored header fields only make sense for a named version that lacks them.
+  for (const auto& [name, line] : ignoredSeen) {
+    int32_t needsBelow = name == "exits" ? 2 : (name == "lights" || name == "reserved") ? 5 : 4;
+    int32_t v = model.Version;
+    if (v == 0 || v >= needsBelow) {
+      p.Line = line;
+      return p.Fail(1,
+                    "'ignored " + name + "' needs a version below " + std::to_string(needsBelow) + " named in [level]");
+    }
+  }
+  // A named version must hold everything the text uses; nothing is dropped silently.
+  if (model.Version != 0 && model.Version < SmallestVersion(model)) {
+    static const char* const reasons[6] = {
+        "", "", "exits", "exits", "scene events, texts or scene-on-start", "lighting, lights or a lightmap"};
+    int32_t needed = SmallestVersion(model);
+    p.Line = versionLine;
+    return p.Fail(1, std::string("version ") + std::to_string(model.Version) + " cannot hold the level's " +
+                         reasons[needed] + "; they need version " + std::to_string(needed) + " or later");
+  }
+  // Version 1 keeps fractions of positions; later versions store whole map units.
+  if (model.Version != 1) {
+    for (size_t i = 0; i < model.Objects.size(); ++i) {
+      if (model.FractionX[i] != 0 || model.FractionY[i] != 0) {
+        p.Line = model.ObjectLines[i];
+        return p.Fail(1, "'fraction' is only for version 1, which stores positions in 16.16");
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tavik::leveltext

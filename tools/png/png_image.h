@@ -1,0 +1,22 @@
+// Reading and writing PNG images as 0x00RRGGBB pixels, for the tools (libpng).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavik::png {
+
+struct Image {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint32_t> Pixels;  // row 0 first, 0x00RRGGBB; see Alpha for transparency
+  std::vector<uint8_t> Alpha;    // one byte per pixel, 255 where the file has no alpha channel
+};
+
+// Any PNG colour type and depth, converted to 8-bit RGB and alpha. False with a reason in plain words.
+bool ReadPng(const std::string& path, Image& image, std::string& error);
+// An 8-bit RGB PNG of the pixels (the top byte of each is ignored).
+bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels, std::string& error);
+
+}  // namespace tavik::png

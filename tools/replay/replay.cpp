@@ -1,0 +1,372 @@
+// Headless replays: a per-frame key script played on the real game tick, with one trace line per frame.
+#include "replay/replay.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "app/clock.h"
+#include "app/compose.h"
+#include "app/keyboard.h"
+#include "render/screenshot.h"
+#include "sim/game_tick.h"
+#include "world/level.h"
+
+namespace tavik::replay {
+namespace {
+
+constexpr uint64_t kCountsPerFrame = kFrequency / 60;
+
+struct KeyName {
+  const char* name;
+  int32_t key;
+};
+
+const KeyName kKeyNames[] = {
+    {"W", 'W'},
+    {"A", 'A'},
+    {"S", 'S'},
+    {"D", 'D'},
+    {"E", 'E'},
+    {"R", 'R'},
+    {"C", 'C'},
+    {"F", 'F'},
+    {"H", 'H'},
+    {"L", 'L'},
+    {"M", 'M'},
+    {"UP", kKeyUp},
+    {"DOWN", kKeyDown},
+    {"LEFT", kKeyLeft},
+    {"RIGHT", kKeyRight},
+    {"SHIFT", kKeyShift},
+    {"CTRL", kKeyCtrl},
+    {"SPACE", kKeySpace},
+    {"TAB", kKeyTab},
+    {"ESC", kKeyEscape},
+    {"F1", kKeyF1},
+    {"F12", kKeyF12},
+    {"MOUSE", kKeyMouseLeft},
+    {"1", kKeyDigit1},
+    {"2", kKeyDigit1 + 1},
+    {"3", kKeyDigit1 + 2},
+    {"4", kKeyDigit1 + 3},
+    {"5", kKeyDigit1 + 4},
+};
+
+const char* ScreenName(GameScreen s) {
+  switch (s) {
+    case GameScreen::Playing:
+      return "playing";
+    case GameScreen::ScenePlaying:
+      return "scene";
+    case GameScreen::Transition:
+      return "transition";
+    case GameScreen::Dead:
+      return "dead";
+    case GameScreen::Paused:
+      return "paused";
+    case GameScreen::Unfocused:
+      return "unfocused";
+  }
+  return "?";
+}
+
+struct Frame {
+  bool keys[256];
+  bool away;
+  int64_t repeat;
+};
+
+// Parses one script line into the held keys; false with a message on a word it does not know.
+bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
+  std::memset(&frame, 0, sizeof(frame));
+  frame.repeat = 1;
+  for (char* word = std::strtok(line, " \t\r\n"); word != nullptr; word = std::strtok(nullptr, " \t\r\n")) {
+    if (std::strcmp(word, "-") == 0) continue;
+    if (std::strcmp(word, "AWAY") == 0) {
+      frame.away = true;
+      continue;
+    }
+    if (word[0] == 'x' && word[1] >= '0' && word[1] <= '9') {
+      char* end = nullptr;
+      frame.repeat = std::strtoll(word + 1, &end, 10);
+      if (*end != 0 || frame.repeat < 1 || frame.repeat > 100000) {
+        std::fprintf(stderr, "line %d: bad repeat count '%s'\n", lineNumber, word);
+        return false;
+      }
+      continue;
+    }
+    bool known = false;
+    for (const KeyName& k : kKeyNames) {
+      if (std::strcmp(word, k.name) == 0) {
+        frame.keys[k.key] = true;
+        known = true;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, word);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintHeader(std::FILE* out) {
+  std::fprintf(
+      out,
+      "# frame screen x y angle remx remy health ammo weapon keys score cooldown flash hurt | doors: cells changed "
+      "since the start (x,y=kind) | objs: live objects (index:x,y,health,state,timer) | toast: ticks \"text\"\n");
+}
+
+// The toast's Windows-1251 bytes as UTF-8, so traces read and diff as text.
+std::string Utf8Of(const char* text) {
+  std::string out;
+  for (const char* c = text; *c != 0; ++c) {
+    const auto b = static_cast<uint8_t>(*c);
+    uint32_t code = b;
+    if (b >= 0xC0) {
+      code = 0x410 + (b - 0xC0);
+    } else if (b == 0xA8) {
+      code = 0x401;
+    } else if (b == 0xB8) {
+      code = 0x451;
+    } else if (b >= 0x80) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\x%02X", b);
+      out += escaped;
+      continue;
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+struct Baseline {
+  uint8_t Grid[kCellCount];
+};
+
+void PrintTrace(std::FILE* out, const WorldState& w, const Baseline& start, int64_t frame) {
+  const PlayerState& p = w.Player;
+  std::fprintf(out, "%lld %s %d %d %d %d %d %d %d %d %d %d %d %d %d |", static_cast<long long>(frame),
+               ScreenName(ScreenStateOf(w)), p.X, p.Y, p.Angle, p.RemainderX, p.RemainderY, p.Health, p.Ammo,
+               static_cast<int32_t>(w.Weapons.CurrentWeapon), p.Keys, p.Score, w.Weapons.Cooldown,
+               w.Weapons.MuzzleFlashTimer, p.DamageFlashTimer);
+  bool any = false;
+  for (int32_t i = 0; i < kCellCount; ++i) {
+    if (w.Level.Grid[i] == start.Grid[i]) continue;
+    std::fprintf(out, " %d,%d=%d", i % kGridSize, i / kGridSize, w.Level.Grid[i]);
+    any = true;
+  }
+  std::fprintf(out, "%s |", any ? "" : " -");
+  any = false;
+  for (int32_t i = 0; i < w.Level.ObjectCount; ++i) {
+    const LevelObject& o = w.Level.Objects[i];
+    if (o.Sprite == 0) continue;
+    std::fprintf(out, " %d:%d,%d,%d,%d,%d", i, o.X, o.Y, w.Objects.Health[i], w.Objects.State[i], w.Objects.Timer[i]);
+    any = true;
+  }
+  std::fprintf(out, "%s |", any ? "" : " -");
+  if (w.Message.Timer > 0) {
+    std::fprintf(out, " %d \"%s\"\n", w.Message.Timer, Utf8Of(w.Message.Text).c_str());
+  } else {
+    std::fprintf(out, " -\n");
+  }
+}
+
+// Checks one "expect" line against the state; false with a message when it does not hold.
+bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
+  std::istringstream words(line);
+  std::string verb;
+  std::string what;
+  words >> verb >> what;
+  const PlayerState& p = w.Player;
+  std::string expected;
+  std::string actual;
+  auto number = [&](int64_t value) {
+    int64_t want = 0;
+    if (!(words >> want)) return false;
+    expected = std::to_string(want);
+    actual = std::to_string(value);
+    return true;
+  };
+  bool understood = true;
+  if (what == "health") {
+    understood = number(p.Health);
+  } else if (what == "ammo") {
+    understood = number(p.Ammo);
+  } else if (what == "keys") {
+    understood = number(p.Keys);
+  } else if (what == "score") {
+    understood = number(p.Score);
+  } else if (what == "dead") {
+    understood = number(p.Dead);
+  } else if (what == "hurt") {
+    understood = number(p.DamageFlashTimer);
+  } else if (what == "cooldown") {
+    understood = number(w.Weapons.Cooldown);
+  } else if (what == "flash") {
+    understood = number(w.Weapons.MuzzleFlashTimer);
+  } else if (what == "x") {
+    understood = number(p.X);
+  } else if (what == "y") {
+    understood = number(p.Y);
+  } else if (what == "level") {
+    understood = static_cast<bool>(words >> expected);
+    actual = w.Level.Path;
+    // A level is named as the game resolves it; either separator matches.
+    for (char& c : expected) c = c == '/' ? '\\' : c;
+    for (char& c : actual) c = c == '/' ? '\\' : c;
+  } else if (what == "screen") {
+    understood = static_cast<bool>(words >> expected);
+    actual = ScreenName(ScreenStateOf(w));
+  } else if (what == "door") {
+    int32_t x = 0;
+    int32_t y = 0;
+    understood = static_cast<bool>(words >> x >> y) && number(CellAt(w, x, y));
+  } else if (what == "object") {
+    int32_t i = -1;
+    std::string field;
+    understood = static_cast<bool>(words >> i >> field) && i >= 0 && i < kMaxObjects;
+    if (understood) {
+      const LevelObject& o = w.Level.Objects[i];
+      if (field == "x") {
+        understood = number(o.X);
+      } else if (field == "y") {
+        understood = number(o.Y);
+      } else if (field == "health") {
+        understood = number(w.Objects.Health[i]);
+      } else if (field == "state") {
+        understood = number(w.Objects.State[i]);
+      } else if (field == "timer") {
+        understood = number(w.Objects.Timer[i]);
+      } else if (field == "sprite") {
+        understood = number(o.Sprite);
+      } else {
+        understood = false;
+      }
+    }
+  } else if (what == "toast") {
+    understood = number(w.Message.Timer > 0 ? w.Message.Timer : 0);
+    std::string text;
+    std::getline(words >> std::ws, text);
+    if (understood && !text.empty()) {
+      expected += " " + text;
+      actual += " " + Utf8Of(w.Message.Text);
+    }
+  } else {
+    understood = false;
+  }
+  if (!understood) {
+    std::fprintf(stderr, "line %d: cannot read '%s'\n", lineNumber, line.c_str());
+    return false;
+  }
+  if (expected != actual) {
+    std::fprintf(stderr, "line %d: %s: expected %s, found %s\n", lineNumber, what.c_str(), expected.c_str(),
+                 actual.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The frame as the F12 screenshot writes it, to a file of the replay's choosing.
+bool WriteShot(WorldState& w, const std::string& path) {
+  ComposeFrame(w);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = std::fwrite(kScreenshotHeader, 1, kScreenshotHeaderSize, out) == kScreenshotHeaderSize;
+  for (uint32_t pixel : w.Frame.Pixels) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+                              static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 24)};
+    ok = ok && std::fwrite(bytes, 1, 4, out) == 4;
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
+std::string FolderOf(const char* path) { return std::filesystem::absolute(path).parent_path().string(); }
+
+}  // namespace
+
+int Run(WorldState& w, const Host& host, const Options& options) {
+  std::FILE* script = std::fopen(options.ScriptPath, "r");
+  if (script == nullptr) {
+    std::fprintf(stderr, "cannot open %s\n", options.ScriptPath);
+    return 2;
+  }
+  const std::string folder = FolderOf(options.ScriptPath);
+  Baseline start;
+  std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
+  std::string levelPath = w.Level.Path;
+  if (options.Trace != nullptr) PrintHeader(options.Trace);
+  char line[512];
+  int32_t lineNumber = 0;
+  int64_t frameNumber = 0;
+  int result = 0;
+  while (result == 0 && std::fgets(line, sizeof(line), script) != nullptr) {
+    ++lineNumber;
+    const char* first = line + std::strspn(line, " \t");
+    if (*first == '#' || *first == '\n' || *first == '\r' || *first == 0) continue;
+    std::string text = first;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.rfind("expect ", 0) == 0) {
+      if (!Expect(w, text, lineNumber)) result = 3;
+      continue;
+    }
+    if (text.rfind("level ", 0) == 0) {
+      if (options.LevelCommand == nullptr) {
+        std::fprintf(stderr, "line %d: the level is named on the command line, not in the script\n", lineNumber);
+        result = 2;
+        break;
+      }
+      if (frameNumber != 0 || !options.LevelCommand(w, folder + "/" + text.substr(6))) {
+        std::fprintf(stderr, "line %d: a level comes before the first frame and must load\n", lineNumber);
+        result = 2;
+        break;
+      }
+      std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
+      levelPath = w.Level.Path;
+      continue;
+    }
+    Frame frame;
+    if (!ParseLine(line, lineNumber, frame)) {
+      result = 2;
+      break;
+    }
+    for (int64_t i = 0; i < frame.repeat; ++i) {
+      std::memcpy(host.Keys, frame.keys, sizeof(frame.keys));
+      *host.Foreground = frame.away ? host.OtherWindow : host.Window;
+      *host.Counter += kCountsPerFrame;
+      SampleInput(w);
+      AdvanceClock(w);
+      ++frameNumber;
+      if (options.Trace != nullptr) {
+        // A new level is a line of its own, so that a trace shows where the player went; door changes are
+        // counted from the level's own grid.
+        if (levelPath != w.Level.Path) {
+          levelPath = w.Level.Path;
+          std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
+          std::fprintf(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber),
+                       levelPath.c_str());
+        }
+        PrintTrace(options.Trace, w, start, frameNumber);
+      }
+      for (const Shot& shot : options.Shots) {
+        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) {
+          std::fprintf(stderr, "%s: cannot be written\n", shot.Path.c_str());
+          result = 2;
+        }
+      }
+      if (w.Shell.Running == 0) break;
+    }
+    if (w.Shell.Running == 0) break;
+  }
+  std::fclose(script);
+  return result;
+}
+
+}  // namespace tavik::replay

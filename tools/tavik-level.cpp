@@ -1,0 +1,167 @@
+// tavik-level: turns the text form of a level into a level file the engine accepts, and any level file back to text.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/world_state.h"
+#include "level_text/level_text.h"
+#include "world/level_file.h"
+
+namespace {
+
+// Moves the checked temporary file over the output, replacing it on every system.
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return !error;
+}
+
+// A scratch world: built files are read into its staging by the engine's loader and never installed.
+tavik::WorldState gWorld;
+
+constexpr char kUsage[] =
+    "usage: tavik-level build IN.txt [-o OUT.dat]\n"
+    "       tavik-level dump IN.dat [-o OUT.txt]\n"
+    "build  writes the level file the text describes (default: IN with the ending .dat), in the version the text\n"
+    "       names or else the smallest one that holds it, after the engine's own loader has accepted it;\n"
+    "       errors are printed as IN:LINE:COLUMN: MESSAGE and nothing is written.\n"
+    "dump   writes the text form of a level file of any version 1..5 (default: to standard output), keeping\n"
+    "       every field, so that building the dump gives back the same bytes.\n"
+    "The text format is described in docs/level-format.md.\n"
+    "Exit status: 0 on success, 1 when the input is refused, 2 on a usage error.\n";
+
+bool ReadWhole(const char* path, std::string& out) {
+  FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  size_t n = 0;
+  out.clear();
+  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out.append(buffer, n);
+  bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+bool WriteWhole(const std::string& path, const void* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(data, 1, size, file) == size;
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+std::string WithEnding(const std::string& path, const char* ending) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot) + ending;
+  return path + ending;
+}
+
+std::string Count(int32_t n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
+int Build(const char* in, std::string out) {
+  std::string text;
+  if (!ReadWhole(in, text)) {
+    std::fprintf(stderr, "%s: cannot be read\n", in);
+    return 1;
+  }
+  tavik::leveltext::LevelModel model;
+  tavik::leveltext::TextError error;
+  if (!tavik::leveltext::ParseLevelText(text, model, error)) {
+    std::fprintf(stderr, "%s:%d:%d: %s\n", in, error.Line, error.Column, error.Message.c_str());
+    return 1;
+  }
+  std::vector<uint8_t> bytes = tavik::leveltext::Serialise(model);
+  if (out.empty()) out = WithEnding(in, ".dat");
+  // The engine's loader reads the file from disk: it judges a temporary file beside the output, which then
+  // replaces the output only when accepted, so a refused level never leaves a file behind.
+  std::string temporary = out + ".tmp";
+  if (!WriteWhole(temporary, bytes.data(), bytes.size())) {
+    std::remove(temporary.c_str());
+    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+    return 1;
+  }
+  tavik::LoadReport report;
+  if (!tavik::ReadLevelFile(gWorld, temporary.c_str(), -1, -1, 0, &report)) {
+    std::remove(temporary.c_str());
+    char words[256];
+    tavik::DescribeLoadReport(report, words, sizeof(words));
+    int32_t line = tavik::leveltext::LineOfRefusal(model, report);
+    if (line > 0) {
+      std::fprintf(stderr, "%s:%d:1: the engine refuses this level: %s\n", in, line, words);
+    } else {
+      std::fprintf(stderr, "%s: the engine refuses this level: %s\n", in, words);
+    }
+    return 1;
+  }
+  if (!ReplaceFile(temporary, out)) {
+    std::remove(temporary.c_str());
+    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+    return 1;
+  }
+  std::printf("%s: version %d, %s, %s, %s, %s, %s\n", out.c_str(), report.Version,
+              Count(report.ObjectCount, "object").c_str(), Count(report.ExitCount, "exit").c_str(),
+              Count(report.EventCount, "event").c_str(), Count(report.TextCount, "text").c_str(),
+              Count(report.LightCount, "light").c_str());
+  return 0;
+}
+
+int Dump(const char* in, const std::string& out) {
+  tavik::LoadReport report;
+  if (!tavik::ReadLevelFile(gWorld, in, -1, -1, 0, &report)) {
+    char words[256];
+    tavik::DescribeLoadReport(report, words, sizeof(words));
+    std::fprintf(stderr, "%s: rejected: %s\n", in, words);
+    return 1;
+  }
+  std::string raw;
+  tavik::leveltext::LevelModel model;
+  if (!ReadWhole(in, raw) || !tavik::leveltext::DecodeLevelFile(std::vector<uint8_t>(raw.begin(), raw.end()), model)) {
+    std::fprintf(stderr, "%s: cannot be read\n", in);
+    return 1;
+  }
+  std::string text = tavik::leveltext::DumpLevelText(model);
+  if (out.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (!WriteWhole(out, text.data(), text.size())) {
+    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<const char*> words;
+  std::string out;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "-o") == 0) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tavik-level: -o needs a file name\n%s", kUsage);
+        return 2;
+      }
+      out = argv[++i];
+      continue;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::fprintf(stderr, "tavik-level: unknown option %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+    words.push_back(argv[i]);
+  }
+  if (words.size() != 2 || (std::strcmp(words[0], "build") != 0 && std::strcmp(words[0], "dump") != 0)) {
+    std::fprintf(stderr, "tavik-level: expected build or dump and one file\n%s", kUsage);
+    return 2;
+  }
+  std::fflush(stdout);
+  return std::strcmp(words[0], "build") == 0 ? Build(words[1], out) : Dump(words[1], out);
+}

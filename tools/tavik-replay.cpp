@@ -1,0 +1,121 @@
+// tavik-replay: plays a level headless at full speed from a key script, printing the per-tick trace and taking
+// screenshots at given ticks, so that a level maker can check that a level can be finished.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/clock.h"
+#include "app/world_state.h"
+#include "platform/scripted/scripted_platform.h"
+#include "render/lighting.h"
+#include "render/view_tables.h"
+#include "replay/replay.h"
+#include "sim/objects.h"
+#include "world/level_file.h"
+#include "world/textures.h"
+#include "world/transition.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tavik-replay LEVEL.dat KEYS [--trace FILE] [--shot TICK FILE.bmp]...\n"
+    "Plays LEVEL from the key script KEYS at full speed, without a window or sound, as the game would from the\n"
+    "current folder: level exits and the texture pack are looked up under assets/ there.\n"
+    "The trace, one line per tick, goes to standard output, or to FILE with --trace; a line\n"
+    "  # frame N: level PATH\n"
+    "marks each level change. --shot writes the picture after tick TICK as a screenshot BMP (more than one may\n"
+    "be given).\n"
+    "KEYS has one line per tick naming the keys held, with an optional repeat count, and checks:\n"
+    "  W SHIFT x30        hold W and Shift for 30 ticks (keys: W A S D E R C F H L M UP DOWN LEFT RIGHT SHIFT\n"
+    "                     CTRL SPACE TAB ESC F1 F12 MOUSE 1 2 3 4 5; - for none; AWAY for another window in front)\n"
+    "  expect level hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
+    "Lines starting with # are comments. The format is described in docs/replays.md.\n"
+    "Exit status: 0 when the script ran to its end, 1 when the level is refused, 2 on a usage error or a script\n"
+    "that cannot be read, 3 when an expectation failed.\n";
+
+// The game's own world, with static storage as in the game: it holds several MiB.
+tavik::WorldState gWorld;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* level = nullptr;
+  const char* keys = nullptr;
+  tavik::replay::Options options;
+  std::FILE* trace = stdout;
+  std::string tracePath;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--help" || word == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (word == "--trace" && i + 1 < argc) {
+      tracePath = argv[++i];
+    } else if (word == "--shot" && i + 2 < argc) {
+      char* end = nullptr;
+      long long tick = std::strtoll(argv[i + 1], &end, 10);
+      if (*end != 0 || tick < 1) {
+        std::fprintf(stderr, "tavik-replay: --shot needs a tick of 1 or more, not '%s'\n%s", argv[i + 1], kUsage);
+        return 2;
+      }
+      options.Shots.push_back({tick, argv[i + 2]});
+      i += 2;
+    } else if (word.size() > 1 && word[0] == '-') {
+      std::fprintf(stderr, "tavik-replay: unknown or incomplete option %s\n%s", word.c_str(), kUsage);
+      return 2;
+    } else if (level == nullptr) {
+      level = argv[i];
+    } else if (keys == nullptr) {
+      keys = argv[i];
+    } else {
+      std::fprintf(stderr, "tavik-replay: one level and one key script\n%s", kUsage);
+      return 2;
+    }
+  }
+  if (level == nullptr || keys == nullptr) {
+    std::fprintf(stderr, "tavik-replay: a level and a key script are needed\n%s", kUsage);
+    return 2;
+  }
+
+  // Start-up as the game does it, without a window: tables, textures and the pack, lighting, the first level.
+  tavik::WorldState& w = gWorld;
+  tavik::scripted::State& host = tavik::scripted::Scripted();
+  host.Frequency = tavik::replay::kFrequency;
+  w.Shell.Window = tavik::scripted::kWindow;
+  tavik::BuildViewTables(w);
+  tavik::BuildDefaultTextures(w);
+  tavik::LoadTexturePack(w);
+  tavik::ResetLighting(w);
+  // The level is the file named, wherever it is: an absolute path is used by the loader as it stands.
+  std::string path = std::filesystem::absolute(level).string();
+  tavik::LoadReport report;
+  if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w, path.c_str(), -1, -1, 0, &report)) {
+    char words[256] = "the path is too long";
+    if (path.size() < sizeof(w.Argument.Text)) tavik::DescribeLoadReport(report, words, sizeof(words));
+    std::fprintf(stderr, "%s: rejected: %s\n", level, words);
+    return 1;
+  }
+  std::strcpy(w.Argument.Text, path.c_str());
+  tavik::LoadFirstLevel(w);
+  tavik::ResetClock(w);
+
+  if (!tracePath.empty()) {
+    trace = std::fopen(tracePath.c_str(), "w");
+    if (trace == nullptr) {
+      std::fprintf(stderr, "%s: cannot be written\n", tracePath.c_str());
+      return 2;
+    }
+  }
+  options.ScriptPath = keys;
+  options.Trace = trace;
+  tavik::replay::Host replayHost{host.Keys, &host.Foreground, &host.Counter, tavik::scripted::kWindow,
+                                 tavik::scripted::kOtherWindow};
+  int result = tavik::replay::Run(w, replayHost, options);
+  if (trace != stdout) std::fclose(trace);
+  std::fflush(stdout);
+  return result;
+}
