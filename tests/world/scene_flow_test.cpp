@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "gameplay_builder.h"
 #include "level_file_builder.h"
 #include "scene_fixture.h"
 #include "sim/game_tick.h"
@@ -122,6 +123,31 @@ TEST_F(SceneFlowTest, WhileASceneRunsTheWorldStandsStillAndMovementKeysDoNothing
   EXPECT_EQ(S().Active, 0);
   Tick();
   EXPECT_EQ(W().Message.Timer, 49);
+}
+
+TEST_F(SceneFlowTest, EnemiesAndWeaponsStandStillWhileASceneRuns) {
+  test::GameplayBuilder builder(W());
+  const int32_t enemy = builder.Enemy(400, 160);
+  builder.Start();
+  Script({Event(0, Type::Wait, 100), Event(0, Type::End)});
+  W().Weapons.Cooldown = 10;
+  W().Weapons.MuzzleFlashTimer = 5;
+  Tick(true);
+  ASSERT_EQ(S().Active, 1);
+  const LevelObject before = W().Level.Objects[enemy];
+  const int32_t state = W().Objects.State[enemy];
+  W().Input.FireHeld = 1;
+  for (int32_t i = 0; i < 30; ++i) Tick();
+  EXPECT_EQ(W().Level.Objects[enemy].X, before.X);
+  EXPECT_EQ(W().Objects.State[enemy], state);
+  EXPECT_EQ(W().Weapons.Cooldown, 10);
+  EXPECT_EQ(W().Weapons.MuzzleFlashTimer, 5);
+  EXPECT_EQ(W().Player.Health, 100) << "the enemy struck during the scene";
+  W().Input.FireHeld = 0;
+  Tick(false, true);
+  for (int32_t i = 0; i < 30; ++i) Tick();
+  EXPECT_LT(W().Level.Objects[enemy].X, before.X) << "the enemy did not come on after the scene";
+  EXPECT_EQ(W().Weapons.Cooldown, 0);
 }
 
 TEST_F(SceneFlowTest, SoundEventsPlayUnderAssetsSoundsAndStop) {
