@@ -78,6 +78,8 @@ void CheckStartFiles(WorldState& w, StartReport& report) {
   w.Argument = argument;
   w.Weapons = weapons;
   w.Screen = screen;
+  // A preview reads no start file at all, the pack included.
+  if (IsPreviewRequest(name)) return;
   CheckPack(w, report);
   CheckFirstLevel(w, name, report);
 }

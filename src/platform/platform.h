@@ -1,4 +1,5 @@
-// The engine's only window on the operating system: files, command line, clocks, window, keys, sound, exit.
+// The engine's only window on the operating system: files, command line, clocks, window, keys, sound, shared
+// memory and process watch, exit.
 #pragma once
 
 #include <cstdint>
@@ -71,5 +72,28 @@ void StopSound();
 
 // Ends the process with this exit code.
 [[noreturn]] void ExitProcessWith(int32_t code);
+
+// Shared memory and process watch, for the editor preview link.
+// Opens the existing shared-memory block of this name for reading and writing, never creating it, not inherited by
+// child processes; 0 when there is no such block or the name is not one the system accepts (the POSIX backend
+// refuses an empty name and any name holding '/').
+PlatformHandle OpenSharedBlock(const char* name);
+// Maps the first size bytes of an opened block for reading and writing; nullptr when the block is shorter than
+// size (touching the missing part would fault) or cannot be mapped.
+void* MapSharedBlock(PlatformHandle block, uint32_t size);
+// Releases a view that MapSharedBlock gave for the same size.
+void UnmapSharedBlock(void* view, uint32_t size);
+// Closes a block opened by OpenSharedBlock; its views stay valid until unmapped.
+void CloseSharedBlock(PlatformHandle block);
+// Opens a handle on a running process by its id with the right to wait for its end and nothing else, not
+// inherited; 0 when no such process can be opened.
+PlatformHandle WatchProcess(uint32_t processId);
+// Polls a watched process without waiting: true once it has ended, false while it runs.
+bool ProcessHasEnded(PlatformHandle process);
+// Closes a handle from WatchProcess.
+void CloseProcessWatch(PlatformHandle process);
+// Stores value into a 32-bit word of shared memory as one atomic exchange, a full memory barrier for both
+// processes, and returns the word's previous value. The word must be 4-byte aligned.
+uint32_t ExchangeSharedWord(uint32_t* word, uint32_t value);
 
 }  // namespace tavik

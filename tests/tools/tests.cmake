@@ -3,8 +3,19 @@ add_dependencies(tavik_tests tavik-check)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_CHECK_PATH="$<TARGET_FILE:tavik-check>")
 # The text form of levels is a tools library; its tests run in the unit suite.
 target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_png)
-add_dependencies(tavik_tests tavik-level tavik-pack)
+add_dependencies(tavik_tests tavik-level tavik-pack tavik-replay)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:tavik-level>"
-                                               TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>")
+                                               TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>"
+                                               TAVIK_REPLAY_PATH="$<TARGET_FILE:tavik-replay>")
 add_dependencies(tavik_tests tavik-fontsheet)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>")
+
+# Each level of the sample campaign has a replay that finishes it: tavik-replay plays it from the repository
+# root, where the campaign's assets are, and its last expectation names the next level.
+file(GLOB TAVIK_CAMPAIGN_REPLAYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/levels/replays/*.keys)
+foreach(script ${TAVIK_CAMPAIGN_REPLAYS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME campaign.${name}_is_finished
+           COMMAND tavik-replay assets/${name}.dat ${script} --trace ${CMAKE_CURRENT_BINARY_DIR}/campaign_${name}.trace
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endforeach()

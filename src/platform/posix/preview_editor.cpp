@@ -1,0 +1,103 @@
+// The editor's side of the preview link on POSIX: shm_open with O_EXCL, posix_spawn and waitpid.
+#include "platform/preview_editor.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+extern char** environ;
+
+namespace tavik {
+
+namespace {
+
+void PathOf(const EditorBlock& block, char (&path)[sizeof(EditorBlock::Name) + 1]) {
+  std::snprintf(path, sizeof(path), "/%s", block.Name);
+}
+
+}  // namespace
+
+bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
+  static uint32_t serial = 0;
+  block = EditorBlock{};
+  int fd = -1;
+  char path[sizeof(block.Name) + 1];
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    std::snprintf(block.Name, sizeof(block.Name), "tavik-preview-%d-%u-%llx", static_cast<int>(getpid()), ++serial,
+                  static_cast<unsigned long long>(SteadyNanoseconds() & 0xFFFFFFFFFFull));
+    PathOf(block, path);
+    // O_EXCL: a block someone else prepared under the same name is never used.
+    fd = shm_open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  void* view = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(size)) == 0) {
+    view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  close(fd);
+  if (view == MAP_FAILED) {
+    shm_unlink(path);
+    return false;
+  }
+  block.Handle = 1;
+  block.View = view;
+  block.Size = size;
+  return true;
+}
+
+void DestroyEditorBlock(EditorBlock& block) {
+  if (block.View != nullptr) munmap(block.View, block.Size);
+  if (block.Handle != 0) {
+    char path[sizeof(block.Name) + 1];
+    PathOf(block, path);
+    shm_unlink(path);
+  }
+  block = EditorBlock{};
+}
+
+uint32_t EditorProcessId() { return static_cast<uint32_t>(getpid()); }
+
+int32_t StartChildProcess(const char* program, const char* argument) {
+  char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return 0;
+  return static_cast<int32_t>(pid);
+}
+
+bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode) {
+  if (child <= 0) return true;
+  int status = 0;
+  pid_t got;
+  do {
+    got = waitpid(child, &status, wait ? 0 : WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return false;
+  exitCode = got > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+void KillChild(int32_t child) {
+  if (child <= 0) return;
+  kill(child, SIGKILL);
+  int32_t ignored = 0;
+  ChildHasEnded(child, true, ignored);
+}
+
+uint64_t SteadyNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+void SleepMicroseconds(uint32_t microseconds) { usleep(microseconds); }
+
+}  // namespace tavik

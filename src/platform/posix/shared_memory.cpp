@@ -1,0 +1,79 @@
+// POSIX shared memory and process watch: the editor's named block and a pidfd on the editor process.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace tavik {
+
+namespace {
+
+// Handles are descriptors plus one, so that 0 stays "none".
+PlatformHandle FromDescriptor(int fd) { return fd < 0 ? 0 : static_cast<PlatformHandle>(fd) + 1; }
+int ToDescriptor(PlatformHandle handle) { return static_cast<int>(handle) - 1; }
+
+// Room for "/" and the longest name the system keeps for a shared-memory object.
+constexpr size_t kMaxBlockName = 255;
+
+}  // namespace
+
+PlatformHandle OpenSharedBlock(const char* name) {
+  if (name == nullptr) return 0;
+  size_t length = std::strlen(name);
+  // "/NAME" is the one portable form: an empty name or a second '/' would name something else or nothing.
+  if (length == 0 || length > kMaxBlockName || std::strchr(name, '/') != nullptr) return 0;
+  char path[kMaxBlockName + 2];
+  path[0] = '/';
+  std::memcpy(path + 1, name, length + 1);
+  // Without O_CREAT the engine can only attach to a block the editor made; shm_open sets close-on-exec itself.
+  return FromDescriptor(shm_open(path, O_RDWR, 0));
+}
+
+void* MapSharedBlock(PlatformHandle block, uint32_t size) {
+  if (block == 0 || size == 0) return nullptr;
+  struct stat info;
+  // Pages past the object's end raise SIGBUS when touched, so a short block is refused before mapping.
+  if (fstat(ToDescriptor(block), &info) != 0 || info.st_size < static_cast<off_t>(size)) return nullptr;
+  void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, ToDescriptor(block), 0);
+  return view == MAP_FAILED ? nullptr : view;
+}
+
+void UnmapSharedBlock(void* view, uint32_t size) {
+  if (view != nullptr) munmap(view, size);
+}
+
+void CloseSharedBlock(PlatformHandle block) {
+  if (block != 0) close(ToDescriptor(block));
+}
+
+PlatformHandle WatchProcess(uint32_t processId) {
+  // Ids above the largest pid_t are negative as pid_t and would mean a process group to the kernel.
+  if (processId == 0 || processId > 0x7FFFFFFFu) return 0;
+  // A pidfd follows this one process even if its id is reused later; it is close-on-exec from the start.
+  long fd = syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0);
+  return fd < 0 ? 0 : FromDescriptor(static_cast<int>(fd));
+}
+
+bool ProcessHasEnded(PlatformHandle process) {
+  if (process == 0) return true;
+  pollfd watch = {ToDescriptor(process), POLLIN, 0};
+  // The pidfd turns readable when the process ends, zombie or reaped.
+  return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void CloseProcessWatch(PlatformHandle process) {
+  if (process != 0) close(ToDescriptor(process));
+}
+
+uint32_t ExchangeSharedWord(uint32_t* word, uint32_t value) {
+  return std::atomic_ref<uint32_t>(*word).exchange(value, std::memory_order_seq_cst);
+}
+
+}  // namespace tavik

@@ -1,0 +1,35 @@
+// The editor's side of the preview link, for editors and tools (never the engine): making a named block,
+// starting the engine as a child and watching it end.
+#pragma once
+
+#include <cstdint>
+
+namespace tavik {
+
+// A named block of shared memory made by this process.
+struct EditorBlock {
+  char Name[64];  // the name to give the engine after "--preview:"
+  uintptr_t Handle;
+  void* View;
+  uint32_t Size;
+};
+
+// Makes a new block of size zero bytes under a fresh name, readable and writable by this user only, and maps all
+// of it; never attaches to a block that already exists. false when none could be made.
+bool CreateEditorBlock(EditorBlock& block, uint32_t size);
+// Unmaps the block and removes its name; the engine's own view stays valid until it lets go.
+void DestroyEditorBlock(EditorBlock& block);
+// This process's id, as the engine watches it.
+uint32_t EditorProcessId();
+// Starts program with the one argument in the current folder; the child's id, or 0 when it could not start.
+int32_t StartChildProcess(const char* program, const char* argument);
+// Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (-1 when a
+// signal ended it) and the child is gone.
+bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode);
+// Ends the child at once and waits for it.
+void KillChild(int32_t child);
+// A steady clock in nanoseconds, and a sleep of about this many microseconds.
+uint64_t SteadyNanoseconds();
+void SleepMicroseconds(uint32_t microseconds);
+
+}  // namespace tavik

@@ -1,0 +1,87 @@
+// tavik-replay, the real program: plays a level from a key script, writes the trace and screenshots, and says
+// why it stopped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "level_file_builder.h"
+#include "render/screenshot.h"
+#include "tool_run.h"
+
+namespace tavik::test {
+namespace {
+
+ToolRun Replay(const std::string& arguments) { return RunTool(TAVIK_REPLAY_PATH, arguments); }
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// A room with an exit two cells ahead of the start, into a second room.
+void WriteLevels() {
+  std::filesystem::create_directories("assets");
+  LevelFileBuilder first(2);
+  first.AddExit(4, 2, "second.dat", 3, 3, 128);
+  ASSERT_TRUE(first.WriteTo("assets/first.dat"));
+  LevelFileBuilder second(2);
+  second.CeilingColour = 0x102030;
+  ASSERT_TRUE(second.WriteTo("assets/second.dat"));
+}
+
+TEST(TavikReplayTest, PlaysTheScriptFollowsExitsAndTakesScreenshots) {
+  ScopedTempDir dir;
+  WriteLevels();
+  std::ofstream("walk.keys") << "# two cells east\nW x32\nexpect level assets\\second.dat\nexpect x 224\n- x3\n";
+  ToolRun run = Replay("assets/first.dat walk.keys --trace walk.trace --shot 35 end.bmp");
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out, "");
+  std::string trace = FileBytes("walk.trace");
+  EXPECT_NE(trace.find("\n# frame 32: level assets\\second.dat\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\n35 playing 224 224 128 "), std::string::npos) << trace;
+  std::string shot = FileBytes("end.bmp");
+  ASSERT_EQ(shot.size(), static_cast<size_t>(kScreenshotFileSize));
+  EXPECT_EQ(
+      shot.compare(0, kScreenshotHeaderSize, reinterpret_cast<const char*>(kScreenshotHeader), kScreenshotHeaderSize),
+      0);
+  // The top-left pixel is the second level's ceiling, blue first.
+  EXPECT_EQ(shot.substr(kScreenshotHeaderSize, 4), std::string("\x30\x20\x10\x00", 4));
+}
+
+TEST(TavikReplayTest, SaysWhyItStopped) {
+  ScopedTempDir dir;
+  WriteLevels();
+  std::ofstream("wrong.keys") << "W x5\nexpect x 100\n";
+  std::ofstream("bad.keys") << "W JUMP\n";
+  std::ofstream("level.keys") << "level other.txt\nW\n";
+  std::ofstream("broken.dat") << "TAVK but nothing more";
+  struct Case {
+    const char* Arguments;
+    int Status;
+    const char* Out;
+  } cases[] = {
+      {"assets/first.dat wrong.keys", 3, "line 2: x: expected 100, found 175\n"},
+      {"assets/first.dat bad.keys", 2, "line 1: unknown key 'JUMP'\n"},
+      {"assets/first.dat level.keys", 2, "line 1: the level is named on the command line, not in the script\n"},
+      {"assets/first.dat missing.keys", 2, "cannot open missing.keys\n"},
+      {"broken.dat wrong.keys", 1, "broken.dat: rejected: "},
+      {"assets/first.dat", 2, "tavik-replay: a level and a key script are needed\n"},
+      {"assets/first.dat wrong.keys --shot 0 a.bmp", 2, "tavik-replay: --shot needs a tick of 1 or more, not '0'\n"},
+      {"assets/first.dat wrong.keys --loud", 2, "tavik-replay: unknown or incomplete option --loud\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    ToolRun run = Replay(std::string(c.Arguments) + " --trace /dev/null");
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out.substr(0, std::string(c.Out).size()), c.Out) << run.Out;
+  }
+  EXPECT_EQ(Replay("--help").Status, 0);
+}
+
+}  // namespace
+}  // namespace tavik::test
