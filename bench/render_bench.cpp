@@ -1,12 +1,17 @@
-// Per-frame cost of the 3D view on the built-in level, from viewpoints spread over the level, per lighting mode.
+// Per-frame cost of the 3D view: tours of the built-in level per lighting mode, a busy scene of sprites and panes,
+// and the floor the wall drawing is measured against (the frame's own column records replayed with no ray work).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "app/world_state.h"
+#include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "scene_builder.h"
 #include "world/level.h"
 #include "world/textures.h"
 
@@ -24,41 +29,170 @@ constexpr Viewpoint kViewpoints[] = {
 };
 constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
 
-WorldState& BenchWorld(int32_t mode) {
+// Around the busy scene's own viewpoint, so that all 32 objects and the 8 panes stay in view.
+constexpr Viewpoint kBusyViewpoints[] = {
+    {test::kBusySceneX, test::kBusySceneY, 0},
+    {test::kBusySceneX - 40, test::kBusySceneY + 20, 3},
+    {test::kBusySceneX - 60, test::kBusySceneY - 30, 509},
+    {test::kBusySceneX + 10, test::kBusySceneY + 10, 1},
+    {test::kBusySceneX - 20, test::kBusySceneY - 15, 510},
+};
+constexpr int32_t kBusyViewpointCount = sizeof(kBusyViewpoints) / sizeof(kBusyViewpoints[0]);
+
+// The built-in level with 13 shadowed lights, the flashlight and both spawned lights (kept burning).
+WorldState& LevelWorld(int32_t mode) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
     BuildViewTables(*w);
     BuildDefaultTextures(*w);
     BuildDefaultLevel(*w);
+    test::AddBusyLighting(*w);
     return w;
   }();
   world->Lighting.Settings.Mode = mode;
   return *world;
 }
 
+WorldState& BusyWorld(int32_t mode) {
+  static std::unique_ptr<WorldState> world = [] {
+    auto w = std::make_unique<WorldState>();
+    test::BuildBusyScene(*w);
+    return w;
+  }();
+  world->Lighting.Settings.Mode = mode;
+  return *world;
+}
+
+// The viewer there, with the muzzle flash at the viewer and an explosion a little ahead.
 void Place(WorldState& w, const Viewpoint& v) {
-  w.Player.X = v.X;
-  w.Player.Y = v.Y;
-  w.Player.Angle = v.Angle;
+  test::PlaceViewer(w, v.X, v.Y, v.Angle);
+  SpawnMuzzleLight(w, v.X, v.Y);
+  int32_t a = v.Angle & kAngleMask;
+  SpawnExplosionLight(w, v.X + (w.Tables.CosTable[a] >> 10), v.Y + (w.Tables.SinTable[a] >> 10));
 }
 
 // One frame per iteration, the viewpoint changing every frame: the time per iteration is the mean frame time.
-void BM_RenderViewTour(benchmark::State& state) {
-  WorldState& w = BenchWorld(static_cast<int32_t>(state.range(0)));
+void Tour(benchmark::State& state, WorldState& w, const Viewpoint* viewpoints, int32_t count) {
   int32_t next = 0;
   for (auto _ : state) {
-    Place(w, kViewpoints[next]);
+    Place(w, viewpoints[next]);
     RenderView(w);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    next = next + 1 == count ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RenderViewTour(benchmark::State& state) {
+  Tour(state, LevelWorld(static_cast<int32_t>(state.range(0))), kViewpoints, kViewpointCount);
+}
+BENCHMARK(BM_RenderViewTour)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// 32 sprites and 8 glass cells in view.
+void BM_BusySceneTour(benchmark::State& state) {
+  Tour(state, BusyWorld(static_cast<int32_t>(state.range(0))), kBusyViewpoints, kBusyViewpointCount);
+}
+BENCHMARK(BM_BusySceneTour)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The floor: a frame's spans as RenderView cast them, drawn the simplest way with no ray work: both planes filled
+// whole, then each span's rows, one texel read and shade per row for all the columns that share the ray.
+struct RecordedFrame {
+  WallSpan Spans[kScreenWidth];
+  int32_t Count;
+  uint32_t Upper, Lower;
+};
+
+// Rows first..last of one span. Spans are drawn a band of rows at a time: a span's whole height would touch rows
+// 1280 bytes apart that fall into a few cache sets and evict each other before the next span reuses them.
+// The common run widths get loops of their own, as the compiler then writes each row with a few stores.
+template <int32_t kWidth, typename Shade>
+void ReplaySpanOf(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t last, Shade shade) {
+  int32_t width = kWidth == 0 ? s.Columns : kWidth;
+  int32_t top = std::max(s.Top, first);
+  int32_t bottom = std::min(s.Bottom, last);
+  uint32_t* pixel = pixels + top * kScreenWidth + s.FirstColumn;
+  uint32_t texPos = s.TexPos + static_cast<uint32_t>(top - s.Top) * s.Step;
+  for (int32_t row = top; row <= bottom; ++row, pixel += kScreenWidth, texPos += s.Step) {
+    uint32_t colour = shade(s.Texels[((texPos >> 16) & 127) << 7]);
+    for (int32_t x = 0; x < width; ++x) pixel[x] = colour;
+  }
+}
+
+template <typename Shade>
+void ReplaySpan(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t last, Shade shade) {
+  switch (s.Columns) {
+    case 1:
+      return ReplaySpanOf<1>(pixels, s, first, last, shade);
+    case 2:
+      return ReplaySpanOf<2>(pixels, s, first, last, shade);
+    case 3:
+      return ReplaySpanOf<3>(pixels, s, first, last, shade);
+    case 4:
+      return ReplaySpanOf<4>(pixels, s, first, last, shade);
+    default:
+      return ReplaySpanOf<0>(pixels, s, first, last, shade);
+  }
+}
+
+constexpr int32_t kReplayBand = 48;
+
+void ReplayFrame(uint32_t* pixels, const RecordedFrame& f) {
+  std::fill(pixels, pixels + kPixelCount / 2, f.Upper);
+  std::fill(pixels + kPixelCount / 2, pixels + kPixelCount, f.Lower);
+  for (int32_t first = 0; first < kScreenHeight; first += kReplayBand) {
+    int32_t last = first + kReplayBand - 1;
+    for (int32_t i = 0; i < f.Count; ++i) {
+      const WallSpan& s = f.Spans[i];
+      if (s.Top > last || s.Bottom < first) continue;
+      switch (s.Shade) {
+        case SpanShade::Fog:
+          ReplaySpan(pixels, s, first, last, [](uint32_t) { return 0x111111u; });
+          break;
+        case SpanShade::Unlit: {
+          uint32_t mask = s.Mask, shift = s.Shift;
+          ReplaySpan(pixels, s, first, last, [mask, shift](uint32_t texel) { return (texel & mask) >> shift; });
+          break;
+        }
+        case SpanShade::Lit: {
+          ReplaySpan(pixels, s, first, last, ColourScaler(s.FactorR, s.FactorG, s.FactorB));
+          break;
+        }
+      }
+    }
+  }
+}
+
+void BM_FloorTour(benchmark::State& state) {
+  WorldState& w = LevelWorld(static_cast<int32_t>(state.range(0)));
+  static RecordedFrame frames[kViewpointCount];
+  for (int32_t i = 0; i < kViewpointCount; ++i) {
+    Place(w, kViewpoints[i]);
+    SelectRenderCamera(w);
+    PlaneColours(w, frames[i].Upper, frames[i].Lower);
+    frames[i].Count = CastWallSpans(w, frames[i].Spans);
+    // The built-in level has no objects and no panes: the replay must be RenderView's frame exactly.
+    RenderView(w);
+    static uint32_t replayed[kPixelCount];
+    ReplayFrame(replayed, frames[i]);
+    if (!std::equal(replayed, replayed + kPixelCount, w.Frame.Pixels)) {
+      state.SkipWithError("the replayed frame differs from RenderView's");
+      return;
+    }
+  }
+  int32_t next = 0;
+  for (auto _ : state) {
+    ReplayFrame(w.Frame.Pixels, frames[next]);
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RenderViewTour)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorTour)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderViewAt(benchmark::State& state) {
-  WorldState& w = BenchWorld(0);
+  WorldState& w = LevelWorld(0);
   Place(w, kViewpoints[state.range(0)]);
   for (auto _ : state) {
     RenderView(w);

@@ -1,15 +1,99 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #include "hud/overlay.h"
 
+#include "render/cp1251.h"
+#include "render/framebuffer.h"
+#include "sim/doors.h"
+#include "world/level.h"
 #include "world/scene.h"
 
 namespace tavik {
 
-void DrawInfoOverlay(WorldState& w) {
-  // A playing scene replaces the whole overlay with its own.
-  if (w.Scene.Active != 0) DrawSceneOverlay(w);
+namespace {
+
+constexpr Cp1251Text kPauseTitle("== ПАУЗА ==");
+constexpr Cp1251Text kResume("[1] ПРОДОЛЖИТЬ");
+constexpr Cp1251Text kWeaponsItem("[2] ОРУЖИЕ: ВКЛ/ВЫКЛ");
+constexpr Cp1251Text kHudItem("[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО");
+constexpr Cp1251Text kRestartItem("[4] ПЕРЕЗАПУСК УРОВНЯ");
+constexpr Cp1251Text kQuitItem("[5] ВЫХОД В WINDOWS");
+
+void DrawDebugHud(WorldState& w) {
+  DrawText(w, 8, 8, "TAVIK ENGINE 3D (x86 MASM)", 0xFFFF00);
+  DrawText(w, 250, 8, "FPS: ", 0x00FFFF);
+  DrawNumber(w, 282, 8, static_cast<uint32_t>(w.Fps.Fps), 0x00FFFF);
+  FillRect(w, 0, 215, kScreenWidth, 25, 0x101010);
+  DrawText(w, 10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
+  DrawText(w, 10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
 }
 
-void DrawPauseMenu(WorldState&) {}
+void DrawUsePrompt(WorldState& w) {
+  const int32_t prompt = UsePromptAhead(w);
+  if (prompt == 1) {
+    DrawText(w, 116, 140, "[E] - Door", 0xFFFF00);
+  } else if (prompt == 2) {
+    DrawText(w, 110, 140, "[E] - Enter Portal", 0x00FFFF);
+  }
+}
+
+uint32_t MinimapColour(int32_t kind) {
+  if (kind == static_cast<int32_t>(CellKind::DoorClosed)) return 0xE0A000;
+  if (kind == static_cast<int32_t>(CellKind::DoorOpen)) return 0x00FF00;
+  return 0x808080;
+}
+
+}  // namespace
+
+void DrawInfoOverlay(WorldState& w) {
+  // A scene owns the screen: nothing of the play overlay, not even a toast with time left.
+  if (w.Scene.Active != 0) {
+    DrawSceneOverlay(w);
+    return;
+  }
+  if (w.Screen.DebugHud == 1) DrawDebugHud(w);
+  DrawUsePrompt(w);
+  if (w.Transition.CannotLoadTimer != 0) DrawText(w, 44, 164, "Cannot load destination level", 0xFF0000);
+  DrawMinimap(w);
+  DrawToast(w);
+}
+
+// One pixel per 32 map units, so a cell is 2 by 2 and the 32 by 32 grid fills the box inside its frame.
+void DrawMinimap(WorldState& w) {
+  if (w.Screen.MinimapVisible == 0) return;
+  FillRect(w, 250, 10, 66, 66, 0x101010);
+  DrawRectOutline(w, 250, 10, 66, 66, 0xFFD000);
+  for (int32_t cy = 0; cy < kGridSize; ++cy) {
+    for (int32_t cx = 0; cx < kGridSize; ++cx) {
+      const int32_t kind = CellAt(w, cx, cy);
+      if (kind != 0) FillRect(w, 251 + 2 * cx, 11 + 2 * cy, 2, 2, MinimapColour(kind));
+    }
+  }
+  const int32_t mx = 251 + (w.Player.X >> 5);
+  const int32_t my = 11 + (w.Player.Y >> 5);
+  FillRect(w, mx, my, 2, 2, 0xFFFF00);
+  const int32_t a = w.Player.Angle & kAngleMask;
+  const int32_t dx = static_cast<int32_t>((static_cast<int64_t>(w.Tables.CosTable[a]) * 6) >> 16);
+  const int32_t dy = static_cast<int32_t>((static_cast<int64_t>(w.Tables.SinTable[a]) * 6) >> 16);
+  PutPixel(w, mx + dx, my + dy, 0xFF0000);
+}
+
+void DrawPauseMenu(WorldState& w) {
+  if (w.Screen.Paused == 0) return;
+  FillRect(w, 46, 52, 228, 144, 0x0B0B0B);  // drop shadow
+  FillRect(w, 44, 50, 228, 144, 0x202020);
+  DrawRectOutline(w, 44, 50, 228, 144, 0x3C3C3C);
+  FillRect(w, 44, 50, 228, 2, 0x2DA5E0);
+  FillRect(w, 45, 53, 226, 24, 0x292929);
+  // The first item is always highlighted: choices are keys, there is no cursor to move.
+  FillRect(w, 52, 84, 212, 18, 0x353535);
+  DrawText(w, 112, 61, kPauseTitle.c_str(), 0xDEDEDE);
+  FillRect(w, 52, 84, 2, 18, 0x2DA5E0);
+  DrawText(w, 60, 89, kResume.c_str(), 0xFFFFFF);
+  DrawText(w, 60, 109, kWeaponsItem.c_str(), 0xCDCDCD);
+  DrawText(w, 60, 129, kHudItem.c_str(), 0xCDCDCD);
+  DrawText(w, 60, 149, kRestartItem.c_str(), 0xCDCDCD);
+  FillRect(w, 52, 166, 212, 1, 0x3C3C3C);
+  DrawText(w, 60, 177, kQuitItem.c_str(), 0xD99898);
+}
 
 }  // namespace tavik

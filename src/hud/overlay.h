@@ -7,6 +7,7 @@
 namespace tavik {
 
 void DrawInfoOverlay(WorldState& w);
+void DrawMinimap(WorldState& w);
 void DrawPauseMenu(WorldState& w);
 
 }  // namespace tavik

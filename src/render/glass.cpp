@@ -1,8 +1,107 @@
-// Glass panes.
+// Glass panes: an opaque frame, the pane blended half and half over what lies behind it, and diagonal glints.
 #include "render/glass.h"
+
+#include <algorithm>
 
 namespace tavik {
 
-void RenderGlass(WorldState&) {}
+namespace {
+
+constexpr int32_t kHorizon = 120;
+constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
+constexpr int32_t kGlassSlot = 8;
+constexpr int32_t kFrameWidth = 6;
+constexpr uint32_t kFogColour = 0x111111;
+constexpr int32_t kFogHalfDepth = 350;
+constexpr int32_t kFogFlatDepth = 700;
+constexpr uint32_t kGlint = 0x203040;
+
+inline uint32_t Half(uint32_t colour) { return (colour & 0xFEFEFE) >> 1; }
+
+inline bool InFrame(int32_t coordinate) { return coordinate < kFrameWidth || coordinate >= 128 - kFrameWidth; }
+
+// Two diagonal bands four texels wide in every 64 texels.
+inline bool OnGlint(int32_t u, int32_t v) {
+  int32_t s = (u + v) & 63;
+  return s < 4 || (s >= 24 && s < 28);
+}
+
+// Whether columns a and b hold the same pane record; neighbouring columns that share a ray always do.
+inline bool SamePane(const ColumnBuffers& c, int32_t a, int32_t b) {
+  return c.GlassDepth[a] == c.GlassDepth[b] && c.GlassTop[a] == c.GlassTop[b] && c.GlassBottom[a] == c.GlassBottom[b] &&
+         c.GlassHeight[a] == c.GlassHeight[b] && c.GlassU[a] == c.GlassU[b] && c.GlassSide[a] == c.GlassSide[b];
+}
+
+// A run of neighbouring columns showing the same pane record, with what its rows need.
+struct PaneRun {
+  int32_t X;
+  int32_t Width;
+  int32_t Top;
+  int32_t Bottom;
+  int32_t U;
+  uint32_t Step;
+  int32_t Half;   // GlassHeight / 2
+  uint32_t Mask;  // the unlit halvings of side and near fog
+  uint32_t Shift;
+  bool Fog;
+};
+
+}  // namespace
+
+void RenderGlass(WorldState& w) {
+  const ColumnBuffers& columns = w.Columns;
+  PaneRun runs[kScreenWidth];
+  int32_t count = 0;
+  int32_t firstRow = kScreenHeight;
+  int32_t lastRow = -1;
+  for (int32_t c = 0; c < kScreenWidth;) {
+    const int32_t depth = columns.GlassDepth[c];
+    if (depth == 0) {
+      ++c;
+      continue;
+    }
+    // Columns with the same record show the same texel on each row: work it out once for all of them.
+    PaneRun& run = runs[count++];
+    run.X = c;
+    run.Width = 1;
+    while (c + run.Width < kScreenWidth && SamePane(columns, c, c + run.Width)) ++run.Width;
+    run.Top = columns.GlassTop[c];
+    run.Bottom = columns.GlassBottom[c];
+    run.U = columns.GlassU[c] & 127;
+    const uint32_t height = static_cast<uint32_t>(columns.GlassHeight[c]);
+    run.Step = kTextureSpan / height;
+    run.Half = static_cast<int32_t>(height / 2);
+    run.Fog = depth >= kFogFlatDepth;
+    run.Shift = (columns.GlassSide[c] == 1 ? 1u : 0u) + (depth >= kFogHalfDepth ? 1u : 0u);
+    constexpr uint32_t kHalvingMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
+    run.Mask = kHalvingMasks[run.Shift];
+    firstRow = std::min(firstRow, run.Top);
+    lastRow = std::max(lastRow, run.Bottom);
+    c += run.Width;
+  }
+
+  // Row by row: the frame and the texture are both stored by rows, and a pane reads what lies behind it.
+  const uint32_t* texture = w.Textures.Slots[kGlassSlot].Texels;
+  for (int32_t r = firstRow; r <= lastRow; ++r) {
+    uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
+    for (int32_t i = 0; i < count; ++i) {
+      const PaneRun& run = runs[i];
+      if (r < run.Top || r > run.Bottom) continue;
+      // The texture row a wall span would have reached on this row, the pane's mapping being a wall's.
+      const int32_t v = static_cast<int32_t>(((static_cast<uint32_t>(r - kHorizon + run.Half) * run.Step) >> 16) & 127);
+      // The pane takes no light: it is shaded the unlit way in every lighting mode.
+      const uint32_t texel = run.Fog ? kFogColour : (texture[v * 128 + run.U] & run.Mask) >> run.Shift;
+      // The frame is opaque and keeps nothing of what lies behind; inside it, half of each and the glint.
+      uint32_t keep = 0xFEFEFE;
+      uint32_t add = Half(texel) + (OnGlint(run.U, v) ? kGlint : 0);
+      if (InFrame(run.U) || InFrame(v)) {
+        keep = 0;
+        add = texel;
+      }
+      uint32_t* pixel = row + run.X;
+      for (int32_t x = 0; x < run.Width; ++x) pixel[x] = ((pixel[x] & keep) >> 1) + add;
+    }
+  }
+}
 
 }  // namespace tavik

@@ -3,6 +3,10 @@
 
 #include "app/world_state.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavik {
 
 void ResetLighting(WorldState& w);
@@ -17,6 +21,13 @@ void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
 void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
+// The pieces ShadeAt is made of, for tests and tools.
+uint32_t ApproxDistance(int32_t dx, int32_t dy);  // octagonal estimate of the length of (dx, dy)
+// True when the segment passes through open cells only; any end outside 0..2047 sees nothing.
+bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_t x, int32_t y);
+void AddLight(WorldState& w, uint32_t colour, uint32_t amount);
+
 // ApplyLight's per-channel multiply with the factors given, for loops that hold the factors in registers.
 inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG, uint32_t factorB) {
   uint32_t red = (((colour >> 16) & 0xFF) * factorR) >> 8;
@@ -24,5 +35,27 @@ inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG,
   uint32_t blue = ((colour & 0xFF) * factorB) >> 8;
   return (red << 16) | (green << 8) | blue;
 }
+
+// ScaleColour for the drawing loops, where it runs once per texel: the four channels multiplied side by side in
+// 16-bit lanes where the processor has them (255 * 256 still fits a lane, and the top byte's factor is 0).
+#if defined(__SSE2__)
+struct ColourScaler {
+  __m128i Factors;
+  ColourScaler(uint32_t factorR, uint32_t factorG, uint32_t factorB)
+      : Factors(_mm_setr_epi16(static_cast<int16_t>(factorB), static_cast<int16_t>(factorG),
+                               static_cast<int16_t>(factorR), 0, 0, 0, 0, 0)) {}
+  uint32_t operator()(uint32_t colour) const {
+    __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(colour)), _mm_setzero_si128());
+    lanes = _mm_srli_epi16(_mm_mullo_epi16(lanes, Factors), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+  }
+};
+#else
+struct ColourScaler {
+  uint32_t R, G, B;
+  ColourScaler(uint32_t factorR, uint32_t factorG, uint32_t factorB) : R(factorR), G(factorG), B(factorB) {}
+  uint32_t operator()(uint32_t colour) const { return ScaleColour(colour, R, G, B); }
+};
+#endif
 
 }  // namespace tavik

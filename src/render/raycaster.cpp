@@ -17,6 +17,7 @@ constexpr int32_t kLastRow = kScreenHeight - 1;
 constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
+constexpr int32_t kPaddedSize = kGridSize + 2;
 constexpr int32_t kFogHalfDepth = 350;
 constexpr int32_t kFogFlatDepth = 700;
 constexpr uint32_t kMuzzleFlashBoost = 0x202020;
@@ -28,7 +29,8 @@ struct RayAxis {
   int32_t SideDist;
 };
 
-RayAxis SetUpAxis(int32_t dir, int32_t position) {
+// delta is the axis's entry of the view tables' delta tables for the ray's angle.
+RayAxis SetUpAxis(int32_t dir, int32_t delta, int32_t position) {
   RayAxis axis;
   // The eye's offset inside its cell; the mask equals position - (position >> 6) * 64 for negative positions too.
   int64_t offset = position & 63;
@@ -38,8 +40,7 @@ RayAxis SetUpAxis(int32_t dir, int32_t position) {
     axis.SideDist = kNoCrossing;
     return axis;
   }
-  uint32_t magnitude = dir < 0 ? 0u - static_cast<uint32_t>(dir) : static_cast<uint32_t>(dir);
-  axis.Delta = static_cast<int32_t>((1u << 30) / magnitude);
+  axis.Delta = delta;
   if (dir < 0) {
     axis.Step = -1;
   } else {
@@ -100,6 +101,8 @@ FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos,
   return hit;
 }
 
+}  // namespace
+
 // The plane colours, lit by the eye's own cell; unlit, they flash brighter with the muzzle.
 void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
   ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
@@ -111,9 +114,11 @@ void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
   }
 }
 
+namespace {
+
 // Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
 // span with what drawing needs.
-void CastRay(WorldState& w, int32_t column, WallSpan& span) {
+void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& span) {
   const ViewTables& t = w.Tables;
   const RenderCamera cam = w.Camera;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
@@ -123,54 +128,85 @@ void CastRay(WorldState& w, int32_t column, WallSpan& span) {
   int32_t columnCos = t.ColumnCosTable[column];
   int32_t cellX = cam.X >> kCellShift;
   int32_t cellY = cam.Y >> kCellShift;
-  RayAxis x = SetUpAxis(dirX, cam.X);
-  RayAxis y = SetUpAxis(dirY, cam.Y);
+  RayAxis x = SetUpAxis(dirX, t.CosDeltaTable[rayAngle], cam.X);
+  RayAxis y = SetUpAxis(dirY, t.SinDeltaTable[rayAngle], cam.Y);
 
-  const uint8_t* grid = w.Level.Grid;
   bool glassSeen = false;
   FaceHit glass{};
   int32_t glassSide = 0;
   int32_t side;
   int32_t kind;
-  for (;;) {
-    if (x.SideDist < y.SideDist) {
-      x.SideDist = WrapAdd(x.SideDist, x.Delta);
-      cellX += x.Step;
-      side = 0;
-    } else {
-      y.SideDist = WrapAdd(y.SideDist, y.Delta);
-      cellY += y.Step;
-      side = 1;
-    }
-    kind = KindAt(grid, cellX, cellY);
-    if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
-    if (kind == static_cast<int32_t>(CellKind::Glass)) {
-      // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
-      if (!glassSeen) {
-        glassSeen = true;
-        glassSide = side;
-        glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos,
-                            side, dirX, dirY);
+  // Only the nearest pane of a column is drawn; the ray goes on to the wall behind it.
+  auto seeGlass = [&] {
+    if (glassSeen) return;
+    glassSeen = true;
+    glassSide = side;
+    glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos, side,
+                        dirX, dirY);
+  };
+  if (padded != nullptr) {
+    const uint8_t* cell = padded + (cellY + 1) * kPaddedSize + cellX + 1;
+    const int32_t cellStepX = x.Step;
+    const int32_t cellStepY = y.Step * kPaddedSize;
+    for (;;) {
+      // Without branches: which axis steps next is too irregular for the branch predictor. The mask (all ones
+      // when x steps) is the sign of the 64-bit difference, one instruction shorter a step than a compare.
+      const int32_t alongX = static_cast<int32_t>((static_cast<int64_t>(x.SideDist) - y.SideDist) >> 63);
+      x.SideDist = WrapAdd(x.SideDist, x.Delta & alongX);
+      y.SideDist = WrapAdd(y.SideDist, y.Delta & ~alongX);
+      cell += (cellStepX & alongX) | (cellStepY & ~alongX);
+      kind = *cell;
+      if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
+      side = alongX + 1;
+      if (kind == static_cast<int32_t>(CellKind::Glass)) {
+        seeGlass();
+        continue;
       }
-      continue;
+      if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
     }
-    if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    const int32_t offset = static_cast<int32_t>(cell - padded);
+    cellX = offset % kPaddedSize - 1;
+    cellY = offset / kPaddedSize - 1;
+  } else {
+    const uint8_t* grid = w.Level.Grid;
+    for (;;) {
+      if (x.SideDist < y.SideDist) {
+        x.SideDist = WrapAdd(x.SideDist, x.Delta);
+        cellX += x.Step;
+        side = 0;
+      } else {
+        y.SideDist = WrapAdd(y.SideDist, y.Delta);
+        cellY += y.Step;
+        side = 1;
+      }
+      kind = KindAt(grid, cellX, cellY);
+      if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
+      if (kind == static_cast<int32_t>(CellKind::Glass)) {
+        seeGlass();
+        continue;
+      }
+      if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    }
   }
 
   int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
   ColumnBuffers& columns = w.Columns;
   int32_t end = column + span.Columns;
-  std::fill(columns.WallDepth + column, columns.WallDepth + end, wall.Depth);
+  // One loop for all the records: filled one array at a time, the short runs would each become a library call.
+  const int32_t glassDepth = glassSeen ? glass.Depth : 0;
+  for (int32_t c = column; c < end; ++c) {
+    columns.WallDepth[c] = wall.Depth;
+    columns.GlassDepth[c] = glassDepth;
+  }
   if (glassSeen) {
-    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, glass.Depth);
-    std::fill(columns.GlassTop + column, columns.GlassTop + end, glass.Top);
-    std::fill(columns.GlassBottom + column, columns.GlassBottom + end, glass.Bottom);
-    std::fill(columns.GlassHeight + column, columns.GlassHeight + end, static_cast<int32_t>(glass.Height));
-    std::fill(columns.GlassU + column, columns.GlassU + end, glass.U);
-    std::fill(columns.GlassSide + column, columns.GlassSide + end, glassSide);
-  } else {
-    std::fill(columns.GlassDepth + column, columns.GlassDepth + end, 0);
+    for (int32_t c = column; c < end; ++c) {
+      columns.GlassTop[c] = glass.Top;
+      columns.GlassBottom[c] = glass.Bottom;
+      columns.GlassHeight[c] = static_cast<int32_t>(glass.Height);
+      columns.GlassU[c] = glass.U;
+      columns.GlassSide[c] = glassSide;
+    }
   }
 
   const Texture& texture =
@@ -220,14 +256,27 @@ void SelectRenderCamera(WorldState& w) {
   }
 }
 
-void RenderView(WorldState& w) {
-  SelectRenderCamera(w);
-  uint32_t upper;
-  uint32_t lower;
-  PlaneColours(w, upper, lower);
-  // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once.
+int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
+  // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once. In
+  // the lit modes this takes one ShadeAt for the whole run, which holds because ShadeAt depends only on its
+  // arguments and the world, and the run's columns sample the same point.
   const ViewTables& t = w.Tables;
-  WallSpan spans[kScreenWidth];
+  // From inside the grid a ray never gets further than one cell past the border, where kind 1 stops it: with
+  // that ring around a copy of the grid the walk needs no bounds checks.
+  uint8_t ringed[kPaddedSize * kPaddedSize];
+  const uint8_t* padded = nullptr;
+  if ((static_cast<uint32_t>(w.Camera.X >> kCellShift) | static_cast<uint32_t>(w.Camera.Y >> kCellShift)) <
+      static_cast<uint32_t>(kGridSize)) {
+    std::fill(ringed, ringed + kPaddedSize, uint8_t{1});
+    for (int32_t y = 0; y < kGridSize; ++y) {
+      uint8_t* row = ringed + (y + 1) * kPaddedSize;
+      row[0] = 1;
+      std::copy(w.Level.Grid + y * kGridSize, w.Level.Grid + (y + 1) * kGridSize, row + 1);
+      row[kPaddedSize - 1] = 1;
+    }
+    std::fill(ringed + (kPaddedSize - 1) * kPaddedSize, ringed + kPaddedSize * kPaddedSize, uint8_t{1});
+    padded = ringed;
+  }
   int32_t count = 0;
   for (int32_t column = 0; column < kScreenWidth;) {
     WallSpan& span = spans[count++];
@@ -238,9 +287,19 @@ void RenderView(WorldState& w) {
            t.ColumnCosTable[column + span.Columns] == t.ColumnCosTable[column]) {
       ++span.Columns;
     }
-    CastRay(w, column, span);
+    CastRay(w, padded, column, span);
     column += span.Columns;
   }
+  return count;
+}
+
+void RenderView(WorldState& w) {
+  SelectRenderCamera(w);
+  uint32_t upper;
+  uint32_t lower;
+  PlaneColours(w, upper, lower);
+  WallSpan spans[kScreenWidth];
+  int32_t count = CastWallSpans(w, spans);
   DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
   // Sprites behind glass first, then the panes blended over them, then what stands in front of the panes.
   RenderSprites(w, 1);

@@ -16,6 +16,10 @@ struct ViewTables {
   int32_t CosTable[kAngleCount] = {};
   int32_t ColumnAngleTable[kScreenWidth] = {};
   int32_t ColumnCosTable[kScreenWidth] = {};
+  // The ray length for one cell of travel along x (from CosTable) and along y (from SinTable), 2^30 / |entry| in
+  // 1/256 map units, 0x3FFFFFFF for an entry of 0: the walk's two divisions per ray, done once.
+  int32_t CosDeltaTable[kAngleCount] = {};
+  int32_t SinDeltaTable[kAngleCount] = {};
 };
 
 struct RenderCamera {

@@ -1,8 +1,164 @@
-// Billboard sprites.
+// Billboard sprites: depth order, projection, clipping against the column records, transparency and light.
 #include "render/sprites.h"
+
+#include <algorithm>
+
+#include "render/lighting.h"
 
 namespace tavik {
 
-void RenderSprites(WorldState&, int32_t) {}
+namespace {
+
+constexpr int32_t kHorizon = 120;
+constexpr int32_t kNearLimit = 8;
+constexpr int32_t kFocalLength = 239;
+constexpr uint32_t kProjection = 15296;      // rows of a one-cell-high object one map unit away
+constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
+constexpr uint32_t kTransparent = 0xFF00FF;
+constexpr uint32_t kFogColour = 0x111111;
+constexpr int32_t kFogHalfDepth = 350;
+constexpr int32_t kFogFlatDepth = 700;
+
+inline int32_t Product16(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
+
+// Where one object lands on the screen, clipped; Visible is false when nothing of it is on the screen.
+struct Billboard {
+  bool Visible;
+  int32_t Depth;
+  int32_t Left;
+  int32_t Top;
+  int32_t X0, X1, Y0, Y1;
+  uint32_t Step;
+};
+
+Billboard Project(const WorldState& w, const LevelObject& object, int32_t rotCos, int32_t rotSin) {
+  Billboard b{};
+  int32_t dx = object.X - w.Camera.X;
+  int32_t dy = object.Y - w.Camera.Y;
+  b.Depth = Product16(dx, rotCos) - Product16(dy, rotSin);
+  if (b.Depth <= kNearLimit) return b;
+  int32_t lateral = Product16(dx, rotSin) + Product16(dy, rotCos);
+  int32_t screenX = static_cast<int32_t>(static_cast<int64_t>(lateral) * kFocalLength / b.Depth) + 160;
+  uint32_t fullSize = kProjection / static_cast<uint32_t>(b.Depth);
+  int64_t scale = object.Scale == 0 ? 65536 : object.Scale;
+  int32_t size = static_cast<int32_t>((static_cast<int64_t>(fullSize) * scale) >> 16);
+  if (size <= 0) size = 1;
+  // The foot stands on the floor line of its depth whatever the scale; the sprite grows upwards.
+  b.Left = screenX - size / 2;
+  int32_t floorRow = kHorizon + static_cast<int32_t>(fullSize / 2);
+  b.Top = floorRow - size;
+  b.X0 = std::max(b.Left, 0);
+  b.X1 = std::min(b.Left + size - 1, kScreenWidth - 1);
+  b.Y0 = std::max(b.Top, 0);
+  b.Y1 = std::min(floorRow, kScreenHeight - 1);
+  b.Step = kTextureSpan / static_cast<uint32_t>(size);
+  b.Visible = b.X0 <= b.X1 && b.Y0 <= b.Y1;
+  return b;
+}
+
+// Whether column c of a sprite at depth belongs to this pass and is not hidden by the wall.
+inline bool ColumnShows(const ColumnBuffers& columns, int32_t c, int32_t depth, int32_t pass) {
+  int32_t glass = columns.GlassDepth[c];
+  bool inFrontOfGlass = glass != 0 && depth < glass;
+  if (inFrontOfGlass != (pass == 2)) return false;
+  return depth < columns.WallDepth[c];
+}
+
+// Drawn a row at a time: the texture and the frame are both stored by rows, and a column of either would touch a
+// cache line per pixel, lines that fall into few cache sets and evict each other.
+template <typename Shade>
+void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int32_t pass, Shade shade) {
+  const ColumnBuffers& columns = w.Columns;
+  // The runs of columns this pass draws and their texture columns, all decided before any texel is read.
+  int32_t runStart[kScreenWidth];
+  int32_t runEnd[kScreenWidth];
+  uint8_t u[kScreenWidth];
+  int32_t runs = 0;
+  bool open = false;
+  for (int32_t c = b.X0; c <= b.X1; ++c) {
+    bool shows = ColumnShows(columns, c, b.Depth, pass);
+    if (shows != open) {
+      if (shows) {
+        runStart[runs] = c;
+      } else {
+        runEnd[runs++] = c;
+      }
+      open = shows;
+    }
+    u[c] = static_cast<uint8_t>((static_cast<uint32_t>(c - b.Left) * b.Step >> 16) & 127);
+  }
+  if (open) runEnd[runs++] = b.X1 + 1;
+  uint32_t texPos = static_cast<uint32_t>(b.Y0 - b.Top) * b.Step;
+  for (int32_t r = b.Y0; r <= b.Y1; ++r, texPos += b.Step) {
+    const uint32_t* texRow = texels + (((texPos >> 16) & 127) << 7);
+    uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
+    for (int32_t run = 0; run < runs; ++run) {
+      for (int32_t c = runStart[run]; c < runEnd[run]; ++c) {
+        uint32_t texel = texRow[u[c]];
+        if (texel != kTransparent) row[c] = shade(texel);
+      }
+    }
+  }
+}
+
+bool AnyColumnShows(const ColumnBuffers& columns, const Billboard& b, int32_t pass) {
+  for (int32_t c = b.X0; c <= b.X1; ++c) {
+    if (ColumnShows(columns, c, b.Depth, pass)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RenderSprites(WorldState& w, int32_t pass) {
+  LevelState& level = w.Level;
+  const int32_t count = std::clamp(level.ObjectCount, 0, kMaxObjects);
+  if (count == 0) return;
+  uint32_t a = (512u - static_cast<uint32_t>(w.Camera.Angle)) & static_cast<uint32_t>(kAngleMask);
+  int32_t rotCos = w.Tables.CosTable[a];
+  int32_t rotSin = w.Tables.SinTable[a];
+
+  int32_t* order = w.Sprites.Order;
+  for (int32_t i = 0; i < count; ++i) {
+    LevelObject& object = level.Objects[i];
+    uint32_t dx = static_cast<uint32_t>(object.X - w.Camera.X);
+    uint32_t dy = static_cast<uint32_t>(object.Y - w.Camera.Y);
+    object.SortKey = dx * dx + dy * dy;
+    order[i] = i;
+  }
+  // Farthest first; equal keys keep their index order, so the later of two equally distant objects ends on top.
+  for (int32_t i = 1; i < count; ++i) {
+    int32_t entry = order[i];
+    uint32_t key = level.Objects[entry].SortKey;
+    int32_t gap = i;
+    for (; gap > 0 && level.Objects[order[gap - 1]].SortKey < key; --gap) order[gap] = order[gap - 1];
+    order[gap] = entry;
+  }
+
+  const int32_t mode = w.Lighting.Settings.Mode;
+  for (int32_t i = 0; i < count; ++i) {
+    const LevelObject& object = level.Objects[order[i]];
+    // Slot 0 is what the game gives an object it retires (a taken pickup, a removed body): such objects are gone.
+    if ((object.Sprite & 15) == 0) continue;
+    Billboard b = Project(w, object, rotCos, rotSin);
+    if (!b.Visible) continue;
+    // The light costs more than a clipping test per column; a sprite this pass does not draw needs none.
+    if (!AnyColumnShows(w.Columns, b, pass)) continue;
+    const uint32_t* texels = w.Textures.Slots[object.Sprite & 15].Texels;
+    ShadeAt(w, object.X, object.Y, b.Depth, 0);
+    if (mode != 0) {
+      uint32_t red = static_cast<uint32_t>(w.Lighting.FactorR);
+      uint32_t green = static_cast<uint32_t>(w.Lighting.FactorG);
+      uint32_t blue = static_cast<uint32_t>(w.Lighting.FactorB);
+      DrawColumns(w, b, texels, pass, ColourScaler(red, green, blue));
+    } else if (b.Depth >= kFogFlatDepth) {
+      DrawColumns(w, b, texels, pass, [](uint32_t) { return kFogColour; });
+    } else if (b.Depth >= kFogHalfDepth) {
+      DrawColumns(w, b, texels, pass, [](uint32_t texel) { return (texel & 0xFEFEFE) >> 1; });
+    } else {
+      DrawColumns(w, b, texels, pass, [](uint32_t texel) { return texel; });
+    }
+  }
+}
 
 }  // namespace tavik

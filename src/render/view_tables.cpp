@@ -24,6 +24,15 @@ void BuildViewTables(WorldState& w) {
   for (int32_t i = 0; i < kScreenWidth; ++i) {
     t.ColumnCosTable[i] = t.CosTable[t.ColumnAngleTable[i] & kAngleMask];
   }
+  auto delta = [](int32_t entry) {
+    if (entry == 0) return 0x3FFFFFFF;
+    uint32_t magnitude = entry < 0 ? 0u - static_cast<uint32_t>(entry) : static_cast<uint32_t>(entry);
+    return static_cast<int32_t>((1u << 30) / magnitude);
+  };
+  for (int32_t i = 0; i < kAngleCount; ++i) {
+    t.CosDeltaTable[i] = delta(t.CosTable[i]);
+    t.SinDeltaTable[i] = delta(t.SinTable[i]);
+  }
 }
 
 }  // namespace tavik

@@ -31,7 +31,7 @@ struct WallSpan {
   uint32_t FactorB;
 };
 
-// Writes every pixel of the frame once: upper plane, the spans (sorted by column, covering all 320) and lower plane.
+// Writes the whole frame: both planes filled whole, then the spans (sorted by column, covering all 320) over them.
 void DrawWallSpans(uint32_t* pixels, const WallSpan* spans, int32_t count, uint32_t upper, uint32_t lower);
 
 }  // namespace tavik

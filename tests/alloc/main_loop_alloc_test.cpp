@@ -7,8 +7,10 @@
 
 #include "app/main_loop.h"
 #include "counting_allocator.h"
+#include "scene_builder.h"
 #include "sim/objects.h"
 #include "test_platform.h"
+#include "world/level.h"
 
 namespace tavik {
 namespace {
@@ -103,6 +105,12 @@ TEST(MainLoopAllocationTest, SixHundredFramesOfPlayAllocateNothing) {
   platform.CounterPerSleep = platform.Frequency / 60;
   platform.MillisecondsPerSleep = 17;
   StartUp(gWorld);
+  // The built-in level has no objects, panes or lights: give it scenery, panes and lights, so the frames draw
+  // sprites, glass and, once L has been pressed twice, the dynamic lights.
+  for (int32_t i = 0; i < 12; ++i) test::AddObject(gWorld, 200 + 90 * i, 200 + 40 * (i % 3), i % 2 == 0 ? 10 : 12);
+  for (int32_t x = 3; x < 7; ++x) SetCell(gWorld, x, 5, 8);
+  test::AddBusyLighting(gWorld);
+  gWorld.Lighting.Settings.Mode = 0;
   AddFighters(gWorld);
 
   int32_t passes = 0;

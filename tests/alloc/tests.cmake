@@ -2,6 +2,7 @@
 add_executable(tavik_alloc_tests
   ${CMAKE_CURRENT_LIST_DIR}/main_loop_alloc_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_alloc_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hud_alloc_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/counting_allocator.cpp)
 target_link_libraries(tavik_alloc_tests PRIVATE tavik_test_support tavik_core GTest::gtest_main)
 target_link_options(tavik_alloc_tests PRIVATE

@@ -414,16 +414,17 @@ class Run:
                           f"first at ({x}, {y}) is 0x{value:06X}")
 
     def check_custom_start(self, data, ceiling, floor):
-        """From the custom level's start (352, 352) at angle 0 the block at (7, 5) is 96 units ahead: the centre
-        column shows it on rows 41..199 (15296 * 256 / 24576 = 159 rows), with the planes above and below."""
+        """From the custom level's start (352, 352) at angle 0 the block at (7, 5) is 96 units ahead: column 140
+        (clear of the weapon in hand) shows it on rows 41..199 (15296 * 256 / 24576 = 159 rows), with the planes
+        above and below."""
         def colour(y):
-            b, g, r = data[54 + (y * FRAME_WIDTH + 160) * 4: 57 + (y * FRAME_WIDTH + 160) * 4]
+            b, g, r = data[54 + (y * FRAME_WIDTH + 140) * 4: 57 + (y * FRAME_WIDTH + 140) * 4]
             return (r << 16) | (g << 8) | b
-        self.expect(colour(40) == ceiling, f"centre column row 40 is 0x{colour(40):06X}, expected the ceiling: "
+        self.expect(colour(40) == ceiling, f"column 140 row 40 is 0x{colour(40):06X}, expected the ceiling: "
                     "the player did not start at the level's own start cell")
-        self.expect(colour(200) == floor, f"centre column row 200 is 0x{colour(200):06X}, expected the floor")
+        self.expect(colour(200) == floor, f"column 140 row 200 is 0x{colour(200):06X}, expected the floor")
         wall = [y for y in range(41, 200) if colour(y) in (ceiling, floor)]
-        self.expect(not wall, f"centre column rows 41..199 should show the block; row {wall[0] if wall else 0} "
+        self.expect(not wall, f"column 140 rows 41..199 should show the block; row {wall[0] if wall else 0} "
                     "shows a plane colour")
 
     def check_window_picture(self, window, ceiling, floor):

@@ -25,9 +25,9 @@ if(TAVIK_SANITIZE)
   set_tests_properties(e2e.scene_letterbox PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-# Gameplay on the real engine (tests/e2e/gameplay_cases.py, on run_tavik.py's runner): a door opened with E.
-# The barrel case (a barrel shot and gone) joins this list once the sprite pass draws billboards.
-foreach(e2e_case door)
+# Gameplay on the real engine (tests/e2e/gameplay_cases.py, on run_tavik.py's runner): a door opened with E, a
+# barrel shot and gone.
+foreach(e2e_case door barrel)
   add_test(NAME e2e.gameplay.${e2e_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/gameplay_cases.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
   set_tests_properties(e2e.gameplay.${e2e_case} PROPERTIES TIMEOUT 90 LABELS e2e)
@@ -43,3 +43,13 @@ set_tests_properties(e2e.gameplay.locked_door_is_caught PROPERTIES WILL_FAIL TRU
 if(TAVIK_SANITIZE)
   set_tests_properties(e2e.gameplay.locked_door_is_caught PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# HUD screens on the real engine (hud_cases.py, on run_tavik's runner), and that case's region check itself.
+foreach(hud_case hud selfcheck)
+  add_test(NAME e2e.hud.${hud_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/hud_cases.py --tavik $<TARGET_FILE:tavik> --case ${hud_case})
+  set_tests_properties(e2e.hud.${hud_case} PROPERTIES TIMEOUT 90 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.hud.${hud_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()

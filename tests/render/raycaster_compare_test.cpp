@@ -10,6 +10,7 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "scene_builder.h"
 #include "world/level.h"
 #include "world/textures.h"
 #include "world_fixture.h"
@@ -79,6 +80,19 @@ class RaycasterCompareTest : public test::WorldTest {
     Lcg lcg{7};
     for (uint32_t& cell : W().Lighting.Lightmap) cell = lcg.Next() & 0xFFFFFF;
   }
+  // Objects of every slot (retired, transparent, images), scale and distance, and lights of every kind.
+  void Furnish(uint32_t seed) {
+    Lcg lcg{seed};
+    W().Level.ObjectCount = 0;
+    constexpr int32_t kScales[] = {0, 65536, 32768, 16384, 98304, 200000, -65536, 1};
+    for (int32_t i = 0; i < kMaxObjects; ++i) {
+      test::AddObject(W(), static_cast<int32_t>(lcg.Next() % 2048), static_cast<int32_t>(lcg.Next() % 2048),
+                      lcg.Next() % 17, kScales[lcg.Next() % 8]);
+    }
+    test::AddBusyLighting(W());
+    W().Lighting.Slots[5].Type = static_cast<int32_t>(LightType::None);
+    W().Lighting.Slots[6].Flags &= ~kLightFlagShadows;
+  }
   // Renders with both renderers and returns the first difference; the frame starts from different garbage each time.
   std::string Compare(int32_t x, int32_t y, int32_t angle) {
     W().Player.X = x;
@@ -113,6 +127,12 @@ class RaycasterCompareTest : public test::WorldTest {
           if (i % 5 == 0) x &= ~63;
           if (i % 7 == 0) y &= ~63;
           int32_t angle = i % 11 == 0 ? 128 * (i % 4) : static_cast<int32_t>(lcg.Next() % 4096) - 2048;
+          // Now and then the flashlight is off, or a scene's camera looks elsewhere than the player.
+          W().Lighting.Settings.FlashlightOn = i % 9 == 4 ? 0 : 1;
+          W().Scene.Active = i % 13 == 6 ? 1 : 0;
+          W().Scene.CameraX = y;
+          W().Scene.CameraY = x;
+          W().Scene.CameraAngle = angle + 100;
           std::string difference = Compare(x, y, angle);
           ASSERT_EQ(difference, "") << "mode " << mode << " flash " << flash << " at " << x << "," << y << " angle "
                                     << angle;
@@ -130,6 +150,7 @@ TEST_F(RaycasterCompareTest, BuiltInLevelWithPanesDoorsAndPortals) {
   const Cell cells[] = {{25, 10, 8}, {26, 10, 8}, {12, 20, 8}, {13, 20, 8}, {31, 20, 10}, {7, 24, 6},
                         {8, 24, 5},  {20, 5, 8},  {20, 6, 6},  {3, 3, 10},  {16, 16, 8},  {0, 10, 8}};
   for (const Cell& c : cells) SetCell(W(), c.x, c.y, static_cast<uint8_t>(c.kind));
+  Furnish(3);
   CompareEverywhere(11, 150);
 }
 
@@ -145,6 +166,7 @@ TEST_F(RaycasterCompareTest, RandomGridsOfEveryKind) {
         SetCell(W(), x, y, kind);
       }
     }
+    Furnish(seed);
     CompareEverywhere(seed * 31, 60);
   }
 }
@@ -163,7 +185,25 @@ TEST_F(RaycasterCompareTest, ColumnTablesWithOtherRuns) {
     }
   }
   t.ColumnCosTable[200] -= 300;
+  Furnish(8);
   CompareEverywhere(5, 40);
+}
+
+// Viewpoints around the busy scene's own: every object and pane in view, the panes both in front of and behind
+// objects.
+TEST_F(RaycasterCompareTest, BusySceneWithSpritesGlassAndLights) {
+  test::BuildBusyScene(W());
+  for (uint32_t& cell : W().Lighting.Lightmap) cell |= 0xC0C0C0;  // bright enough for the lights to saturate
+  Lcg lcg{19};
+  for (int32_t mode : {0, 1, 2}) {
+    W().Lighting.Settings.Mode = mode;
+    for (int32_t i = 0; i < 40; ++i) {
+      int32_t x = test::kBusySceneX - 100 + static_cast<int32_t>(lcg.Next() % 500);
+      int32_t y = test::kBusySceneY - 150 + static_cast<int32_t>(lcg.Next() % 300);
+      int32_t angle = static_cast<int32_t>(lcg.Next() % 61) - 30;
+      ASSERT_EQ(Compare(x, y, angle), "") << "mode " << mode << " at " << x << "," << y << " angle " << angle;
+    }
+  }
 }
 
 TEST_F(RaycasterCompareTest, DifferenceFindsEveryKindOfFault) {

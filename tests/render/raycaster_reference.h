@@ -1,13 +1,12 @@
-// The first, plain column-by-column wall raycaster, kept for tests to compare reworked drawing loops against.
+// The first, plain column-by-column raycaster with plain sprite, glass and lighting passes, kept for tests to
+// compare reworked drawing loops against.
 #pragma once
 
 #include <algorithm>
 
 #include "app/world_state.h"
-#include "render/glass.h"
-#include "render/lighting.h"
+#include "reference_passes.h"
 #include "render/raycaster.h"
-#include "render/sprites.h"
 
 namespace tavik::reference {
 
@@ -105,9 +104,9 @@ inline void DrawSpan(uint32_t* pixel, const uint32_t* texColumn, int32_t rows, u
 }
 
 inline void FillPlanes(WorldState& w) {
-  ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
-  uint32_t upper = ApplyLight(w, w.Level.CeilingColour);
-  uint32_t lower = ApplyLight(w, w.Level.FloorColour);
+  reference::ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
+  uint32_t upper = reference::ApplyLight(w, w.Level.CeilingColour);
+  uint32_t lower = reference::ApplyLight(w, w.Level.FloorColour);
   if (w.Lighting.Settings.Mode == 0 && w.Weapons.MuzzleFlashTimer != 0) {
     upper += kMuzzleFlashBoost;
     lower += kMuzzleFlashBoost;
@@ -175,7 +174,7 @@ inline void RenderColumn(WorldState& w, int32_t column) {
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  ShadeAt(w, sampleX, sampleY, wall.Depth, side);
+  reference::ShadeAt(w, sampleX, sampleY, wall.Depth, side);
 
   uint32_t step = kTextureSpan / wall.Height;
   int32_t half = static_cast<int32_t>(wall.Height / 2);
@@ -186,10 +185,7 @@ inline void RenderColumn(WorldState& w, int32_t column) {
 
   // The shading path is chosen once per column so that the row loop stays free of branches.
   if (w.Lighting.Settings.Mode != 0) {
-    uint32_t r = static_cast<uint32_t>(w.Lighting.FactorR);
-    uint32_t g = static_cast<uint32_t>(w.Lighting.FactorG);
-    uint32_t b = static_cast<uint32_t>(w.Lighting.FactorB);
-    DrawSpan(pixel, texColumn, rows, texPos, step, [r, g, b](uint32_t texel) { return ScaleColour(texel, r, g, b); });
+    DrawSpan(pixel, texColumn, rows, texPos, step, [&w](uint32_t texel) { return reference::ApplyLight(w, texel); });
   } else if (wall.Depth >= kFogFlatDepth) {
     for (int32_t row = 0; row < rows; ++row, pixel += kScreenWidth) *pixel = kFogColour;
   } else {
@@ -221,9 +217,9 @@ inline void RenderView(WorldState& w) {
   SelectRenderCamera(w);
   FillPlanes(w);
   for (int32_t column = 0; column < kScreenWidth; ++column) RenderColumn(w, column);
-  RenderSprites(w, 1);
-  RenderGlass(w);
-  RenderSprites(w, 2);
+  reference::RenderSprites(w, 1);
+  reference::RenderGlass(w);
+  reference::RenderSprites(w, 2);
 }
 
 }  // namespace tavik::reference

@@ -194,10 +194,10 @@ TEST_F(RaycasterTest, GlassRecordsOnlyTheNearestPane) {
     EXPECT_EQ(b.GlassU[kCentre], c.u);
     EXPECT_EQ(b.GlassSide[kCentre], c.side);
   }
-  // The wall behind the panes is what the raycaster draws; the panes are the glass pass's.
+  // The wall behind the panes shows through the nearer pane only: texel (63, 63) of the glass, no glint there.
   Build({{6, 5, 8}, {7, 5, 8}, {9, 5, 1}});
   Look(320, 352, 0);
-  EXPECT_EQ(Pixel(kCentre, 120), Code(1, 63, 62));
+  EXPECT_EQ(Pixel(kCentre, 120), Half(Code(1, 63, 62)) + Half(Code(8, 63, 63)));
 }
 
 TEST_F(RaycasterTest, ColumnsWithoutGlassClearTheirGlassDepth) {
@@ -378,7 +378,8 @@ namespace {
 
 // Frames of the built-in level (with panes, a portal and an open door added) from a grid of viewpoints, hashed
 // together with the column records. The value was recorded from the first, plain column-by-column renderer; it
-// keeps any reworking of the drawing loops honest. Re-record it only for a deliberate change of the rules.
+// keeps any reworking of the drawing loops honest. Re-record it only for a deliberate change of the rules (last:
+// the glass pass began to draw the panes).
 TEST_F(RaycasterFrameTest, FramesMatchTheRecordedChecksum) {
   SetCell(W(), 25, 10, 8);
   SetCell(W(), 26, 10, 8);
@@ -414,7 +415,7 @@ TEST_F(RaycasterFrameTest, FramesMatchTheRecordedChecksum) {
       }
     }
   }
-  EXPECT_EQ(hash, 13917910625775268219ull) << hash;
+  EXPECT_EQ(hash, 15058094986723203338ull) << hash;
 }
 
 }  // namespace

@@ -56,5 +56,16 @@ TEST_F(ViewTablesTest, ColumnCosinesReadTheMaskedOffset) {
   }
 }
 
+// 2^30 / |entry|: one cell of travel along an axis, in 1/256 map units; an axis the ray runs across never steps.
+TEST_F(ViewTablesTest, DeltaTablesHoldTheRayLengthPerCell) {
+  EXPECT_EQ(T().CosDeltaTable[0], 16384);
+  EXPECT_EQ(T().CosDeltaTable[256], 16384);
+  EXPECT_EQ(T().CosDeltaTable[128], 0x3FFFFFFF);
+  EXPECT_EQ(T().SinDeltaTable[0], 0x3FFFFFFF);
+  EXPECT_EQ(T().SinDeltaTable[384], 16384);
+  EXPECT_EQ(T().CosDeltaTable[127], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(T().CosTable[127])));
+  EXPECT_EQ(T().SinDeltaTable[300], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(-T().SinTable[300])));
+}
+
 }  // namespace
 }  // namespace tavik

@@ -368,6 +368,43 @@ TEST_F(WeaponsTest, TimersRunDownEvenWithoutWeaponsAndStandStillWhileFrozen) {
   EXPECT_EQ(W().Player.DamageFlashTimer, 1);
 }
 
+TEST_F(WeaponsTest, FiredRoundsLightTheMuzzleAndABarrelLightsItsExplosion) {
+  struct Case {
+    Weapon weapon;
+    int32_t ammo;
+    bool muzzle;
+  } cases[] = {{Weapon::Pistol, 50, true},
+               {Weapon::Shotgun, 50, true},
+               {Weapon::Knife, 50, false},
+               {Weapon::Pistol, 0, false},
+               {Weapon::Shotgun, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weapon " << static_cast<int32_t>(c.weapon) << " ammo " << c.ammo);
+    Fresh();
+    GameplayBuilder b = Level();
+    const int32_t barrel = b.Barrel(kPx + 40, kPy + 10);
+    b.Start();
+    Wield(c.weapon);
+    W().Player.Ammo = c.ammo;
+    Tick(true);
+    const LightSource& muzzle = W().Lighting.Slots[kMuzzleLightSlot];
+    EXPECT_EQ((muzzle.Flags & kLightFlagOn) != 0, c.muzzle);
+    if (c.muzzle) {
+      EXPECT_EQ(muzzle.X, kPx);
+      EXPECT_EQ(muzzle.Y, kPy);
+    }
+    // The knife reaches the barrel too: every shot that is taken explodes it.
+    const bool exploded = W().Level.Objects[barrel].Sprite == 0;
+    EXPECT_EQ(exploded, c.muzzle || c.weapon == Weapon::Knife);
+    const LightSource& blast = W().Lighting.Slots[kExplosionLightSlot];
+    EXPECT_EQ((blast.Flags & kLightFlagOn) != 0, exploded);
+    if (exploded) {
+      EXPECT_EQ(blast.X, kPx + 40);
+      EXPECT_EQ(blast.Y, kPy + 10);
+    }
+  }
+}
+
 TEST_F(WeaponsTest, NoShotWithoutWeaponsOrWithoutOneInHand) {
   struct Case {
     int32_t enabled, mode;

@@ -1,0 +1,116 @@
+// Per-frame cost of the HUD over the 3D view: the view alone, the HUD alone, and the whole frame with every overlay on.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/world_state.h"
+#include "hud/overlay.h"
+#include "hud/status_bar.h"
+#include "hud/toast.h"
+#include "render/cp1251.h"
+#include "render/raycaster.h"
+#include "render/view_tables.h"
+#include "world/level.h"
+#include "world/textures.h"
+
+namespace tavik {
+namespace {
+
+struct Viewpoint {
+  int32_t X, Y, Angle;
+};
+
+// The render benchmark's tour, so the figures compare.
+constexpr Viewpoint kViewpoints[] = {
+    {160, 160, 0},    {96, 96, 64},    {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
+    {1352, 900, 200}, {600, 582, 384}, {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
+};
+constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
+
+constexpr Cp1251Text kToast("ВЗРЫВ БОЧКИ!");
+
+// Everything the HUD can show at once: debug HUD, minimap, toast, failed-load line, firing shotgun with its
+// flash, keys, the damage border; optionally the pause menu on top.
+WorldState& HudWorld(bool paused) {
+  static std::unique_ptr<WorldState> world = [] {
+    auto w = std::make_unique<WorldState>();
+    BuildViewTables(*w);
+    BuildDefaultTextures(*w);
+    BuildDefaultLevel(*w);
+    w->Screen.DebugHud = 1;
+    w->Screen.MinimapVisible = 1;
+    w->Transition.CannotLoadTimer = 1;
+    w->Weapons.CurrentWeapon = Weapon::Shotgun;
+    w->Weapons.MuzzleFlashTimer = 7;
+    w->Player.Keys = 2;
+    w->Player.Score = 12345;
+    w->Player.DamageFlashTimer = 6;
+    ShowToast(*w, kToast.c_str(), 1000, 0xFFA020);
+    return w;
+  }();
+  world->Screen.Paused = paused ? 1 : 0;
+  return *world;
+}
+
+void Place(WorldState& w, const Viewpoint& v) {
+  w.Player.X = v.X;
+  w.Player.Y = v.Y;
+  w.Player.Angle = v.Angle;
+}
+
+void DrawHud(WorldState& w) {
+  DrawInfoOverlay(w);
+  DrawStatusBar(w);
+  DrawPauseMenu(w);
+}
+
+// The 3D view alone on the same tour, as the baseline of the two below.
+void BM_ViewTour(benchmark::State& state) {
+  WorldState& w = HudWorld(false);
+  int32_t next = 0;
+  for (auto _ : state) {
+    Place(w, kViewpoints[next]);
+    RenderView(w);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    next = next + 1 == kViewpointCount ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_ViewTour)->Unit(benchmark::kMicrosecond);
+
+// The HUD over a finished view; the minimap's dot moves with the tour.
+void BM_HudOnly(benchmark::State& state) {
+  WorldState& w = HudWorld(state.range(0) != 0);
+  RenderView(w);
+  int32_t next = 0;
+  for (auto _ : state) {
+    Place(w, kViewpoints[next]);
+    DrawHud(w);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    next = next + 1 == kViewpointCount ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_HudOnly)->ArgName("paused")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole frame as it is composed, HUD and debug HUD on.
+void BM_FrameWithHudTour(benchmark::State& state) {
+  WorldState& w = HudWorld(state.range(0) != 0);
+  int32_t next = 0;
+  for (auto _ : state) {
+    Place(w, kViewpoints[next]);
+    RenderView(w);
+    DrawHud(w);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    next = next + 1 == kViewpointCount ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWithHudTour)->ArgName("paused")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tavik
+
+BENCHMARK_MAIN();
