@@ -125,7 +125,7 @@ TEST_F(SceneFlowTest, WhileASceneRunsTheWorldStandsStillAndMovementKeysDoNothing
   EXPECT_EQ(W().Message.Timer, 49);
 }
 
-TEST_F(SceneFlowTest, EnemiesAndWeaponsStandStillWhileASceneRuns) {
+TEST_F(SceneFlowTest, EnemiesAndWeaponsStandStillWhileASceneRunsButLightsAnimate) {
   test::GameplayBuilder builder(W());
   const int32_t enemy = builder.Enemy(400, 160);
   builder.Start();
@@ -136,6 +136,7 @@ TEST_F(SceneFlowTest, EnemiesAndWeaponsStandStillWhileASceneRuns) {
   ASSERT_EQ(S().Active, 1);
   const LevelObject before = W().Level.Objects[enemy];
   const int32_t state = W().Objects.State[enemy];
+  const uint32_t lightTick = W().Lighting.LightTick;
   W().Input.FireHeld = 1;
   for (int32_t i = 0; i < 30; ++i) Tick();
   EXPECT_EQ(W().Level.Objects[enemy].X, before.X);
@@ -143,6 +144,7 @@ TEST_F(SceneFlowTest, EnemiesAndWeaponsStandStillWhileASceneRuns) {
   EXPECT_EQ(W().Weapons.Cooldown, 10);
   EXPECT_EQ(W().Weapons.MuzzleFlashTimer, 5);
   EXPECT_EQ(W().Player.Health, 100) << "the enemy struck during the scene";
+  EXPECT_EQ(W().Lighting.LightTick, lightTick + 30) << "the lights stood still with the world";
   W().Input.FireHeld = 0;
   Tick(false, true);
   for (int32_t i = 0; i < 30; ++i) Tick();
