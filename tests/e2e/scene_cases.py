@@ -80,7 +80,8 @@ class SceneRun(run_tavik.Run):
         if after is not None:
             # The planes' top and bottom rows show again: no bars, and the scene's camera has become the player's.
             self.check_screenshot(after, CEILING, FLOOR)
-            bars = sum(1 for y in list(range(0, 6)) + list(range(234, 240)) for x in range(FRAME_WIDTH)
+            # Only left of the HUD's panels, which may have dark pixels of their own.
+            bars = sum(1 for y in list(range(0, 6)) + list(range(234, 240)) for x in run_tavik.SAMPLE_COLUMNS
                        if colour(after[54:], x, y) == 0)
             self.expect(bars == 0, f"after Tab {bars} pixels of the bar rows are still black")
         self.quit_with_menu()
