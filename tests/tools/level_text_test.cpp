@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,38 @@ TEST(LevelTextTest, Windows1251ConversionsMatchTheCodePage) {
   }
   EXPECT_FALSE(leveltext::ToWindows1251("ab\xC3", out, bad, codePoint));
   EXPECT_EQ(bad, 2u);
+}
+
+}  // namespace
+}  // namespace tavik::test
+
+namespace tavik::test {
+namespace {
+
+// The example in docs/level-format.md is a whole level that builds and that the engine accepts.
+TEST(LevelTextTest, TheDocumentedExampleBuildsAndLoads) {
+  std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/docs/level-format.md");
+  std::stringstream content;
+  content << in.rdbuf();
+  const std::string doc = content.str();
+  size_t section = doc.find("## A complete example");
+  ASSERT_NE(section, std::string::npos);
+  size_t start = doc.find("```\n", section);
+  ASSERT_NE(start, std::string::npos);
+  start += 4;
+  size_t end = doc.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  LevelModel m;
+  TextError error;
+  ASSERT_TRUE(leveltext::ParseLevelText(doc.substr(start, end - start), m, error))
+      << error.Line << ":" << error.Column << ": " << error.Message;
+  auto world = MakeWorld();
+  ScopedTempDir dir;
+  ASSERT_TRUE(WriteBytes(dir.Path() + "/example.dat", leveltext::Serialise(m)));
+  LoadReport report;
+  EXPECT_TRUE(ReadLevelFile(*world, (dir.Path() + "/example.dat").c_str(), -1, -1, 0, &report))
+      << LevelRefusalName(report.Reason) << " " << report.Index;
+  EXPECT_EQ(report.Version, 5);
 }
 
 }  // namespace

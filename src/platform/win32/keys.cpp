@@ -1,0 +1,14 @@
+// Win32 keys: the engine's key names are virtual-key codes already, polled with GetAsyncKeyState.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace tavik {
+
+// Only the top bit, "down now", counts; the low bit (pressed since the last call) would report presses twice.
+bool KeyIsDown(int32_t virtualKey) {
+  if (virtualKey <= 0 || virtualKey > 0xFE) return false;
+  return (static_cast<uint16_t>(GetAsyncKeyState(virtualKey)) & 0x8000u) != 0;
+}
+
+}  // namespace tavik

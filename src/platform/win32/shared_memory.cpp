@@ -1,0 +1,49 @@
+// Win32 shared memory and process watch for the preview link: the editor's named file mapping, a SYNCHRONIZE
+// handle on the editor process, and the interlocked exchange of the command word.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace tavik {
+
+PlatformHandle OpenSharedBlock(const char* name) {
+  if (name == nullptr || name[0] == 0) return 0;
+  // Read and write access, not inherited; the engine never creates the mapping itself.
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name);
+  return reinterpret_cast<PlatformHandle>(mapping);
+}
+
+// Windows refuses a view larger than the mapping, so a block shorter than size fails here and is never touched.
+void* MapSharedBlock(PlatformHandle block, uint32_t size) {
+  if (block == 0 || size == 0) return nullptr;
+  return MapViewOfFile(reinterpret_cast<HANDLE>(block), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, size);
+}
+
+void UnmapSharedBlock(void* view, uint32_t) {
+  if (view != nullptr) UnmapViewOfFile(view);
+}
+
+void CloseSharedBlock(PlatformHandle block) {
+  if (block != 0) CloseHandle(reinterpret_cast<HANDLE>(block));
+}
+
+PlatformHandle WatchProcess(uint32_t processId) {
+  if (processId == 0) return 0;
+  // The right to wait for the end and nothing else; the handle keeps the id from being reused while it is open.
+  return reinterpret_cast<PlatformHandle>(OpenProcess(SYNCHRONIZE, FALSE, processId));
+}
+
+bool ProcessHasEnded(PlatformHandle process) {
+  if (process == 0) return true;
+  return WaitForSingleObject(reinterpret_cast<HANDLE>(process), 0) == WAIT_OBJECT_0;
+}
+
+void CloseProcessWatch(PlatformHandle process) {
+  if (process != 0) CloseHandle(reinterpret_cast<HANDLE>(process));
+}
+
+uint32_t ExchangeSharedWord(uint32_t* word, uint32_t value) {
+  return static_cast<uint32_t>(InterlockedExchange(reinterpret_cast<volatile LONG*>(word), static_cast<LONG>(value)));
+}
+
+}  // namespace tavik

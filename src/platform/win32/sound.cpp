@@ -1,0 +1,16 @@
+// Win32 sound: PlaySoundA plays one WAV file asynchronously, replacing the previous one, silent when it is missing.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace tavik {
+
+void PlaySoundFile(const char* path, bool loop) {
+  if (path == nullptr || path[0] == 0) return;
+  DWORD flags = SND_FILENAME | SND_ASYNC | SND_NODEFAULT | (loop ? SND_LOOP : 0);
+  PlaySoundA(path, nullptr, flags);
+}
+
+void StopSound() { PlaySoundA(nullptr, nullptr, 0); }
+
+}  // namespace tavik
