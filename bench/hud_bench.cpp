@@ -11,22 +11,16 @@
 #include "render/cp1251.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
 
 namespace tavik {
 namespace {
 
-struct Viewpoint {
-  int32_t X, Y, Angle;
-};
-
-// The render benchmark's tour, so the figures compare.
-constexpr Viewpoint kViewpoints[] = {
-    {160, 160, 0},    {96, 96, 64},    {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
-    {1352, 900, 200}, {600, 582, 384}, {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
-};
-constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
+using bench::kViewpointCount;
+using bench::kViewpoints;
+using bench::Viewpoint;
 
 constexpr Cp1251Text kToast("ВЗРЫВ БОЧКИ!");
 

@@ -15,22 +15,16 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
 
 namespace tavik {
 namespace {
 
-struct Viewpoint {
-  int32_t X, Y, Angle;
-};
-
-// The viewpoints of render_bench, so that the two programs' figures can be set side by side.
-constexpr Viewpoint kViewpoints[] = {
-    {160, 160, 0},    {96, 96, 64},    {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
-    {1352, 900, 200}, {600, 582, 384}, {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
-};
-constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
+using bench::kViewpointCount;
+using bench::kViewpoints;
+using bench::Viewpoint;
 
 // The built-in level as an editor would send it, in one lighting mode.
 std::unique_ptr<WorldState> MakeScene(int32_t mode) {

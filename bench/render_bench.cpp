@@ -12,22 +12,16 @@
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "scene_builder.h"
+#include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
 
 namespace tavik {
 namespace {
 
-struct Viewpoint {
-  int32_t X, Y, Angle;
-};
-
-// Open halls, corners, faces a few units away (full-height columns), distant fog and every quadrant of angle.
-constexpr Viewpoint kViewpoints[] = {
-    {160, 160, 0},    {96, 96, 64},    {1240, 1000, 256}, {1600, 1800, 384}, {700, 1700, 128},
-    {1352, 900, 200}, {600, 582, 384}, {1000, 1600, 450}, {1900, 100, 320},  {300, 1400, 30},
-};
-constexpr int32_t kViewpointCount = sizeof(kViewpoints) / sizeof(kViewpoints[0]);
+using bench::kViewpointCount;
+using bench::kViewpoints;
+using bench::Viewpoint;
 
 // Around the busy scene's own viewpoint, so that all 32 objects and the 8 panes stay in view.
 constexpr Viewpoint kBusyViewpoints[] = {

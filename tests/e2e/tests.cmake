@@ -16,6 +16,15 @@ add_test(NAME e2e.driver_fails_on_a_program_that_exits_at_once
                  --case builtin)
 set_tests_properties(e2e.driver_fails_on_a_program_that_exits_at_once PROPERTIES WILL_FAIL TRUE TIMEOUT 60 LABELS e2e)
 
+# Scenes in the real engine: a level that starts its scene on load shows the letterbox until Tab.
+add_test(NAME e2e.scene_letterbox
+         COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/scene_cases.py --tavik $<TARGET_FILE:tavik>
+                 --case scene_letterbox)
+set_tests_properties(e2e.scene_letterbox PROPERTIES TIMEOUT 90 LABELS e2e)
+if(TAVIK_SANITIZE)
+  set_tests_properties(e2e.scene_letterbox PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
 # Gameplay on the real engine (tests/e2e/gameplay_cases.py, on run_tavik.py's runner): a door opened with E, a
 # barrel shot and gone.
 foreach(e2e_case door barrel)

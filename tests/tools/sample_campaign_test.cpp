@@ -44,6 +44,12 @@ TEST(SampleCampaignTest, EveryLevelIsCheckedInAsItsTextBuildsAndPassesTheChecker
     std::vector<uint8_t> built = leveltext::Serialise(model);
     EXPECT_EQ(std::string(built.begin(), built.end()), FileBytes(kRoot / "assets" / (name + ".dat")))
         << "assets/" << name << ".dat is not what levels/" << name << ".txt builds; build again and commit it";
+    // Its dump builds back to the same bytes, as for every valid level.
+    leveltext::LevelModel decoded;
+    ASSERT_TRUE(leveltext::DecodeLevelFile(built, decoded));
+    leveltext::LevelModel again;
+    ASSERT_TRUE(leveltext::ParseLevelText(leveltext::DumpLevelText(decoded), again, error)) << error.Message;
+    EXPECT_EQ(leveltext::Serialise(again), built);
     // The checker warns about an exit whose level is missing; the campaign has none.
     std::string dat = (kRoot / "assets" / (name + ".dat")).string();
     ToolRun run = RunTool(TAVIK_CHECK_PATH, "'" + dat + "'");

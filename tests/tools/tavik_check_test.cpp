@@ -6,31 +6,15 @@
 #include <vector>
 
 #include "level_file_builder.h"
+#include "tool_run.h"
 
 namespace tavik {
 namespace {
 
 using test::LevelFileBuilder;
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
 // Runs the tool in the working directory with its output and errors captured.
-ToolRun RunCheck(const std::string& arguments) {
-  std::string command = std::string("'") + TAVIK_CHECK_PATH + "' " + arguments + " 2>&1";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  // A normal exit puts the program's status in the second byte of the wait status.
-  run.status = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
-  return run;
-}
+test::ToolRun RunCheck(const std::string& arguments) { return test::RunTool(TAVIK_CHECK_PATH, arguments); }
 
 std::vector<uint8_t> Pack(uint16_t version, uint16_t count, int32_t textures, int32_t extra = 0) {
   std::vector<uint8_t> bytes = {'T',
@@ -61,9 +45,9 @@ TEST_F(TavikCheckTest, GoodFilesAreOkWithTheirCounts) {
   ASSERT_TRUE(b.WriteTo("levels/a.dat"));
   ASSERT_TRUE(LevelFileBuilder(1).WriteTo("old.dat"));
   ASSERT_TRUE(test::WriteBytes("pack.bin", Pack(1, 2, 2)));
-  ToolRun run = RunCheck("levels/a.dat old.dat pack.bin");
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out,
+  test::ToolRun run = RunCheck("levels/a.dat old.dat pack.bin");
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out,
             "levels/a.dat: ok (version 5, 2 objects, 0 exits, 2 events, 1 text, 1 light)\n"
             "old.dat: ok (version 1, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n"
             "pack.bin: ok (texture pack, version 1, 2 textures)\n");
@@ -75,9 +59,9 @@ TEST_F(TavikCheckTest, OneOfAKindIsSingular) {
   b.AddExit(3, 3, "one.dat");
   ASSERT_TRUE(b.WriteTo("one.dat"));
   ASSERT_TRUE(test::WriteBytes("one.bin", Pack(1, 1, 1)));
-  ToolRun run = RunCheck("one.dat one.bin");
-  EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out,
+  test::ToolRun run = RunCheck("one.dat one.bin");
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_EQ(run.Out,
             "one.dat: ok (version 5, 1 object, 1 exit, 0 events, 0 texts, 0 lights)\n"
             "one.bin: ok (texture pack, version 1, 1 texture)\n");
 }
@@ -111,13 +95,13 @@ TEST_F(TavikCheckTest, EachKindOfRefusalSaysWhy) {
     LevelFileBuilder b(5);
     c.apply(b);
     ASSERT_TRUE(b.WriteTo(c.file));
-    ToolRun run = RunCheck(c.file);
-    EXPECT_EQ(run.status, 1) << c.file;
-    EXPECT_EQ(run.out, std::string(c.line) + "\n");
+    test::ToolRun run = RunCheck(c.file);
+    EXPECT_EQ(run.Status, 1) << c.file;
+    EXPECT_EQ(run.Out, std::string(c.line) + "\n");
   }
-  ToolRun missing = RunCheck("nowhere.dat");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "nowhere.dat: rejected: the file cannot be opened\n");
+  test::ToolRun missing = RunCheck("nowhere.dat");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Out, "nowhere.dat: rejected: the file cannot be opened\n");
 }
 
 TEST_F(TavikCheckTest, TexturePacksByThePackRules) {
@@ -134,12 +118,12 @@ TEST_F(TavikCheckTest, TexturePacksByThePackRules) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(test::WriteBytes("p.BIN", c.bytes));
-    ToolRun run = RunCheck("p.BIN");
-    EXPECT_EQ(run.status, 1) << c.reason;
-    EXPECT_EQ(run.out, std::string("p.BIN: rejected: ") + c.reason + "\n");
+    test::ToolRun run = RunCheck("p.BIN");
+    EXPECT_EQ(run.Status, 1) << c.reason;
+    EXPECT_EQ(run.Out, std::string("p.BIN: rejected: ") + c.reason + "\n");
   }
   ASSERT_TRUE(test::WriteBytes("full.bin", Pack(1, 16, 16)));
-  EXPECT_EQ(RunCheck("full.bin").status, 0);
+  EXPECT_EQ(RunCheck("full.bin").Status, 0);
 }
 
 TEST_F(TavikCheckTest, WarnsAboutADestinationThatIsNotNextToTheFile) {
@@ -149,9 +133,9 @@ TEST_F(TavikCheckTest, WarnsAboutADestinationThatIsNotNextToTheFile) {
   ASSERT_TRUE(a.WriteTo("set/a.dat"));
   ASSERT_TRUE(LevelFileBuilder(3).WriteTo("set/c.dat"));
   ASSERT_TRUE(LevelFileBuilder(3).WriteTo("b.dat"));  // beside the working directory, not beside a.dat
-  ToolRun run = RunCheck("set/a.dat");
-  EXPECT_EQ(run.status, 0) << "a warning does not refuse";
-  EXPECT_EQ(run.out,
+  test::ToolRun run = RunCheck("set/a.dat");
+  EXPECT_EQ(run.Status, 0) << "a warning does not refuse";
+  EXPECT_EQ(run.Out,
             "set/a.dat: ok (version 3, 0 objects, 2 exits, 0 events, 0 texts, 0 lights)\n"
             "set/a.dat: warning: exit 0 leads to \"b.dat\", which is not next to this file\n");
 }
@@ -161,34 +145,34 @@ TEST_F(TavikCheckTest, ExitStatuses) {
   LevelFileBuilder bad(2);
   bad.Width = 31;
   ASSERT_TRUE(bad.WriteTo("bad.dat"));
-  ToolRun mixed = RunCheck("good.dat bad.dat good.dat");
-  EXPECT_EQ(mixed.status, 1);
-  EXPECT_EQ(mixed.out,
+  test::ToolRun mixed = RunCheck("good.dat bad.dat good.dat");
+  EXPECT_EQ(mixed.Status, 1);
+  EXPECT_EQ(mixed.Out,
             "good.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n"
             "bad.dat: rejected: width 31; a level is 32 cells wide\n"
             "good.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n");
 
-  ToolRun none = RunCheck("");
-  EXPECT_EQ(none.status, 2);
-  EXPECT_NE(none.out.find("usage:"), std::string::npos) << none.out;
-  ToolRun unknown = RunCheck("--fast good.dat");
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.out.find("unknown option --fast"), std::string::npos) << unknown.out;
-  EXPECT_EQ(unknown.out.find("good.dat: ok"), std::string::npos) << "a usage error checks nothing";
+  test::ToolRun none = RunCheck("");
+  EXPECT_EQ(none.Status, 2);
+  EXPECT_NE(none.Out.find("usage:"), std::string::npos) << none.Out;
+  test::ToolRun unknown = RunCheck("--fast good.dat");
+  EXPECT_EQ(unknown.Status, 2);
+  EXPECT_NE(unknown.Out.find("unknown option --fast"), std::string::npos) << unknown.Out;
+  EXPECT_EQ(unknown.Out.find("good.dat: ok"), std::string::npos) << "a usage error checks nothing";
 
-  ToolRun help = RunCheck("--help");
-  EXPECT_EQ(help.status, 0);
+  test::ToolRun help = RunCheck("--help");
+  EXPECT_EQ(help.Status, 0);
   for (const char* part :
        {"usage: tavik-check", "FILE: ok (version V, N objects, N exits, N events, N texts, N lights)",
         "FILE: rejected: REASON", "0 when every file is ok", "1 when any is rejected", "2 on a usage error"}) {
-    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    EXPECT_NE(help.Out.find(part), std::string::npos) << part;
   }
 
   // After "--" a name that starts with a dash is a file.
   ASSERT_TRUE(LevelFileBuilder(2).WriteTo("-odd.dat"));
-  ToolRun dashed = RunCheck("-- -odd.dat");
-  EXPECT_EQ(dashed.status, 0) << dashed.out;
-  EXPECT_EQ(dashed.out, "-odd.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n");
+  test::ToolRun dashed = RunCheck("-- -odd.dat");
+  EXPECT_EQ(dashed.Status, 0) << dashed.Out;
+  EXPECT_EQ(dashed.Out, "-odd.dat: ok (version 2, 0 objects, 0 exits, 0 events, 0 texts, 0 lights)\n");
 }
 
 // RunCheck decides every case above; it must report a status the tool never gives, the output before it, and a
@@ -203,11 +187,11 @@ TEST_F(TavikCheckTest, TheRunnerSeesFailureAndOutput) {
       {"--help >/dev/null; kill -KILL $$", -1, ""},
   };
   for (const Case& c : cases) {
-    ToolRun run = RunCheck(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments;
+    test::ToolRun run = RunCheck(c.arguments);
+    EXPECT_EQ(run.Status, c.status) << c.arguments;
     std::string end(c.outputEnd);
-    ASSERT_GE(run.out.size(), end.size()) << c.arguments;
-    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end) << c.arguments;
+    ASSERT_GE(run.Out.size(), end.size()) << c.arguments;
+    EXPECT_EQ(run.Out.substr(run.Out.size() - end.size()), end) << c.arguments;
   }
 }
 

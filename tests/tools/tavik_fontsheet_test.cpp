@@ -6,27 +6,12 @@
 #include <string>
 
 #include "level_file_builder.h"
+#include "tool_run.h"
 
 namespace tavik {
 namespace {
 
-struct SheetRun {
-  int status;
-  std::string out;
-};
-
-SheetRun RunSheet(const std::string& arguments) {
-  std::string command = std::string("'") + TAVIK_FONTSHEET_PATH + "' " + arguments + " 2>&1";
-  SheetRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
-  return run;
-}
+test::ToolRun RunSheet(const std::string& arguments) { return test::RunTool(TAVIK_FONTSHEET_PATH, arguments); }
 
 TEST(TavikFontsheetTest, UsageErrorsAndTheSheet) {
   test::ScopedTempDir dir;
@@ -46,9 +31,9 @@ TEST(TavikFontsheetTest, UsageErrorsAndTheSheet) {
       {"-- -dash.bmp", 0, "", "-dash.bmp"},
   };
   for (const Case& c : cases) {
-    SheetRun run = RunSheet(c.arguments);
-    EXPECT_EQ(run.status, c.status) << c.arguments;
-    EXPECT_EQ(run.out.rfind(c.outputStart, 0), 0u) << c.arguments << ": " << run.out;
+    test::ToolRun run = RunSheet(c.arguments);
+    EXPECT_EQ(run.Status, c.status) << c.arguments;
+    EXPECT_EQ(run.Out.rfind(c.outputStart, 0), 0u) << c.arguments << ": " << run.Out;
     if (c.written != nullptr) {
       EXPECT_GT(std::filesystem::file_size(c.written), 54u) << c.arguments;
     }

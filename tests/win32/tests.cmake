@@ -17,5 +17,6 @@ set_tests_properties(keys.key_map_check_fails_on_a_wrong_code PROPERTIES WILL_FA
 if(TARGET tavik_preview_client)
   add_executable(tavik_preview_frames ${CMAKE_CURRENT_LIST_DIR}/preview_frames.cpp)
   target_include_directories(tavik_preview_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/preview)
-  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core GTest::gtest)
+  # The headless backend after the core: the scene drawing the client pulls in refers to the sound calls.
+  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core tavik_platform_tool GTest::gtest)
 endif()

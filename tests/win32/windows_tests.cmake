@@ -92,7 +92,8 @@ if(TARGET tavik_preview_client)
   set(TAVIK_PREVIEW_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/preview)
   add_executable(tavik_preview_frames ${CMAKE_CURRENT_LIST_DIR}/preview_frames.cpp)
   target_include_directories(tavik_preview_frames PRIVATE ${TAVIK_PREVIEW_TEST_DIR})
-  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core GTest::gtest)
+  # The headless backend after the core: the scene drawing the client pulls in refers to the sound calls.
+  target_link_libraries(tavik_preview_frames PRIVATE tavik_preview_client tavik_core tavik_platform_tool GTest::gtest)
 
   add_executable(tavik_preview_tests ${TAVIK_PREVIEW_TEST_DIR}/link_edge_cases_test.cpp
                  ${TAVIK_PREVIEW_TEST_DIR}/preview_frame_test.cpp ${CMAKE_CURRENT_LIST_DIR}/preview_link_checks.cpp)

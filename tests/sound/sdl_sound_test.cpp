@@ -1,0 +1,175 @@
+// The SDL2_mixer sound backend on SDL's disk audio driver: what a played, stopped, looped, replaced, missing or
+// unreadable sound puts into the output file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A mono 16-bit WAV of a square wave: amplitude, frequency and length as given.
+void WriteTone(const fs::path& path, int16_t amplitude, int32_t hertz, int32_t milliseconds) {
+  constexpr uint32_t kRate = 22050;
+  const uint32_t samples = kRate * static_cast<uint32_t>(milliseconds) / 1000;
+  std::vector<int16_t> data(samples);
+  const uint32_t half = kRate / static_cast<uint32_t>(hertz) / 2;
+  for (uint32_t i = 0; i < samples; ++i) data[i] = (i / half) % 2 == 0 ? amplitude : static_cast<int16_t>(-amplitude);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(samples * 2));
+}
+
+// The disk driver writes the mixed output in real time as signed 16-bit samples; silence is 0.
+class SdlSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavik_sound_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    output = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    WriteTone(dir / "tone.wav", 12000, 441, 2000);
+    WriteTone(dir / "short.wav", 12000, 441, 100);
+  }
+  void TearDown() override {
+    sdl::CloseSound();
+    fs::remove_all(dir);
+  }
+  std::vector<int16_t> Samples() {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      samples[i] =
+          static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return samples;
+  }
+  static int32_t Loudest(const std::vector<int16_t>& samples, size_t from, size_t to) {
+    int32_t loudest = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i) loudest = std::max(loudest, std::abs(int32_t{samples[i]}));
+    return loudest;
+  }
+  std::string Path(const char* name) { return (dir / name).string(); }
+  fs::path dir;
+  fs::path output;
+};
+
+TEST_F(SdlSoundTest, APlayedSoundIsHeardAndAStopSilencesIt) {
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(300ms);
+  std::vector<int16_t> playing = Samples();
+  ASSERT_GT(playing.size(), 1000u) << "the disk driver wrote nothing";
+  EXPECT_GT(Loudest(playing, 0, playing.size()), 5000);
+  StopSound();
+  // What the device had already taken before the stop may still come out; anything after it must be silent.
+  const size_t atStop = Samples().size();
+  std::this_thread::sleep_for(300ms);
+  std::vector<int16_t> after = Samples();
+  ASSERT_GT(after.size(), atStop + 8192);
+  EXPECT_EQ(Loudest(after, atStop + 8192, after.size()), 0);
+}
+
+TEST_F(SdlSoundTest, ALoopedSoundStillPlaysAfterItsLength) {
+  // Control first: without the loop, the 100 ms tone is over well before 500 ms.
+  PlaySoundFile(Path("short.wav").c_str(), false);
+  std::this_thread::sleep_for(500ms);
+  std::vector<int16_t> once = Samples();
+  ASSERT_GT(once.size(), 20000u);
+  EXPECT_GT(Loudest(once, 0, once.size()), 5000);
+  EXPECT_EQ(Loudest(once, once.size() - 8000, once.size()), 0) << "the single sound was still playing";
+
+  PlaySoundFile(Path("short.wav").c_str(), true);
+  std::this_thread::sleep_for(500ms);
+  std::vector<int16_t> looped = Samples();
+  EXPECT_GT(Loudest(looped, looped.size() - 8000, looped.size()), 5000) << "the looped sound has stopped";
+}
+
+TEST_F(SdlSoundTest, ANewSoundReplacesThePlayingOne) {
+  WriteTone(dir / "quiet.wav", 2000, 441, 2000);
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(200ms);
+  PlaySoundFile(Path("quiet.wav").c_str(), false);
+  const size_t atSwitch = Samples().size();
+  std::this_thread::sleep_for(300ms);
+  std::vector<int16_t> after = Samples();
+  const int32_t loudest = Loudest(after, atSwitch + 8192, after.size());
+  EXPECT_GT(loudest, 1000) << "the new sound is not heard";
+  EXPECT_LT(loudest, 4000) << "the old sound still plays under the new one";
+}
+
+TEST_F(SdlSoundTest, BackslashesInThePathAreFolderSeparators) {
+  fs::create_directories(dir / "sounds");
+  WriteTone(dir / "sounds" / "tone.wav", 12000, 441, 1000);
+  PlaySoundFile((dir.string() + "\\sounds\\tone.wav").c_str(), false);
+  std::this_thread::sleep_for(300ms);
+  std::vector<int16_t> samples = Samples();
+  EXPECT_GT(Loudest(samples, 0, samples.size()), 5000);
+}
+
+TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
+  std::ofstream(dir / "bad.wav", std::ios::binary) << "RIFF\x10\x00\x00\x00WAVEjunkjunkjunk";
+  ASSERT_EQ(mkfifo(Path("pipe.wav").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder.wav");
+  // Nobody ever writes to the pipe: an open that waited for a writer would hang here for good.
+  const auto start = std::chrono::steady_clock::now();
+  for (const char* name : {"missing.wav", "bad.wav", "pipe.wav", "folder.wav", ""}) {
+    PlaySoundFile(Path(name).c_str(), true);
+  }
+  PlaySoundFile(nullptr, false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  std::this_thread::sleep_for(300ms);
+  std::vector<int16_t> samples = Samples();
+  EXPECT_EQ(Loudest(samples, 0, samples.size()), 0);
+  // A playing sound is stopped by a file that cannot be played, as by any new sound.
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(200ms);
+  PlaySoundFile(Path("pipe.wav").c_str(), false);
+  const size_t atSwitch = Samples().size();
+  std::this_thread::sleep_for(300ms);
+  samples = Samples();
+  EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
+}
+
+TEST_F(SdlSoundTest, TheSampleSoundsPlay) {
+  for (const char* name : {"chime.wav", "hum.wav", "whoosh.wav"}) {
+    SCOPED_TRACE(name);
+    const size_t before = Samples().size();
+    PlaySoundFile((std::string(TAVIK_SOURCE_DIR) + "/assets/sounds/" + name).c_str(), false);
+    std::this_thread::sleep_for(250ms);
+    std::vector<int16_t> samples = Samples();
+    EXPECT_GT(Loudest(samples, before, samples.size()), 3000);
+  }
+}
+
+}  // namespace
+}  // namespace tavik
