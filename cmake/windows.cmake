@@ -28,7 +28,8 @@ add_library(tavik_platform_win32 STATIC ${TAVIK_WIN32_SOURCES})
 target_link_libraries(tavik_platform_win32 PUBLIC tavik_platform_win32_files winmm gdi32 user32)
 
 # The tools: files and clocks, no window, keys or sound.
-add_library(tavik_platform_tool STATIC ${TAVIK_WIN32_DIR}/clock.cpp ${TAVIK_WIN32_DIR}/headless.cpp)
+add_library(tavik_platform_tool STATIC ${TAVIK_WIN32_DIR}/clock.cpp ${TAVIK_WIN32_DIR}/headless.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/headless/no_window.cpp)
 target_link_libraries(tavik_platform_tool PUBLIC tavik_platform_win32_files winmm)
 
 if(EXISTS ${TAVIK_WIN32_DIR}/entry.cpp)

@@ -42,37 +42,37 @@ int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
 int32_t LessDamage(int32_t health, int32_t damage) { return health - damage > 0 ? health - damage : 0; }
 
+// Each weapon's rounds per shot, hit, cooldown and muzzle-flash ticks, by Weapon value; a weapon that fires rounds
+// also lights its muzzle.
+struct WeaponSpec {
+  int32_t Rounds;
+  Shot Hit;
+  int32_t Cooldown;
+  int32_t FlashTicks;
+};
+constexpr WeaponSpec kWeaponSpecs[] = {
+    {0, {30, 64, 24}, 8, 3},          // knife
+    {1, {35, kNoTarget, 16}, 12, 5},  // pistol
+    {2, {70, kNoTarget, 32}, 22, 7},  // shotgun
+};
+
 // Spends the ammunition, sets the timers and lights the muzzle; false when too little ammunition was left.
 bool PrepareShot(WorldState& w, Shot& shot) {
   WeaponState& weapons = w.Weapons;
   PlayerState& p = w.Player;
-  switch (weapons.CurrentWeapon) {
-    case Weapon::Knife:
-      shot = {30, 64, 24};
-      weapons.Cooldown = 8;
-      weapons.MuzzleFlashTimer = 3;
-      return true;
-    case Weapon::Shotgun:
-      if (p.Ammo < 2) break;
-      p.Ammo -= 2;
-      shot = {70, kNoTarget, 32};
-      weapons.Cooldown = 22;
-      weapons.MuzzleFlashTimer = 7;
-      SpawnMuzzleLight(w, p.X, p.Y);
-      return true;
-    case Weapon::Pistol:
-      if (p.Ammo < 1) break;
-      p.Ammo -= 1;
-      shot = {35, kNoTarget, 16};
-      weapons.Cooldown = 12;
-      weapons.MuzzleFlashTimer = 5;
-      SpawnMuzzleLight(w, p.X, p.Y);
-      return true;
-    case Weapon::None:
-      return false;
+  const int32_t weapon = static_cast<int32_t>(weapons.CurrentWeapon);
+  if (weapon < 0 || weapon > static_cast<int32_t>(Weapon::Shotgun)) return false;
+  const WeaponSpec& spec = kWeaponSpecs[weapon];
+  if (spec.Rounds > 0 && p.Ammo < spec.Rounds) {
+    weapons.Cooldown = kNoAmmoCooldown;
+    return false;
   }
-  weapons.Cooldown = kNoAmmoCooldown;
-  return false;
+  p.Ammo -= spec.Rounds;
+  shot = spec.Hit;
+  weapons.Cooldown = spec.Cooldown;
+  weapons.MuzzleFlashTimer = spec.FlashTicks;
+  if (spec.Rounds > 0) SpawnMuzzleLight(w, p.X, p.Y);
+  return true;
 }
 
 // The object the shot hits: the nearest in front, within reach across the view and nearer than the wall; -1 none.

@@ -1,4 +1,4 @@
-// The headless backend of the command-line tools: a monotonic clock and no window, keys or sound.
+// The headless backend of the command-line tools on POSIX: a monotonic clock and the exit (no_window.cpp has the rest).
 #include <time.h>
 #include <unistd.h>
 
@@ -18,21 +18,6 @@ uint32_t MillisecondClock() { return static_cast<uint32_t>(ReadPerformanceCounte
 void SleepMilliseconds(uint32_t milliseconds) { usleep(milliseconds * 1000u); }
 void BeginFineTimer() {}
 void EndFineTimer() {}
-
-PlatformHandle CreateGameWindow(const char*, const char*, int32_t, int32_t, int32_t, int32_t) { return 0; }
-PlatformHandle AcquireDrawingContext(PlatformHandle) { return 0; }
-void ReleaseDrawingContext(PlatformHandle, PlatformHandle) {}
-bool TakeWindowMessage(WindowMessage& message) {
-  message = WindowMessage::None;
-  return false;
-}
-void PostQuit() {}
-PlatformHandle ForegroundWindow() { return 0; }
-bool KeyIsDown(int32_t) { return false; }
-void PresentPicture(PlatformHandle, const uint32_t*) {}
-
-void PlaySoundFile(const char*, bool) {}
-void StopSound() {}
 
 void ExitProcessWith(int32_t code) { std::_Exit(code); }
 

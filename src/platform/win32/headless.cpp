@@ -1,4 +1,4 @@
-// The Windows tools' backend beside files and clocks: no window, keys or sound.
+// The Windows tools' backend beside files and clocks: the exit (headless/no_window.cpp has no window, keys or sound).
 #include <windows.h>
 
 #include <cstdio>
@@ -6,21 +6,6 @@
 #include "platform/platform.h"
 
 namespace tavik {
-
-PlatformHandle CreateGameWindow(const char*, const char*, int32_t, int32_t, int32_t, int32_t) { return 0; }
-PlatformHandle AcquireDrawingContext(PlatformHandle) { return 0; }
-void ReleaseDrawingContext(PlatformHandle, PlatformHandle) {}
-bool TakeWindowMessage(WindowMessage& message) {
-  message = WindowMessage::None;
-  return false;
-}
-void PostQuit() {}
-PlatformHandle ForegroundWindow() { return 0; }
-bool KeyIsDown(int32_t) { return false; }
-void PresentPicture(PlatformHandle, const uint32_t*) {}
-
-void PlaySoundFile(const char*, bool) {}
-void StopSound() {}
 
 // ExitProcess skips the C runtime's exit handlers, so the tools' buffered output is flushed first.
 void ExitProcessWith(int32_t code) {
