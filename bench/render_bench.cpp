@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "app/world_state.h"
 #include "render/lighting.h"
@@ -157,9 +160,8 @@ void ReplayFrame(uint32_t* pixels, const RecordedFrame& f) {
   }
 }
 
-void BM_FloorTour(benchmark::State& state) {
-  WorldState& w = LevelWorld(static_cast<int32_t>(state.range(0)));
-  static RecordedFrame frames[kViewpointCount];
+// Records the tour's frames for the floor; false (and the benchmark skipped) when a replay is not RenderView's frame.
+bool RecordTour(benchmark::State& state, WorldState& w, RecordedFrame* frames) {
   for (int32_t i = 0; i < kViewpointCount; ++i) {
     Place(w, kViewpoints[i]);
     SelectRenderCamera(w);
@@ -171,9 +173,16 @@ void BM_FloorTour(benchmark::State& state) {
     ReplayFrame(replayed, frames[i]);
     if (!std::equal(replayed, replayed + kPixelCount, w.Frame.Pixels)) {
       state.SkipWithError("the replayed frame differs from RenderView's");
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+void BM_FloorTour(benchmark::State& state) {
+  WorldState& w = LevelWorld(static_cast<int32_t>(state.range(0)));
+  static RecordedFrame frames[kViewpointCount];
+  if (!RecordTour(state, w, frames)) return;
   int32_t next = 0;
   for (auto _ : state) {
     ReplayFrame(w.Frame.Pixels, frames[next]);
@@ -184,6 +193,55 @@ void BM_FloorTour(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FloorTour)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double>& v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The tour and its floor frame by frame, one after the other: on a shared machine whatever slows one slows the
+// other too, so their ratio holds steadier than the ratio of two benchmarks run a second apart.
+void BM_FloorRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  WorldState& w = LevelWorld(static_cast<int32_t>(state.range(0)));
+  static RecordedFrame frames[kViewpointCount];
+  if (!RecordTour(state, w, frames)) return;
+  std::vector<double> view, floor;
+  view.reserve(static_cast<size_t>(state.max_iterations));
+  floor.reserve(static_cast<size_t>(state.max_iterations));
+  int32_t next = 0;
+  for (auto _ : state) {
+    Place(w, kViewpoints[next]);
+    Clock::time_point start = Clock::now();
+    RenderView(w);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    Clock::time_point middle = Clock::now();
+    ReplayFrame(w.Frame.Pixels, frames[next]);
+    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
+    benchmark::ClobberMemory();
+    Clock::time_point end = Clock::now();
+    view.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+    floor.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+    next = next + 1 == kViewpointCount ? 0 : next + 1;
+  }
+  if (view.empty()) return;
+  // Medians of whole tours' sums, so that every viewpoint weighs as it does in the tours above.
+  std::vector<double> viewTours, floorTours;
+  for (size_t i = 0; i + kViewpointCount <= view.size(); i += kViewpointCount) {
+    viewTours.push_back(std::accumulate(view.begin() + static_cast<std::ptrdiff_t>(i),
+                                        view.begin() + static_cast<std::ptrdiff_t>(i + kViewpointCount), 0.0));
+    floorTours.push_back(std::accumulate(floor.begin() + static_cast<std::ptrdiff_t>(i),
+                                         floor.begin() + static_cast<std::ptrdiff_t>(i + kViewpointCount), 0.0));
+  }
+  if (viewTours.empty()) return;
+  double v = Median(viewTours) / kViewpointCount;
+  double f = Median(floorTours) / kViewpointCount;
+  state.counters["view_us"] = v;
+  state.counters["floor_us"] = f;
+  state.counters["ratio"] = v / f;
+}
+BENCHMARK(BM_FloorRatio)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderViewAt(benchmark::State& state) {
   WorldState& w = LevelWorld(0);
