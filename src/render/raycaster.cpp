@@ -144,25 +144,44 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
     glass = ProjectFace(cam, side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta), columnCos, side,
                         dirX, dirY);
   };
-  if (padded != nullptr) {
+  // The fast walk keeps the sums in 64 bits, which matches the wrapping 32-bit sums as long as they stay below
+  // 2^31: they do when 33 more steps on either axis would (no axis steps more than 33 times inside the ring). Rays
+  // within a hair of an axis, whose steps are huge, take the general walk.
+  constexpr int64_t kSumLimit = int64_t{1} << 31;
+  if (padded != nullptr && x.SideDist + 33 * int64_t{x.Delta} < kSumLimit &&
+      y.SideDist + 33 * int64_t{y.Delta} < kSumLimit) {
     const uint8_t* cell = padded + (cellY + 1) * kPaddedSize + cellX + 1;
-    const int32_t cellStepX = x.Step;
-    const int32_t cellStepY = y.Step * kPaddedSize;
+    const int64_t deltaX = x.Delta;
+    const int64_t deltaY = y.Delta;
+    const intptr_t cellStepX = x.Step;
+    const intptr_t cellStepY = y.Step * kPaddedSize;
+    int64_t sideX = x.SideDist;
+    int64_t sideY = y.SideDist;
+    int64_t glassDist = -1;
     for (;;) {
-      // Without branches: which axis steps next is too irregular for the branch predictor. The mask (all ones
-      // when x steps) is the sign of the 64-bit difference, one instruction shorter a step than a compare.
-      const int32_t alongX = static_cast<int32_t>((static_cast<int64_t>(x.SideDist) - y.SideDist) >> 63);
-      x.SideDist = WrapAdd(x.SideDist, x.Delta & alongX);
-      y.SideDist = WrapAdd(y.SideDist, y.Delta & ~alongX);
-      cell += (cellStepX & alongX) | (cellStepY & ~alongX);
+      // Without branches: which axis steps next is too irregular for the branch predictor. The mask is all ones
+      // when x steps.
+      const int64_t alongX = (sideX - sideY) >> 63;
+      sideX += deltaX & alongX;
+      sideY += deltaY & ~alongX;
+      cell += cellStepY + ((cellStepX - cellStepY) & alongX);
       kind = *cell;
       if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
-      side = alongX + 1;
+      side = static_cast<int32_t>(alongX) + 1;
       if (kind == static_cast<int32_t>(CellKind::Glass)) {
-        seeGlass();
+        if (glassDist < 0) {
+          glassSide = side;
+          glassDist = side == 0 ? sideX - deltaX : sideY - deltaY;
+        }
         continue;
       }
       if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
+    }
+    x.SideDist = static_cast<int32_t>(sideX);
+    y.SideDist = static_cast<int32_t>(sideY);
+    if (glassDist >= 0) {
+      glassSeen = true;
+      glass = ProjectFace(cam, static_cast<int32_t>(glassDist), columnCos, glassSide, dirX, dirY);
     }
     const int32_t offset = static_cast<int32_t>(cell - padded);
     cellX = offset % kPaddedSize - 1;
