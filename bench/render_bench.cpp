@@ -12,6 +12,7 @@
 
 #include "app/world_state.h"
 #include "render/lighting.h"
+#include "render/pixel_fill.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "scene_builder.h"
@@ -135,8 +136,8 @@ void ReplaySpan(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t last
 constexpr int32_t kReplayBand = 48;
 
 void ReplayFrame(uint32_t* pixels, const RecordedFrame& f) {
-  std::fill(pixels, pixels + kPixelCount / 2, f.Upper);
-  std::fill(pixels + kPixelCount / 2, pixels + kPixelCount, f.Lower);
+  FillPixels(pixels, kPixelCount / 2, f.Upper);
+  FillPixels(pixels + kPixelCount / 2, kPixelCount / 2, f.Lower);
   for (int32_t first = 0; first < kScreenHeight; first += kReplayBand) {
     int32_t last = first + kReplayBand - 1;
     for (int32_t i = 0; i < f.Count; ++i) {

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "render/lighting.h"
+#include "render/pixel_fill.h"
 
 namespace tavik {
 
 namespace {
 
 constexpr uint32_t kFogColour = 0x111111;
-constexpr int32_t kHorizonRow = 120;
 // Rows drawn together, span after span: the upper half of the frame, then the lower. The next span writes into
 // the cache lines of this one's rows, so they should still be cached; but rows are 1280 bytes apart, and a column
 // of them falls into a quarter of the sets of a 32 KB 8-way cache, 128 lines. Half a column fits, a whole one
@@ -82,14 +82,6 @@ void DrawSpanRows(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t la
   }
 }
 
-// A rectangle of one plane: columns Left..Right-1, rows Top..Bottom.
-struct PlaneRect {
-  int32_t Left;
-  int32_t Right;
-  int32_t Top;
-  int32_t Bottom;
-};
-
 // Cuts what the spans leave of one plane into rectangles, at most one per span. Seen from the plane's own edge of
 // the screen (row 0 for the upper plane, the last row for the lower), a span leaves a column of Depth rows, and
 // the rectangles are the horizontal strips of that skyline: a stack holds the strips still open, lowest first.
@@ -116,18 +108,18 @@ void CutSkyline(const WallSpan* spans, int32_t count, DepthOf depthOf, Emit emit
 }
 
 // Both planes' rectangles; returns how many.
-int32_t CutPlanes(const WallSpan* spans, int32_t count, PlaneRect* rects) {
+int32_t CutPlanes(const WallSpan* spans, int32_t count, uint32_t upper, uint32_t lower, PixelRect* rects) {
   int32_t n = 0;
   // Depths from depth0 to depth1 (exclusive) below row 0, or above the last row.
   CutSkyline(
       spans, count, [](const WallSpan& s) { return s.Top; },
       [&](int32_t left, int32_t right, int32_t depth0, int32_t depth1) {
-        rects[n++] = {left, right, depth0, depth1 - 1};
+        rects[n++] = {left, right, depth0, depth1 - 1, upper};
       });
   CutSkyline(
       spans, count, [](const WallSpan& s) { return kScreenHeight - 1 - s.Bottom; },
       [&](int32_t left, int32_t right, int32_t depth0, int32_t depth1) {
-        rects[n++] = {left, right, kScreenHeight - depth1, kScreenHeight - 1 - depth0};
+        rects[n++] = {left, right, kScreenHeight - depth1, kScreenHeight - 1 - depth0, lower};
       });
   return n;
 }
@@ -138,8 +130,8 @@ void DrawWallSpans(uint32_t* pixels, const WallSpan* spans, int32_t count, uint3
   // Each pixel is written once: the planes are cut into rectangles around the walls and filled row by row, and the
   // walls drawn beside them. Filling the planes whole and drawing the walls over them would move a good half of
   // the frame through the cache twice.
-  PlaneRect rects[2 * kScreenWidth];
-  int32_t rectCount = CutPlanes(spans, count, rects);
+  PixelRect rects[2 * kScreenWidth];
+  int32_t rectCount = CutPlanes(spans, count, upper, lower, rects);
   for (int32_t first = 0; first < kScreenHeight; first += kBlockRows) {
     int32_t last = std::min(first + kBlockRows - 1, kScreenHeight - 1);
     for (int32_t i = 0; i < count; ++i) {
@@ -147,15 +139,7 @@ void DrawWallSpans(uint32_t* pixels, const WallSpan* spans, int32_t count, uint3
       if (s.Top > last || s.Bottom < first) continue;
       DrawSpanRows(pixels, s, first, last);
     }
-    for (int32_t i = 0; i < rectCount; ++i) {
-      const PlaneRect& r = rects[i];
-      int32_t top = std::max(r.Top, first);
-      int32_t bottom = std::min(r.Bottom, last);
-      if (top > bottom) continue;
-      uint32_t colour = r.Top < kHorizonRow ? upper : lower;
-      uint32_t* row = pixels + top * kScreenWidth;
-      for (int32_t y = top; y <= bottom; ++y, row += kScreenWidth) std::fill(row + r.Left, row + r.Right, colour);
-    }
+    FillRects(pixels, rects, rectCount, first, last);
   }
 }
 
