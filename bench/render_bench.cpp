@@ -94,15 +94,17 @@ void BM_BusySceneTour(benchmark::State& state) {
 BENCHMARK(BM_BusySceneTour)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The floor: a frame's spans as RenderView cast them, drawn the simplest way with no ray work: both planes filled
-// whole, then each span's rows, one texel read and shade per row for all the columns that share the ray.
+// whole, then each span's rows, one texel read and shade per row for all the columns that share the ray. It uses
+// the engine's best means where they are not particular to the engine's way of drawing: the same fill, which
+// stores 32 bytes at a time where the processor can, and the same bands of rows.
 struct RecordedFrame {
   WallSpan Spans[kScreenWidth];
   int32_t Count;
   uint32_t Upper, Lower;
 };
 
-// Rows first..last of one span. Spans are drawn a band of rows at a time: a span's whole height would touch rows
-// 1280 bytes apart that fall into a few cache sets and evict each other before the next span reuses them.
+// Rows first..last of one span. Spans are drawn half a frame of rows at a time: a span's whole height would touch
+// rows 1280 bytes apart that fall into a few cache sets and evict each other before the next span reuses them.
 // The common run widths get loops of their own, as the compiler then writes each row with a few stores.
 template <int32_t kWidth, typename Shade>
 void ReplaySpanOf(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t last, Shade shade) {
@@ -133,7 +135,7 @@ void ReplaySpan(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t last
   }
 }
 
-constexpr int32_t kReplayBand = 48;
+constexpr int32_t kReplayBand = 120;
 
 void ReplayFrame(uint32_t* pixels, const RecordedFrame& f) {
   FillPixels(pixels, kPixelCount / 2, f.Upper);
@@ -241,6 +243,21 @@ void BM_FloorRatio(benchmark::State& state) {
   state.counters["view_us"] = v;
   state.counters["floor_us"] = f;
   state.counters["ratio"] = v / f;
+  // The quickest frame of each viewpoint, summed: what the machine gives when nothing else runs. Other work on
+  // the machine only ever adds time, and a memory-bound floor suffers most from it.
+  double quickestView = 0;
+  double quickestFloor = 0;
+  for (int32_t p = 0; p < kViewpointCount && static_cast<size_t>(p) < view.size(); ++p) {
+    double qv = view[static_cast<size_t>(p)];
+    double qf = floor[static_cast<size_t>(p)];
+    for (size_t i = static_cast<size_t>(p); i < view.size(); i += kViewpointCount) {
+      qv = std::min(qv, view[i]);
+      qf = std::min(qf, floor[i]);
+    }
+    quickestView += qv;
+    quickestFloor += qf;
+  }
+  state.counters["quickest_ratio"] = quickestView / quickestFloor;
 }
 BENCHMARK(BM_FloorRatio)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -239,7 +239,8 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  ShadeAt(w, sampleX, sampleY, wall.Depth, side);
+  // Unlit, ShadeAt would only set the factors to 256 again, as PlaneColours' call already did this frame.
+  if (w.Lighting.Settings.Mode != 0) ShadeAt(w, sampleX, sampleY, wall.Depth, side);
 
   span.Top = wall.Top;
   span.Bottom = wall.Bottom;
@@ -296,18 +297,23 @@ int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
     std::fill(ringed + (kPaddedSize - 1) * kPaddedSize, ringed + kPaddedSize * kPaddedSize, uint8_t{1});
     padded = ringed;
   }
-  int32_t count = 0;
-  for (int32_t column = 0; column < kScreenWidth;) {
-    WallSpan& span = spans[count++];
-    span.FirstColumn = column;
-    span.Columns = 1;
-    while (column + span.Columns < kScreenWidth &&
-           t.ColumnAngleTable[column + span.Columns] == t.ColumnAngleTable[column] &&
-           t.ColumnCosTable[column + span.Columns] == t.ColumnCosTable[column]) {
-      ++span.Columns;
-    }
-    CastRay(w, padded, column, span);
-    column += span.Columns;
+  // Where each run starts, found without branches: a loop that stopped at every run's end would guess wrong
+  // about a hundred times a frame. Every column writes its number at the current count, and only a run's first
+  // column moves the count on.
+  int32_t starts[kScreenWidth + 1];
+  starts[0] = 0;
+  int32_t count = 1;
+  for (int32_t column = 1; column < kScreenWidth; ++column) {
+    starts[count] = column;
+    count += static_cast<int32_t>(t.ColumnAngleTable[column] != t.ColumnAngleTable[column - 1]) |
+             static_cast<int32_t>(t.ColumnCosTable[column] != t.ColumnCosTable[column - 1]);
+  }
+  starts[count] = kScreenWidth;
+  for (int32_t i = 0; i < count; ++i) {
+    WallSpan& span = spans[i];
+    span.FirstColumn = starts[i];
+    span.Columns = starts[i + 1] - starts[i];
+    CastRay(w, padded, span.FirstColumn, span);
   }
   return count;
 }
