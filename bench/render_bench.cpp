@@ -197,69 +197,91 @@ void BM_FloorTour(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorTour)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-double Median(std::vector<double>& v) {
+double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
 }
 
-// The tour and its floor frame by frame, one after the other: on a shared machine whatever slows one slows the
-// other too, so their ratio holds steadier than the ratio of two benchmarks run a second apart.
-void BM_FloorRatio(benchmark::State& state) {
+// Two kinds of frame timed one after the other, frame by frame: on a shared machine whatever slows one slows the
+// other too, so their ratio holds steadier than the ratio of two benchmarks run a second apart. first and second
+// draw the frame of viewpoint n of their tours. Reports the first's and the second's median time per frame (over
+// whole tours, so that every viewpoint weighs as in the tours above), their ratio, and the ratio of the sums of
+// each viewpoint's quickest frames: what the machine gives when nothing else runs, as other work only ever adds.
+template <typename First, typename Second>
+void TimePairs(benchmark::State& state, int32_t viewpoints, First first, Second second, const char* firstName,
+               const char* secondName) {
   using Clock = std::chrono::steady_clock;
+  std::vector<double> times[2];
+  for (std::vector<double>& t : times) t.reserve(static_cast<size_t>(state.max_iterations));
+  int32_t next = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    first(next);
+    benchmark::ClobberMemory();
+    Clock::time_point middle = Clock::now();
+    second(next);
+    benchmark::ClobberMemory();
+    Clock::time_point end = Clock::now();
+    times[0].push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+    times[1].push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+    next = next + 1 == viewpoints ? 0 : next + 1;
+  }
+  const size_t tours = times[0].size() / static_cast<size_t>(viewpoints);
+  if (tours == 0) return;
+  double median[2];
+  double quickest[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    const std::vector<double>& t = times[k];
+    std::vector<double> sums(tours, 0.0);
+    quickest[k] = 0;
+    for (int32_t p = 0; p < viewpoints; ++p) {
+      double q = t[static_cast<size_t>(p)];
+      for (size_t tour = 0; tour < tours; ++tour) {
+        const double frame = t[tour * static_cast<size_t>(viewpoints) + static_cast<size_t>(p)];
+        sums[tour] += frame;
+        q = std::min(q, frame);
+      }
+      quickest[k] += q;
+    }
+    median[k] = Median(sums) / viewpoints;
+  }
+  state.counters[firstName] = median[0];
+  state.counters[secondName] = median[1];
+  state.counters["ratio"] = median[0] / median[1];
+  state.counters["quickest_ratio"] = quickest[0] / quickest[1];
+}
+
+// RenderView over its floor.
+void BM_FloorRatio(benchmark::State& state) {
   WorldState& w = LevelWorld(static_cast<int32_t>(state.range(0)));
   static RecordedFrame frames[kViewpointCount];
   if (!RecordTour(state, w, frames)) return;
-  std::vector<double> view, floor;
-  view.reserve(static_cast<size_t>(state.max_iterations));
-  floor.reserve(static_cast<size_t>(state.max_iterations));
-  int32_t next = 0;
-  for (auto _ : state) {
-    Place(w, kViewpoints[next]);
-    Clock::time_point start = Clock::now();
-    RenderView(w);
-    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
-    benchmark::ClobberMemory();
-    Clock::time_point middle = Clock::now();
-    ReplayFrame(w.Frame.Pixels, frames[next]);
-    benchmark::DoNotOptimize(w.Frame.Pixels[next]);
-    benchmark::ClobberMemory();
-    Clock::time_point end = Clock::now();
-    view.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
-    floor.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
-    next = next + 1 == kViewpointCount ? 0 : next + 1;
-  }
-  if (view.empty()) return;
-  // Medians of whole tours' sums, so that every viewpoint weighs as it does in the tours above.
-  std::vector<double> viewTours, floorTours;
-  for (size_t i = 0; i + kViewpointCount <= view.size(); i += kViewpointCount) {
-    viewTours.push_back(std::accumulate(view.begin() + static_cast<std::ptrdiff_t>(i),
-                                        view.begin() + static_cast<std::ptrdiff_t>(i + kViewpointCount), 0.0));
-    floorTours.push_back(std::accumulate(floor.begin() + static_cast<std::ptrdiff_t>(i),
-                                         floor.begin() + static_cast<std::ptrdiff_t>(i + kViewpointCount), 0.0));
-  }
-  if (viewTours.empty()) return;
-  double v = Median(viewTours) / kViewpointCount;
-  double f = Median(floorTours) / kViewpointCount;
-  state.counters["view_us"] = v;
-  state.counters["floor_us"] = f;
-  state.counters["ratio"] = v / f;
-  // The quickest frame of each viewpoint, summed: what the machine gives when nothing else runs. Other work on
-  // the machine only ever adds time, and a memory-bound floor suffers most from it.
-  double quickestView = 0;
-  double quickestFloor = 0;
-  for (int32_t p = 0; p < kViewpointCount && static_cast<size_t>(p) < view.size(); ++p) {
-    double qv = view[static_cast<size_t>(p)];
-    double qf = floor[static_cast<size_t>(p)];
-    for (size_t i = static_cast<size_t>(p); i < view.size(); i += kViewpointCount) {
-      qv = std::min(qv, view[i]);
-      qf = std::min(qf, floor[i]);
-    }
-    quickestView += qv;
-    quickestFloor += qf;
-  }
-  state.counters["quickest_ratio"] = quickestView / quickestFloor;
+  TimePairs(
+      state, kViewpointCount,
+      [&](int32_t n) {
+        Place(w, kViewpoints[n]);
+        RenderView(w);
+      },
+      [&](int32_t n) { ReplayFrame(w.Frame.Pixels, frames[n]); }, "view_us", "floor_us");
 }
 BENCHMARK(BM_FloorRatio)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The lit tours over the unlit tour, in the same pairs. The busy scene is not paired: it is another world, and
+// drawn in turn with the built-in level it takes half as long again as drawn on its own, even when each frame is
+// drawn once untimed first; a game only ever draws one world.
+void BM_TourRatio(benchmark::State& state) {
+  const int32_t mode = static_cast<int32_t>(state.range(0));
+  WorldState& w = LevelWorld(0);
+  auto frame = [&w](int32_t n, int32_t m) {
+    w.Lighting.Settings.Mode = m;
+    Place(w, kViewpoints[n]);
+    RenderView(w);
+  };
+  TimePairs(
+      state, kViewpointCount, [&](int32_t n) { frame(n, mode); }, [&](int32_t n) { frame(n, 0); }, "lit_us",
+      "unlit_us");
+}
+BENCHMARK(BM_TourRatio)->ArgName("mode")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderViewAt(benchmark::State& state) {
   WorldState& w = LevelWorld(0);

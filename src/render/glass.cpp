@@ -46,14 +46,34 @@ struct PaneRun {
   bool Fog;
 };
 
+// The rows of one run, kWidth columns wide (run.Width when 0). A run's rows are drawn down the column, as the
+// walls are: across a row, the runs' widths would pick a loop at random, which costs more than the pixels.
+template <int32_t kWidth>
+void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) {
+  const int32_t width = kWidth == 0 ? run.Width : kWidth;
+  const bool frameColumn = InFrame(run.U);
+  // The texture row a wall span would have reached on each row, the pane's mapping being a wall's.
+  uint32_t texPos = static_cast<uint32_t>(run.Top - kHorizon + run.Half) * run.Step;
+  for (int32_t r = run.Top; r <= run.Bottom; ++r, pixel += kScreenWidth, texPos += run.Step) {
+    const int32_t v = static_cast<int32_t>((texPos >> 16) & 127);
+    // The pane takes no light: it is shaded the unlit way in every lighting mode.
+    const uint32_t texel = run.Fog ? kFogColour : (texture[v * 128 + run.U] & run.Mask) >> run.Shift;
+    // The frame is opaque and keeps nothing of what lies behind; inside it, half of each and the glint. Chosen
+    // with masks rather than branches: the glints' bands and the frame's edges come and go from row to row.
+    const uint32_t pane = 0u - static_cast<uint32_t>(!(frameColumn || InFrame(v)));  // all ones inside the frame
+    const uint32_t glint = 0u - static_cast<uint32_t>(OnGlint(run.U, v));
+    const uint32_t keep = 0xFEFEFE & pane;
+    const uint32_t add = ((Half(texel) + (kGlint & glint)) & pane) | (texel & ~pane);
+    for (int32_t x = 0; x < width; ++x) pixel[x] = ((pixel[x] & keep) >> 1) + add;
+  }
+}
+
 }  // namespace
 
 void RenderGlass(WorldState& w) {
   const ColumnBuffers& columns = w.Columns;
   PaneRun runs[kScreenWidth];
   int32_t count = 0;
-  int32_t firstRow = kScreenHeight;
-  int32_t lastRow = -1;
   for (int32_t c = 0; c < kScreenWidth;) {
     const int32_t depth = columns.GlassDepth[c];
     if (depth == 0) {
@@ -75,31 +95,28 @@ void RenderGlass(WorldState& w) {
     run.Shift = (columns.GlassSide[c] == 1 ? 1u : 0u) + (depth >= kFogHalfDepth ? 1u : 0u);
     constexpr uint32_t kHalvingMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
     run.Mask = kHalvingMasks[run.Shift];
-    firstRow = std::min(firstRow, run.Top);
-    lastRow = std::max(lastRow, run.Bottom);
     c += run.Width;
   }
 
-  // Row by row: the frame and the texture are both stored by rows, and a pane reads what lies behind it.
   const uint32_t* texture = w.Textures.Slots[kGlassSlot].Texels;
-  for (int32_t r = firstRow; r <= lastRow; ++r) {
-    uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
-    for (int32_t i = 0; i < count; ++i) {
-      const PaneRun& run = runs[i];
-      if (r < run.Top || r > run.Bottom) continue;
-      // The texture row a wall span would have reached on this row, the pane's mapping being a wall's.
-      const int32_t v = static_cast<int32_t>(((static_cast<uint32_t>(r - kHorizon + run.Half) * run.Step) >> 16) & 127);
-      // The pane takes no light: it is shaded the unlit way in every lighting mode.
-      const uint32_t texel = run.Fog ? kFogColour : (texture[v * 128 + run.U] & run.Mask) >> run.Shift;
-      // The frame is opaque and keeps nothing of what lies behind; inside it, half of each and the glint.
-      uint32_t keep = 0xFEFEFE;
-      uint32_t add = Half(texel) + (OnGlint(run.U, v) ? kGlint : 0);
-      if (InFrame(run.U) || InFrame(v)) {
-        keep = 0;
-        add = texel;
-      }
-      uint32_t* pixel = row + run.X;
-      for (int32_t x = 0; x < run.Width; ++x) pixel[x] = ((pixel[x] & keep) >> 1) + add;
+  for (int32_t i = 0; i < count; ++i) {
+    const PaneRun& run = runs[i];
+    uint32_t* pixel = w.Frame.Pixels + run.Top * kScreenWidth + run.X;
+    switch (run.Width) {
+      case 1:
+        DrawPaneRows<1>(run, texture, pixel);
+        break;
+      case 2:
+        DrawPaneRows<2>(run, texture, pixel);
+        break;
+      case 3:
+        DrawPaneRows<3>(run, texture, pixel);
+        break;
+      case 4:
+        DrawPaneRows<4>(run, texture, pixel);
+        break;
+      default:
+        DrawPaneRows<0>(run, texture, pixel);
     }
   }
 }
