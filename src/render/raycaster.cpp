@@ -155,30 +155,34 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
     const int64_t deltaY = y.Delta;
     const intptr_t cellStepX = x.Step;
     const intptr_t cellStepY = y.Step * kPaddedSize;
+    const int64_t deltaSum = deltaX + deltaY;
+    const intptr_t cellStepDiff = cellStepX - cellStepY;
+    // The walk follows the gap between the two sums, x's less y's, which alone decides which axis steps next: a
+    // step of x adds x's delta to it, a step of y takes y's away. y's sum is x's less the gap.
     int64_t sideX = x.SideDist;
-    int64_t sideY = y.SideDist;
+    int64_t gap = sideX - y.SideDist;
     int64_t glassDist = -1;
     for (;;) {
       // Without branches: which axis steps next is too irregular for the branch predictor. The mask is all ones
       // when x steps.
-      const int64_t alongX = (sideX - sideY) >> 63;
+      const int64_t alongX = gap >> 63;
+      gap = (gap - deltaY) + (deltaSum & alongX);
       sideX += deltaX & alongX;
-      sideY += deltaY & ~alongX;
-      cell += cellStepY + ((cellStepX - cellStepY) & alongX);
+      cell += cellStepY + (cellStepDiff & alongX);
       kind = *cell;
       if (kind == static_cast<int32_t>(CellKind::Empty)) continue;
       side = static_cast<int32_t>(alongX) + 1;
       if (kind == static_cast<int32_t>(CellKind::Glass)) {
         if (glassDist < 0) {
           glassSide = side;
-          glassDist = side == 0 ? sideX - deltaX : sideY - deltaY;
+          glassDist = side == 0 ? sideX - deltaX : sideX - gap - deltaY;
         }
         continue;
       }
       if (kind != static_cast<int32_t>(CellKind::DoorOpen)) break;
     }
     x.SideDist = static_cast<int32_t>(sideX);
-    y.SideDist = static_cast<int32_t>(sideY);
+    y.SideDist = static_cast<int32_t>(sideX - gap);
     if (glassDist >= 0) {
       glassSeen = true;
       glass = ProjectFace(cam, static_cast<int32_t>(glassDist), columnCos, glassSide, dirX, dirY);
