@@ -49,6 +49,13 @@ struct ColourScaler {
     lanes = _mm_srli_epi16(_mm_mullo_epi16(lanes, Factors), 8);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
   }
+  // Four colours at once.
+  __m128i Quad(__m128i colours) const {
+    const __m128i factors = _mm_unpacklo_epi64(Factors, Factors);
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(colours, _mm_setzero_si128()), factors), 8);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(colours, _mm_setzero_si128()), factors), 8);
+    return _mm_packus_epi16(low, high);
+  }
 };
 #else
 struct ColourScaler {

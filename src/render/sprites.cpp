@@ -56,6 +56,26 @@ Billboard Project(const WorldState& w, const LevelObject& object, int32_t rotCos
   return b;
 }
 
+// The unlit shadings of a sprite: a texel at a time, and four at a time where the processor has the lanes.
+struct Unshaded {
+  uint32_t operator()(uint32_t texel) const { return texel; }
+#if defined(__SSE2__)
+  __m128i Quad(__m128i texels) const { return texels; }
+#endif
+};
+struct HalfFog {
+  uint32_t operator()(uint32_t texel) const { return (texel & 0xFEFEFE) >> 1; }
+#if defined(__SSE2__)
+  __m128i Quad(__m128i texels) const { return _mm_srli_epi32(_mm_and_si128(texels, _mm_set1_epi32(0xFEFEFE)), 1); }
+#endif
+};
+struct FlatFog {
+  uint32_t operator()(uint32_t) const { return kFogColour; }
+#if defined(__SSE2__)
+  __m128i Quad(__m128i) const { return _mm_set1_epi32(static_cast<int32_t>(kFogColour)); }
+#endif
+};
+
 // Whether column c of a sprite at depth belongs to this pass and is not hidden by the wall.
 inline bool ColumnShows(const ColumnBuffers& columns, int32_t c, int32_t depth, int32_t pass) {
   int32_t glass = columns.GlassDepth[c];
@@ -93,7 +113,27 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int3
     const uint32_t* texRow = texels + (((texPos >> 16) & 127) << 7);
     uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
     for (int32_t run = 0; run < runs; ++run) {
-      for (int32_t c = runStart[run]; c < runEnd[run]; ++c) {
+      int32_t c = runStart[run];
+#if defined(__SSE2__)
+      // Four pixels at a time: inside a sprite and in its transparent margins all four agree, and only groups
+      // across its outline keep part of what lies behind.
+      const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kTransparent));
+      for (; c + 4 <= runEnd[run]; c += 4) {
+        const __m128i quad =
+            _mm_setr_epi32(static_cast<int32_t>(texRow[u[c]]), static_cast<int32_t>(texRow[u[c + 1]]),
+                           static_cast<int32_t>(texRow[u[c + 2]]), static_cast<int32_t>(texRow[u[c + 3]]));
+        const __m128i behind = _mm_cmpeq_epi32(quad, key);
+        const int32_t through = _mm_movemask_epi8(behind);
+        if (through == 0xFFFF) continue;
+        __m128i shown = shade.Quad(quad);
+        __m128i* target = reinterpret_cast<__m128i*>(row + c);
+        if (through != 0) {
+          shown = _mm_or_si128(_mm_and_si128(behind, _mm_loadu_si128(target)), _mm_andnot_si128(behind, shown));
+        }
+        _mm_storeu_si128(target, shown);
+      }
+#endif
+      for (; c < runEnd[run]; ++c) {
         uint32_t texel = texRow[u[c]];
         if (texel != kTransparent) row[c] = shade(texel);
       }
@@ -152,11 +192,11 @@ void RenderSprites(WorldState& w, int32_t pass) {
       uint32_t blue = static_cast<uint32_t>(w.Lighting.FactorB);
       DrawColumns(w, b, texels, pass, ColourScaler(red, green, blue));
     } else if (b.Depth >= kFogFlatDepth) {
-      DrawColumns(w, b, texels, pass, [](uint32_t) { return kFogColour; });
+      DrawColumns(w, b, texels, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
-      DrawColumns(w, b, texels, pass, [](uint32_t texel) { return (texel & 0xFEFEFE) >> 1; });
+      DrawColumns(w, b, texels, pass, HalfFog{});
     } else {
-      DrawColumns(w, b, texels, pass, [](uint32_t texel) { return texel; });
+      DrawColumns(w, b, texels, pass, Unshaded{});
     }
   }
 }
