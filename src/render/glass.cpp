@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavik {
 
 namespace {
@@ -64,6 +68,15 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
     const uint32_t glint = 0u - static_cast<uint32_t>(OnGlint(run.U, v));
     const uint32_t keep = 0xFEFEFE & pane;
     const uint32_t add = ((Half(texel) + (kGlint & glint)) & pane) | (texel & ~pane);
+#if defined(__SSE2__)
+    if constexpr (kWidth == 4) {
+      // The four pixels of the common run in one go.
+      __m128i* four = reinterpret_cast<__m128i*>(pixel);
+      const __m128i kept = _mm_and_si128(_mm_loadu_si128(four), _mm_set1_epi32(static_cast<int32_t>(keep)));
+      _mm_storeu_si128(four, _mm_add_epi32(_mm_srli_epi32(kept, 1), _mm_set1_epi32(static_cast<int32_t>(add))));
+      continue;
+    }
+#endif
     for (int32_t x = 0; x < width; ++x) pixel[x] = ((pixel[x] & keep) >> 1) + add;
   }
 }
