@@ -78,8 +78,8 @@ struct FaceHit {
   int32_t U;
 };
 
-FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos, int32_t side, int32_t dirX,
-                    int32_t dirY) {
+inline FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t columnCos, int32_t side, int32_t dirX,
+                           int32_t dirY) {
   FaceHit hit;
   hit.RayDist = rayDist;
   int32_t perp = static_cast<int32_t>((static_cast<int64_t>(rayDist) * columnCos) >> 16);
@@ -215,21 +215,31 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
   ColumnBuffers& columns = w.Columns;
-  int32_t end = column + span.Columns;
   // One loop for all the records: filled one array at a time, the short runs would each become a library call.
+  // Runs of up to four columns write four, a loop of fixed length: the rays are cast left to right, so the next
+  // ray writes its own records over what lands past this run, and a column's glass records count only where its
+  // GlassDepth is set.
+  const int32_t written = span.Columns <= 4 && column + 4 <= kScreenWidth ? 4 : span.Columns;
   const int32_t glassDepth = glassSeen ? glass.Depth : 0;
-  for (int32_t c = column; c < end; ++c) {
-    columns.WallDepth[c] = wall.Depth;
-    columns.GlassDepth[c] = glassDepth;
-  }
-  if (glassSeen) {
-    for (int32_t c = column; c < end; ++c) {
-      columns.GlassTop[c] = glass.Top;
-      columns.GlassBottom[c] = glass.Bottom;
-      columns.GlassHeight[c] = static_cast<int32_t>(glass.Height);
-      columns.GlassU[c] = glass.U;
-      columns.GlassSide[c] = glassSide;
+  auto write = [&](int32_t count) {
+    for (int32_t c = column; c < column + count; ++c) {
+      columns.WallDepth[c] = wall.Depth;
+      columns.GlassDepth[c] = glassDepth;
     }
+    if (glassSeen) {
+      for (int32_t c = column; c < column + count; ++c) {
+        columns.GlassTop[c] = glass.Top;
+        columns.GlassBottom[c] = glass.Bottom;
+        columns.GlassHeight[c] = static_cast<int32_t>(glass.Height);
+        columns.GlassU[c] = glass.U;
+        columns.GlassSide[c] = glassSide;
+      }
+    }
+  };
+  if (written == 4) {
+    write(4);
+  } else {
+    write(written);
   }
 
   const Texture& texture =
