@@ -12,13 +12,6 @@ namespace {
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kMaxSightSteps = 65;
 
-// Factor of a surface at this distance: full up to 280 map units, falling linearly to 32/256 at 720.
-int32_t DistanceAttenuation(int32_t distance) {
-  if (distance <= 280) return 256;
-  if (distance >= 720) return 32;
-  return 256 - (distance - 280) * 224 / 440;
-}
-
 inline uint32_t Magnitude(int32_t value) {
   return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
 }
@@ -181,11 +174,7 @@ void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side
   l.FactorB = 256;
   if (l.Settings.Mode == 0) return;
 
-  uint32_t cellColour =
-      l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
-  l.SumR = (cellColour >> 16) & 0xFF;
-  l.SumG = (cellColour >> 8) & 0xFF;
-  l.SumB = cellColour & 0xFF;
+  TakeLightmapSums(l, x, y);
 
   if (l.Settings.Mode == 2) {
     for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
@@ -207,11 +196,7 @@ void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side
     }
   }
 
-  int32_t attenuation = DistanceAttenuation(distance);
-  if (side == 1) attenuation = attenuation * 192 >> 8;
-  l.FactorR = static_cast<int32_t>(std::min<uint32_t>(l.SumR, 256)) * attenuation >> 8;
-  l.FactorG = static_cast<int32_t>(std::min<uint32_t>(l.SumG, 256)) * attenuation >> 8;
-  l.FactorB = static_cast<int32_t>(std::min<uint32_t>(l.SumB, 256)) * attenuation >> 8;
+  AttenuateSums(l, distance, side);
 }
 
 uint32_t ApplyLight(const WorldState& w, uint32_t colour) {

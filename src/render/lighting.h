@@ -21,6 +21,35 @@ void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
 void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
+// The lightmap's part of ShadeAt, inline for the ray loop, where a call a ray costs more than the work.
+// Sums start from the lightmap colour of the cell holding (x, y).
+inline void TakeLightmapSums(LightingState& l, int32_t x, int32_t y) {
+  const uint32_t cellColour =
+      l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
+  l.SumR = (cellColour >> 16) & 0xFF;
+  l.SumG = (cellColour >> 8) & 0xFF;
+  l.SumB = cellColour & 0xFF;
+}
+// Factor of a surface at this distance: full up to 280 map units, falling linearly to 32/256 at 720.
+inline int32_t DistanceAttenuation(int32_t distance) {
+  if (distance <= 280) return 256;
+  if (distance >= 720) return 32;
+  return 256 - (distance - 280) * 224 / 440;
+}
+// The factors from the sums, each capped at 256, for a surface at distance; side 1 faces get three quarters.
+inline void AttenuateSums(LightingState& l, int32_t distance, int32_t side) {
+  int32_t attenuation = DistanceAttenuation(distance);
+  if (side == 1) attenuation = attenuation * 192 >> 8;
+  l.FactorR = static_cast<int32_t>(l.SumR < 256 ? l.SumR : 256u) * attenuation >> 8;
+  l.FactorG = static_cast<int32_t>(l.SumG < 256 ? l.SumG : 256u) * attenuation >> 8;
+  l.FactorB = static_cast<int32_t>(l.SumB < 256 ? l.SumB : 256u) * attenuation >> 8;
+}
+// ShadeAt in lighting mode 1, where the lightmap is all the light there is.
+inline void ShadeAtFromLightmap(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
+  TakeLightmapSums(w.Lighting, x, y);
+  AttenuateSums(w.Lighting, distance, side);
+}
+
 // The pieces ShadeAt is made of, for tests and tools.
 uint32_t ApproxDistance(int32_t dx, int32_t dy);  // octagonal estimate of the length of (dx, dy)
 // True when the segment passes through open cells only; any end outside 0..2047 sees nothing.
