@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/glass.h"
 #include "render/lighting.h"
 #include "render/sprites.h"
@@ -282,6 +286,35 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   }
 }
 
+// The first column of each run of columns that share a ray, and kScreenWidth after the last; returns how many.
+int32_t FindRunStarts(const ViewTables& t, int32_t* starts) {
+  starts[0] = 0;
+  int32_t count = 1;
+  int32_t column = 1;
+#if defined(__SSE2__)
+  // Four columns at a time against their left neighbours: a mask of the ones that start a run, read off bit by bit.
+  for (; column + 4 <= kScreenWidth; column += 4) {
+    auto at = [](const int32_t* table, int32_t c) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + c));
+    };
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(at(t.ColumnAngleTable, column), at(t.ColumnAngleTable, column - 1)),
+                      _mm_cmpeq_epi32(at(t.ColumnCosTable, column), at(t.ColumnCosTable, column - 1)));
+    for (int32_t first = ~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15; first != 0; first &= first - 1) {
+      starts[count++] = column + __builtin_ctz(static_cast<uint32_t>(first));
+    }
+  }
+#endif
+  // Every column writes its number at the current count, and only a run's first column moves the count on.
+  for (; column < kScreenWidth; ++column) {
+    starts[count] = column;
+    count += static_cast<int32_t>(t.ColumnAngleTable[column] != t.ColumnAngleTable[column - 1]) |
+             static_cast<int32_t>(t.ColumnCosTable[column] != t.ColumnCosTable[column - 1]);
+  }
+  starts[count] = kScreenWidth;
+  return count;
+}
+
 }  // namespace
 
 void SelectRenderCamera(WorldState& w) {
@@ -317,17 +350,9 @@ int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
     padded = ringed;
   }
   // Where each run starts, found without branches: a loop that stopped at every run's end would guess wrong
-  // about a hundred times a frame. Every column writes its number at the current count, and only a run's first
-  // column moves the count on.
+  // about a hundred times a frame.
   int32_t starts[kScreenWidth + 1];
-  starts[0] = 0;
-  int32_t count = 1;
-  for (int32_t column = 1; column < kScreenWidth; ++column) {
-    starts[count] = column;
-    count += static_cast<int32_t>(t.ColumnAngleTable[column] != t.ColumnAngleTable[column - 1]) |
-             static_cast<int32_t>(t.ColumnCosTable[column] != t.ColumnCosTable[column - 1]);
-  }
-  starts[count] = kScreenWidth;
+  const int32_t count = FindRunStarts(t, starts);
   for (int32_t i = 0; i < count; ++i) {
     WallSpan& span = spans[i];
     span.FirstColumn = starts[i];
