@@ -85,6 +85,10 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
 
 void RenderGlass(WorldState& w) {
   const ColumnBuffers& columns = w.Columns;
+  // Most frames show no pane: one pass over the depths, four columns at a time, says so.
+  int32_t anyPane = 0;
+  for (int32_t c = 0; c < kScreenWidth; ++c) anyPane |= columns.GlassDepth[c];
+  if (anyPane == 0) return;
   PaneRun runs[kScreenWidth];
   int32_t count = 0;
   for (int32_t c = 0; c < kScreenWidth;) {
