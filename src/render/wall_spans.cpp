@@ -24,12 +24,40 @@ inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colo
   }
 }
 
+// The unlit shading of a wall: side and fog halvings.
+struct UnlitShade {
+  uint32_t Mask;
+  uint32_t Shift;
+  uint32_t operator()(uint32_t texel) const { return (texel & Mask) >> Shift; }
+#if defined(__SSE2__)
+  __m128i Quad(__m128i texels) const {
+    return _mm_srl_epi32(_mm_and_si128(texels, _mm_set1_epi32(static_cast<int32_t>(Mask))),
+                         _mm_cvtsi32_si128(static_cast<int32_t>(Shift)));
+  }
+#endif
+};
+
 // Rows of one span across width columns (kWidth of them when it is not 0); shade maps a texel to the pixel.
 template <int32_t kWidth, typename Shade>
 inline void DrawRowsOf(uint32_t* pixel, const uint32_t* texels, int32_t rows, int32_t width, uint32_t texPos,
                        uint32_t step, Shade shade) {
   if constexpr (kWidth != 0) width = kWidth;
-  for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth) {
+  int32_t r = 0;
+#if defined(__SSE2__)
+  if constexpr (kWidth == 4) {
+    // Four rows at a time: their four texels are shaded side by side, and each row stores its own lane.
+    auto texel = [texels](uint32_t position) { return static_cast<int32_t>(texels[((position >> 16) & 127) << 7]); };
+    for (; r + 4 <= rows; r += 4, pixel += 4 * kScreenWidth, texPos += 4 * step) {
+      const __m128i colours = shade.Quad(
+          _mm_setr_epi32(texel(texPos), texel(texPos + step), texel(texPos + 2 * step), texel(texPos + 3 * step)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_shuffle_epi32(colours, 0x00));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + kScreenWidth), _mm_shuffle_epi32(colours, 0x55));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 2 * kScreenWidth), _mm_shuffle_epi32(colours, 0xAA));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + 3 * kScreenWidth), _mm_shuffle_epi32(colours, 0xFF));
+    }
+  }
+#endif
+  for (; r < rows; ++r, pixel += kScreenWidth) {
     uint32_t colour = shade(texels[((texPos >> 16) & 127) << 7]);
     for (int32_t x = 0; x < width; ++x) pixel[x] = colour;
     texPos += step;
@@ -69,10 +97,7 @@ void DrawSpanRows(uint32_t* pixels, const WallSpan& s, int32_t first, int32_t la
       FillRows(pixel, rows, width, kFogColour);
       break;
     case SpanShade::Unlit: {
-      uint32_t mask = s.Mask;
-      uint32_t shift = s.Shift;
-      DrawRows(pixel, s.Texels, rows, width, texPos, s.Step,
-               [mask, shift](uint32_t texel) { return (texel & mask) >> shift; });
+      DrawRows(pixel, s.Texels, rows, width, texPos, s.Step, UnlitShade{s.Mask, s.Shift});
       break;
     }
     case SpanShade::Lit: {
