@@ -58,7 +58,61 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
   const bool frameColumn = InFrame(run.U);
   // The texture row a wall span would have reached on each row, the pane's mapping being a wall's.
   uint32_t texPos = static_cast<uint32_t>(run.Top - kHorizon + run.Half) * run.Step;
-  for (int32_t r = run.Top; r <= run.Bottom; ++r, pixel += kScreenWidth, texPos += run.Step) {
+  int32_t r = run.Top;
+#if defined(__SSE2__)
+  // Four rows at a time: their texels, frames and glints worked out side by side, then each row blended with the
+  // masks of its own lane.
+  auto splat = [](int32_t value) { return _mm_set1_epi32(value); };
+  const __m128i paneColumn = splat(frameColumn ? 0 : -1);
+  const __m128i u = splat(run.U);
+  for (; r + 4 <= run.Bottom + 1; r += 4, texPos += 4 * run.Step) {
+    int32_t v[4];
+    for (int32_t k = 0; k < 4; ++k) v[k] = static_cast<int32_t>(((texPos + k * run.Step) >> 16) & 127);
+    const __m128i rows = _mm_setr_epi32(v[0], v[1], v[2], v[3]);
+    __m128i texel = splat(static_cast<int32_t>(kFogColour));
+    if (!run.Fog) {
+      // The pane takes no light: it is shaded the unlit way in every lighting mode.
+      const __m128i texels = _mm_setr_epi32(
+          static_cast<int32_t>(texture[v[0] * 128 + run.U]), static_cast<int32_t>(texture[v[1] * 128 + run.U]),
+          static_cast<int32_t>(texture[v[2] * 128 + run.U]), static_cast<int32_t>(texture[v[3] * 128 + run.U]));
+      texel = _mm_srl_epi32(_mm_and_si128(texels, splat(static_cast<int32_t>(run.Mask))),
+                            _mm_cvtsi32_si128(static_cast<int32_t>(run.Shift)));
+    }
+    const __m128i frameRow =
+        _mm_or_si128(_mm_cmplt_epi32(rows, splat(kFrameWidth)), _mm_cmpgt_epi32(rows, splat(127 - kFrameWidth)));
+    const __m128i pane = _mm_andnot_si128(frameRow, paneColumn);
+    const __m128i band = _mm_and_si128(_mm_add_epi32(u, rows), splat(63));
+    const __m128i glint =
+        _mm_or_si128(_mm_cmplt_epi32(band, splat(4)),
+                     _mm_and_si128(_mm_cmpgt_epi32(band, splat(23)), _mm_cmplt_epi32(band, splat(28))));
+    const __m128i half = _mm_srli_epi32(_mm_and_si128(texel, splat(0xFEFEFE)), 1);
+    const __m128i inside = _mm_add_epi32(half, _mm_and_si128(glint, splat(static_cast<int32_t>(kGlint))));
+    const __m128i add = _mm_or_si128(_mm_and_si128(inside, pane), _mm_andnot_si128(pane, texel));
+    const __m128i keep = _mm_and_si128(pane, splat(0xFEFEFE));
+    if constexpr (kWidth == 4) {
+      auto blend = [&](int32_t k, __m128i keepRow, __m128i addRow) {
+        __m128i* four = reinterpret_cast<__m128i*>(pixel + k * kScreenWidth);
+        const __m128i kept = _mm_and_si128(_mm_loadu_si128(four), keepRow);
+        _mm_storeu_si128(four, _mm_add_epi32(_mm_srli_epi32(kept, 1), addRow));
+      };
+      blend(0, _mm_shuffle_epi32(keep, 0x00), _mm_shuffle_epi32(add, 0x00));
+      blend(1, _mm_shuffle_epi32(keep, 0x55), _mm_shuffle_epi32(add, 0x55));
+      blend(2, _mm_shuffle_epi32(keep, 0xAA), _mm_shuffle_epi32(add, 0xAA));
+      blend(3, _mm_shuffle_epi32(keep, 0xFF), _mm_shuffle_epi32(add, 0xFF));
+    } else {
+      alignas(16) uint32_t keeps[4];
+      alignas(16) uint32_t adds[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(keeps), keep);
+      _mm_store_si128(reinterpret_cast<__m128i*>(adds), add);
+      for (int32_t k = 0; k < 4; ++k) {
+        uint32_t* row = pixel + k * kScreenWidth;
+        for (int32_t x = 0; x < width; ++x) row[x] = ((row[x] & keeps[k]) >> 1) + adds[k];
+      }
+    }
+    pixel += 4 * kScreenWidth;
+  }
+#endif
+  for (; r <= run.Bottom; ++r, pixel += kScreenWidth, texPos += run.Step) {
     const int32_t v = static_cast<int32_t>((texPos >> 16) & 127);
     // The pane takes no light: it is shaded the unlit way in every lighting mode.
     const uint32_t texel = run.Fog ? kFogColour : (texture[v * 128 + run.U] & run.Mask) >> run.Shift;
@@ -68,15 +122,6 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
     const uint32_t glint = 0u - static_cast<uint32_t>(OnGlint(run.U, v));
     const uint32_t keep = 0xFEFEFE & pane;
     const uint32_t add = ((Half(texel) + (kGlint & glint)) & pane) | (texel & ~pane);
-#if defined(__SSE2__)
-    if constexpr (kWidth == 4) {
-      // The four pixels of the common run in one go.
-      __m128i* four = reinterpret_cast<__m128i*>(pixel);
-      const __m128i kept = _mm_and_si128(_mm_loadu_si128(four), _mm_set1_epi32(static_cast<int32_t>(keep)));
-      _mm_storeu_si128(four, _mm_add_epi32(_mm_srli_epi32(kept, 1), _mm_set1_epi32(static_cast<int32_t>(add))));
-      continue;
-    }
-#endif
     for (int32_t x = 0; x < width; ++x) pixel[x] = ((pixel[x] & keep) >> 1) + add;
   }
 }
