@@ -7,7 +7,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "render/glass.h"
 #include "render/lighting.h"
 #include "render/sprites.h"
 #include "render/wall_spans.h"
@@ -370,10 +369,7 @@ void RenderView(WorldState& w) {
   WallSpan spans[kScreenWidth];
   int32_t count = CastWallSpans(w, spans);
   DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
-  // Sprites behind glass first, then the panes blended over them, then what stands in front of the panes.
-  RenderSprites(w, 1);
-  RenderGlass(w);
-  RenderSprites(w, 2);
+  RenderSpritesAndPanes(w);
 }
 
 }  // namespace tavik

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "render/glass.h"
 #include "render/lighting.h"
 
 namespace tavik {
@@ -150,9 +151,20 @@ bool AnyColumnShows(const ColumnBuffers& columns, const Billboard& b, int32_t pa
 
 }  // namespace
 
-void RenderSprites(WorldState& w, int32_t pass) {
+namespace {
+
+// A frame's sprites, ordered and projected once for both passes: the objects still in the game and on the screen,
+// farthest first.
+struct SpriteFrame {
+  int32_t Count = 0;
+  int32_t Objects[kMaxObjects];
+  Billboard Boards[kMaxObjects];
+};
+
+void ProjectSprites(WorldState& w, SpriteFrame& frame) {
   LevelState& level = w.Level;
   const int32_t count = std::clamp(level.ObjectCount, 0, kMaxObjects);
+  frame.Count = 0;
   if (count == 0) return;
   uint32_t a = (512u - static_cast<uint32_t>(w.Camera.Angle)) & static_cast<uint32_t>(kAngleMask);
   int32_t rotCos = w.Tables.CosTable[a];
@@ -175,13 +187,22 @@ void RenderSprites(WorldState& w, int32_t pass) {
     order[gap] = entry;
   }
 
-  const int32_t mode = w.Lighting.Settings.Mode;
   for (int32_t i = 0; i < count; ++i) {
     const LevelObject& object = level.Objects[order[i]];
     // Slot 0 is what the game gives an object it retires (a taken pickup, a removed body): such objects are gone.
     if ((object.Sprite & 15) == 0) continue;
     Billboard b = Project(w, object, rotCos, rotSin);
     if (!b.Visible) continue;
+    frame.Objects[frame.Count] = order[i];
+    frame.Boards[frame.Count++] = b;
+  }
+}
+
+void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
+  const int32_t mode = w.Lighting.Settings.Mode;
+  for (int32_t i = 0; i < frame.Count; ++i) {
+    const LevelObject& object = w.Level.Objects[frame.Objects[i]];
+    const Billboard& b = frame.Boards[i];
     // The light costs more than a clipping test per column; a sprite this pass does not draw needs none.
     if (!AnyColumnShows(w.Columns, b, pass)) continue;
     const uint32_t* texels = w.Textures.Slots[object.Sprite & 15].Texels;
@@ -199,6 +220,23 @@ void RenderSprites(WorldState& w, int32_t pass) {
       DrawColumns(w, b, texels, pass, Unshaded{});
     }
   }
+}
+
+}  // namespace
+
+void RenderSprites(WorldState& w, int32_t pass) {
+  SpriteFrame frame;
+  ProjectSprites(w, frame);
+  DrawSpritePass(w, frame, pass);
+}
+
+void RenderSpritesAndPanes(WorldState& w) {
+  // The panes change neither the camera nor the objects: one projection serves both passes.
+  SpriteFrame frame;
+  ProjectSprites(w, frame);
+  DrawSpritePass(w, frame, 1);
+  RenderGlass(w);
+  DrawSpritePass(w, frame, 2);
 }
 
 }  // namespace tavik
