@@ -283,6 +283,38 @@ void BM_TourRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_TourRatio)->ArgName("mode")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The busy scene over the unlit tour, paired tour by tour rather than frame by frame: each world's tour is drawn
+// twice in a row and only the second time counts, so that each finds its own frame and textures in the caches.
+void BM_BusyRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  WorldState& level = LevelWorld(0);
+  WorldState& busy = BusyWorld(static_cast<int32_t>(state.range(0)));
+  auto tour = [](WorldState& w, const Viewpoint* viewpoints, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      Place(w, viewpoints[i]);
+      RenderView(w);
+      benchmark::ClobberMemory();
+    }
+  };
+  auto timedTour = [&](WorldState& w, const Viewpoint* viewpoints, int32_t count) {
+    tour(w, viewpoints, count);
+    Clock::time_point start = Clock::now();
+    tour(w, viewpoints, count);
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
+  };
+  std::vector<double> busyFrames, unlitFrames, ratios;
+  for (auto _ : state) {
+    busyFrames.push_back(timedTour(busy, kBusyViewpoints, kBusyViewpointCount));
+    unlitFrames.push_back(timedTour(level, kViewpoints, kViewpointCount));
+    ratios.push_back(busyFrames.back() / unlitFrames.back());
+  }
+  if (ratios.empty()) return;
+  state.counters["busy_us"] = Median(busyFrames);
+  state.counters["unlit_us"] = Median(unlitFrames);
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_BusyRatio)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderViewAt(benchmark::State& state) {
   WorldState& w = LevelWorld(0);
   Place(w, kViewpoints[state.range(0)]);
