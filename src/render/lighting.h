@@ -66,23 +66,25 @@ inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG,
 }
 
 // ScaleColour for the drawing loops, where it runs once per texel: the four channels multiplied side by side in
-// 16-bit lanes where the processor has them (255 * 256 still fits a lane, and the top byte's factor is 0).
+// 16-bit lanes where the processor has them (factors are at most 256, and the top byte's factor is 0).
 #if defined(__SSE2__)
 struct ColourScaler {
+  // Each channel sits in the high byte of its 16-bit lane, and the high half of the lane's product with the factor
+  // is (channel * factor) >> 8: no shift is needed after the multiply.
   __m128i Factors;
   ColourScaler(uint32_t factorR, uint32_t factorG, uint32_t factorB)
       : Factors(_mm_setr_epi16(static_cast<int16_t>(factorB), static_cast<int16_t>(factorG),
-                               static_cast<int16_t>(factorR), 0, 0, 0, 0, 0)) {}
+                               static_cast<int16_t>(factorR), 0, static_cast<int16_t>(factorB),
+                               static_cast<int16_t>(factorG), static_cast<int16_t>(factorR), 0)) {}
   uint32_t operator()(uint32_t colour) const {
-    __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(colour)), _mm_setzero_si128());
-    lanes = _mm_srli_epi16(_mm_mullo_epi16(lanes, Factors), 8);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+    const __m128i lanes = _mm_unpacklo_epi8(_mm_setzero_si128(), _mm_cvtsi32_si128(static_cast<int32_t>(colour)));
+    const __m128i scaled = _mm_mulhi_epu16(lanes, Factors);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(scaled, scaled)));
   }
   // Four colours at once.
   __m128i Quad(__m128i colours) const {
-    const __m128i factors = _mm_unpacklo_epi64(Factors, Factors);
-    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(colours, _mm_setzero_si128()), factors), 8);
-    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(colours, _mm_setzero_si128()), factors), 8);
+    const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(_mm_setzero_si128(), colours), Factors);
+    const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(_mm_setzero_si128(), colours), Factors);
     return _mm_packus_epi16(low, high);
   }
 };
