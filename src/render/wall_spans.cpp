@@ -19,6 +19,16 @@ constexpr uint32_t kFogColour = 0x111111;
 constexpr int32_t kBlockRows = 120;
 
 inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colour) {
+#if defined(__SSE2__)
+  if (width == 4) {
+    // Distant walls are fog, four columns a row in one store.
+    const __m128i four = _mm_set1_epi32(static_cast<int32_t>(colour));
+    for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), four);
+    }
+    return;
+  }
+#endif
   for (int32_t r = 0; r < rows; ++r, pixel += kScreenWidth) {
     for (int32_t x = 0; x < width; ++x) pixel[x] = colour;
   }
