@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/lighting.h"
+
 namespace tavik {
 
 namespace {
@@ -75,8 +77,7 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
       const __m128i texels = _mm_setr_epi32(
           static_cast<int32_t>(texture[v[0] * 128 + run.U]), static_cast<int32_t>(texture[v[1] * 128 + run.U]),
           static_cast<int32_t>(texture[v[2] * 128 + run.U]), static_cast<int32_t>(texture[v[3] * 128 + run.U]));
-      texel = _mm_srl_epi32(_mm_and_si128(texels, splat(static_cast<int32_t>(run.Mask))),
-                            _mm_cvtsi32_si128(static_cast<int32_t>(run.Shift)));
+      texel = UnlitShade{run.Mask, run.Shift}.Quad(texels);
     }
     const __m128i frameRow =
         _mm_or_si128(_mm_cmplt_epi32(rows, splat(kFrameWidth)), _mm_cmpgt_epi32(rows, splat(127 - kFrameWidth)));
@@ -115,7 +116,7 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
   for (; r <= run.Bottom; ++r, pixel += kScreenWidth, texPos += run.Step) {
     const int32_t v = static_cast<int32_t>((texPos >> 16) & 127);
     // The pane takes no light: it is shaded the unlit way in every lighting mode.
-    const uint32_t texel = run.Fog ? kFogColour : (texture[v * 128 + run.U] & run.Mask) >> run.Shift;
+    const uint32_t texel = run.Fog ? kFogColour : UnlitShade{run.Mask, run.Shift}(texture[v * 128 + run.U]);
     // The frame is opaque and keeps nothing of what lies behind; inside it, half of each and the glint. Chosen
     // with masks rather than branches: the glints' bands and the frame's edges come and go from row to row.
     const uint32_t pane = 0u - static_cast<uint32_t>(!(frameColumn || InFrame(v)));  // all ones inside the frame

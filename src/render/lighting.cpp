@@ -167,33 +167,24 @@ void AddLight(WorldState& w, uint32_t colour, uint32_t amount) {
 
 // A function of its arguments and the world alone: the renderer relies on that to light neighbouring columns that
 // share a ray with one call.
-void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
+void ShadeWithLights(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
   LightingState& l = w.Lighting;
-  l.FactorR = 256;
-  l.FactorG = 256;
-  l.FactorB = 256;
-  if (l.Settings.Mode == 0) return;
-
   TakeLightmapSums(l, x, y);
-
-  if (l.Settings.Mode == 2) {
-    for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
-      const LightSource& light = l.Slots[slot];
-      if ((light.Flags & kLightFlagOn) == 0 || light.Type == static_cast<int32_t>(LightType::None) ||
-          light.Radius <= 0) {
-        continue;
-      }
-      AddLight(w, light.Colour, LightContribution(w, light, x, y));
+  for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
+    const LightSource& light = l.Slots[slot];
+    if ((light.Flags & kLightFlagOn) == 0 || light.Type == static_cast<int32_t>(LightType::None) || light.Radius <= 0) {
+      continue;
     }
-    if (l.Settings.FlashlightOn != 0) {
-      // The viewer is the camera RenderView draws from: a playing scene's, else the player's.
-      bool scene = w.Scene.Active != 0;
-      int32_t viewX = scene ? w.Scene.CameraX : w.Player.X;
-      int32_t viewY = scene ? w.Scene.CameraY : w.Player.Y;
-      int32_t viewAngle = scene ? w.Scene.CameraAngle : w.Player.Angle;
-      uint32_t share = FlashlightShare(w, x, y, viewX, viewY, viewAngle);
-      if (share != 0 && LineOfSight(w, viewX, viewY, x, y)) AddLight(w, 0xFFFFFF, share);
-    }
+    AddLight(w, light.Colour, LightContribution(w, light, x, y));
+  }
+  if (l.Settings.FlashlightOn != 0) {
+    // The viewer is the camera RenderView draws from: a playing scene's, else the player's.
+    bool scene = w.Scene.Active != 0;
+    int32_t viewX = scene ? w.Scene.CameraX : w.Player.X;
+    int32_t viewY = scene ? w.Scene.CameraY : w.Player.Y;
+    int32_t viewAngle = scene ? w.Scene.CameraAngle : w.Player.Angle;
+    uint32_t share = FlashlightShare(w, x, y, viewX, viewY, viewAngle);
+    if (share != 0 && LineOfSight(w, viewX, viewY, x, y)) AddLight(w, 0xFFFFFF, share);
   }
 
   AttenuateSums(l, distance, side);

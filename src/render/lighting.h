@@ -17,12 +17,10 @@ void AnimateLights(WorldState& w);
 // Fill slot 14 (muzzle flash) and slot 15 (explosion) at a position in map units.
 void SpawnMuzzleLight(WorldState& w, int32_t x, int32_t y);
 void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
-// Sets the light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y.
-void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
-// The lightmap's part of ShadeAt, inline for the ray loop, where a call a ray costs more than the work.
-// Sums start from the lightmap colour of the cell holding (x, y).
+// The pieces of ShadeAt below, inline: the ray loop shades every ray, and a call a ray costs more than the
+// lightmap's work. Sums start from the lightmap colour of the cell holding (x, y).
 inline void TakeLightmapSums(LightingState& l, int32_t x, int32_t y) {
   const uint32_t cellColour =
       l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
@@ -44,10 +42,21 @@ inline void AttenuateSums(LightingState& l, int32_t distance, int32_t side) {
   l.FactorG = static_cast<int32_t>(l.SumG < 256 ? l.SumG : 256u) * attenuation >> 8;
   l.FactorB = static_cast<int32_t>(l.SumB < 256 ? l.SumB : 256u) * attenuation >> 8;
 }
-// ShadeAt in lighting mode 1, where the lightmap is all the light there is.
-inline void ShadeAtFromLightmap(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
-  TakeLightmapSums(w.Lighting, x, y);
-  AttenuateSums(w.Lighting, distance, side);
+// ShadeAt in lighting mode 2: the lightmap, the level's and spawned lights in sight, and the flashlight.
+void ShadeWithLights(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
+// Sets the light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y.
+// Unlit they are 256; with the lightmap alone (and any mode but 2) the lightmap is all the light there is.
+inline void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
+  LightingState& l = w.Lighting;
+  if (l.Settings.Mode == 0) {
+    l.FactorR = 256;
+    l.FactorG = 256;
+    l.FactorB = 256;
+    return;
+  }
+  if (l.Settings.Mode == 2) return ShadeWithLights(w, x, y, distance, side);
+  TakeLightmapSums(l, x, y);
+  AttenuateSums(l, distance, side);
 }
 
 // The pieces ShadeAt is made of, for tests and tools.
@@ -95,5 +104,19 @@ struct ColourScaler {
   uint32_t operator()(uint32_t colour) const { return ScaleColour(colour, R, G, B); }
 };
 #endif
+
+// The unlit shading of walls, panes and sprites: each halving of a face's side or of near fog masks off the low
+// bit of every channel and shifts. A texel at a time, and four at a time where the processor has the lanes.
+struct UnlitShade {
+  uint32_t Mask;
+  uint32_t Shift;
+  uint32_t operator()(uint32_t texel) const { return (texel & Mask) >> Shift; }
+#if defined(__SSE2__)
+  __m128i Quad(__m128i texels) const {
+    return _mm_srl_epi32(_mm_and_si128(texels, _mm_set1_epi32(static_cast<int32_t>(Mask))),
+                         _mm_cvtsi32_si128(static_cast<int32_t>(Shift)));
+  }
+#endif
+};
 
 }  // namespace tavik

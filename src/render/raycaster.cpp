@@ -256,13 +256,7 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  // Unlit, ShadeAt would only set the factors to 256 again, as PlaneColours' call already did this frame; with
-  // the lightmap alone it is worked out inline.
-  if (w.Lighting.Settings.Mode == 1) {
-    ShadeAtFromLightmap(w, sampleX, sampleY, wall.Depth, side);
-  } else if (w.Lighting.Settings.Mode != 0) {
-    ShadeAt(w, sampleX, sampleY, wall.Depth, side);
-  }
+  ShadeAt(w, sampleX, sampleY, wall.Depth, side);
 
   span.Top = wall.Top;
   span.Bottom = wall.Bottom;

@@ -57,17 +57,12 @@ Billboard Project(const WorldState& w, const LevelObject& object, int32_t rotCos
   return b;
 }
 
-// The unlit shadings of a sprite: a texel at a time, and four at a time where the processor has the lanes.
+// Sprites' own shadings beside UnlitShade: the texel as it is, and flat fog. A texel at a time, and four at a
+// time where the processor has the lanes.
 struct Unshaded {
   uint32_t operator()(uint32_t texel) const { return texel; }
 #if defined(__SSE2__)
   __m128i Quad(__m128i texels) const { return texels; }
-#endif
-};
-struct HalfFog {
-  uint32_t operator()(uint32_t texel) const { return (texel & 0xFEFEFE) >> 1; }
-#if defined(__SSE2__)
-  __m128i Quad(__m128i texels) const { return _mm_srli_epi32(_mm_and_si128(texels, _mm_set1_epi32(0xFEFEFE)), 1); }
 #endif
 };
 struct FlatFog {
@@ -215,7 +210,7 @@ void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
     } else if (b.Depth >= kFogFlatDepth) {
       DrawColumns(w, b, texels, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
-      DrawColumns(w, b, texels, pass, HalfFog{});
+      DrawColumns(w, b, texels, pass, UnlitShade{0xFEFEFE, 1});
     } else {
       DrawColumns(w, b, texels, pass, Unshaded{});
     }

@@ -34,19 +34,6 @@ inline void FillRows(uint32_t* pixel, int32_t rows, int32_t width, uint32_t colo
   }
 }
 
-// The unlit shading of a wall: side and fog halvings.
-struct UnlitShade {
-  uint32_t Mask;
-  uint32_t Shift;
-  uint32_t operator()(uint32_t texel) const { return (texel & Mask) >> Shift; }
-#if defined(__SSE2__)
-  __m128i Quad(__m128i texels) const {
-    return _mm_srl_epi32(_mm_and_si128(texels, _mm_set1_epi32(static_cast<int32_t>(Mask))),
-                         _mm_cvtsi32_si128(static_cast<int32_t>(Shift)));
-  }
-#endif
-};
-
 // Rows of one span across width columns (kWidth of them when it is not 0); shade maps a texel to the pixel.
 template <int32_t kWidth, typename Shade>
 inline void DrawRowsOf(uint32_t* pixel, const uint32_t* texels, int32_t rows, int32_t width, uint32_t texPos,
