@@ -142,6 +142,7 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
       std::memcpy(w.Textures.Slots[slot].Texels, block.Textures[slot], sizeof(w.Textures.Slots[slot].Texels));
     }
+    IndexOpaqueRows(w.Textures);
   }
 
   if (!InstallPreviewLighting(w, block)) return false;

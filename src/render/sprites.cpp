@@ -81,15 +81,21 @@ inline bool ColumnShows(const ColumnBuffers& columns, int32_t c, int32_t depth, 
 }
 
 // Drawn a row at a time: the texture and the frame are both stored by rows, and a column of either would touch a
-// cache line per pixel, lines that fall into few cache sets and evict each other.
+// cache line per pixel, lines that fall into few cache sets and evict each other. Of each row only the columns
+// whose texels lie within the texture row's opaque span are visited: the margins around a sprite are most of its
+// square and need neither a read nor a test.
 template <typename Shade>
-void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int32_t pass, Shade shade) {
+void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, const TextureRowSpan* spans, int32_t pass,
+                 Shade shade) {
   const ColumnBuffers& columns = w.Columns;
   // The runs of columns this pass draws and their texture columns, all decided before any texel is read.
   int32_t runStart[kScreenWidth];
   int32_t runEnd[kScreenWidth];
   uint8_t u[kScreenWidth];
+  // from[t]: the first column whose texture column is t or beyond (X1 + 1 when there is none); u rises with c.
+  int32_t from[kTextureSize + 1];
   int32_t runs = 0;
+  int32_t t = 0;
   bool open = false;
   for (int32_t c = b.X0; c <= b.X1; ++c) {
     bool shows = ColumnShows(columns, c, b.Depth, pass);
@@ -102,19 +108,26 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int3
       open = shows;
     }
     u[c] = static_cast<uint8_t>((static_cast<uint32_t>(c - b.Left) * b.Step >> 16) & 127);
+    for (; t <= u[c]; ++t) from[t] = c;
   }
   if (open) runEnd[runs++] = b.X1 + 1;
+  for (; t <= kTextureSize; ++t) from[t] = b.X1 + 1;
   uint32_t texPos = static_cast<uint32_t>(b.Y0 - b.Top) * b.Step;
   for (int32_t r = b.Y0; r <= b.Y1; ++r, texPos += b.Step) {
-    const uint32_t* texRow = texels + (((texPos >> 16) & 127) << 7);
+    const int32_t v = static_cast<int32_t>((texPos >> 16) & 127);
+    const int32_t opaqueFrom = from[spans[v].First];
+    const int32_t opaqueEnd = from[spans[v].End];
+    if (opaqueFrom >= opaqueEnd) continue;
+    const uint32_t* texRow = texels + (v << 7);
     uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
-    for (int32_t run = 0; run < runs; ++run) {
-      int32_t c = runStart[run];
+    for (int32_t run = 0; run < runs && runStart[run] < opaqueEnd; ++run) {
+      int32_t c = std::max(runStart[run], opaqueFrom);
+      const int32_t end = std::min(runEnd[run], opaqueEnd);
 #if defined(__SSE2__)
-      // Four pixels at a time: inside a sprite and in its transparent margins all four agree, and only groups
-      // across its outline keep part of what lies behind.
+      // Four pixels at a time: inside a sprite all four agree, and only groups across its outline keep part of
+      // what lies behind.
       const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kTransparent));
-      for (; c + 4 <= runEnd[run]; c += 4) {
+      for (; c + 4 <= end; c += 4) {
         const __m128i quad =
             _mm_setr_epi32(static_cast<int32_t>(texRow[u[c]]), static_cast<int32_t>(texRow[u[c + 1]]),
                            static_cast<int32_t>(texRow[u[c + 2]]), static_cast<int32_t>(texRow[u[c + 3]]));
@@ -129,7 +142,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, int3
         _mm_storeu_si128(target, shown);
       }
 #endif
-      for (; c < runEnd[run]; ++c) {
+      for (; c < end; ++c) {
         uint32_t texel = texRow[u[c]];
         if (texel != kTransparent) row[c] = shade(texel);
       }
@@ -201,18 +214,19 @@ void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
     // The light costs more than a clipping test per column; a sprite this pass does not draw needs none.
     if (!AnyColumnShows(w.Columns, b, pass)) continue;
     const uint32_t* texels = w.Textures.Slots[object.Sprite & 15].Texels;
+    const TextureRowSpan* spans = w.Textures.OpaqueRows[object.Sprite & 15];
     ShadeAt(w, object.X, object.Y, b.Depth, 0);
     if (mode != 0) {
       uint32_t red = static_cast<uint32_t>(w.Lighting.FactorR);
       uint32_t green = static_cast<uint32_t>(w.Lighting.FactorG);
       uint32_t blue = static_cast<uint32_t>(w.Lighting.FactorB);
-      DrawColumns(w, b, texels, pass, ColourScaler(red, green, blue));
+      DrawColumns(w, b, texels, spans, pass, ColourScaler(red, green, blue));
     } else if (b.Depth >= kFogFlatDepth) {
-      DrawColumns(w, b, texels, pass, FlatFog{});
+      DrawColumns(w, b, texels, spans, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
-      DrawColumns(w, b, texels, pass, UnlitShade{0xFEFEFE, 1});
+      DrawColumns(w, b, texels, spans, pass, UnlitShade{0xFEFEFE, 1});
     } else {
-      DrawColumns(w, b, texels, pass, Unshaded{});
+      DrawColumns(w, b, texels, spans, pass, Unshaded{});
     }
   }
 }

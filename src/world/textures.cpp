@@ -115,6 +115,7 @@ void BuildDefaultTextures(WorldState& w) {
   Generate(bank.Slots[8], Glass);
   Generate(bank.Slots[9], VeinedStone);
   Generate(bank.Portal, PortalRings);
+  IndexOpaqueRows(bank);
 }
 
 void BuildDefaultSprites(WorldState& w) {
@@ -125,6 +126,7 @@ void BuildDefaultSprites(WorldState& w) {
   Generate(bank.Slots[10], LampPost);
   Generate(bank.Slots[11], Barrel);
   Generate(bank.Slots[12], Pillar);
+  IndexOpaqueRows(bank);
 }
 
 bool LoadTexturePack(WorldState& w) {
@@ -139,7 +141,21 @@ bool LoadTexturePack(WorldState& w) {
                   (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
     }
   }
+  IndexOpaqueRows(w.Textures);
   return true;
+}
+
+void IndexOpaqueRows(TextureBank& bank) {
+  for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+    const uint32_t* texels = bank.Slots[slot].Texels;
+    for (int32_t v = 0; v < kTextureSize; ++v, texels += kTextureSize) {
+      int32_t first = 0;
+      while (first < kTextureSize && texels[first] == kKeyColour) ++first;
+      int32_t end = kTextureSize;
+      while (end > first && texels[end - 1] == kKeyColour) --end;
+      bank.OpaqueRows[slot][v] = {static_cast<uint8_t>(first), static_cast<uint8_t>(end)};
+    }
+  }
 }
 
 }  // namespace tavik

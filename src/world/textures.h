@@ -8,5 +8,7 @@ namespace tavik {
 void BuildDefaultTextures(WorldState& w);
 void BuildDefaultSprites(WorldState& w);
 bool LoadTexturePack(WorldState& w);
+// Works out every slot's OpaqueRows again from its texels; called wherever texels change.
+void IndexOpaqueRows(TextureBank& bank);
 
 }  // namespace tavik

@@ -110,9 +110,19 @@ struct Texture {
   uint32_t Texels[kTexelsPerTexture];
 };
 
+// Where the texels of one texture row that are not the key colour begin and end (End exclusive; First == End when
+// the whole row is see-through). The default spans the whole row, which is always safe to draw.
+struct TextureRowSpan {
+  uint8_t First = 0;
+  uint8_t End = kTextureSize;
+};
+
 struct TextureBank {
   Texture Slots[kTextureSlots] = {};
   Texture Portal = {};
+  // Derived from Slots by IndexOpaqueRows, which whoever changes a slot's texels calls: the sprite pass reads no
+  // texel outside these spans.
+  TextureRowSpan OpaqueRows[kTextureSlots][kTextureSize] = {};
 };
 
 // The texture pack is read here whole before any slot changes.

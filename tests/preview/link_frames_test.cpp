@@ -14,6 +14,7 @@
 #include "engine_session.h"
 #include "level_file_builder.h"
 #include "world/level_file.h"
+#include "world/textures.h"
 
 namespace tavik {
 namespace {
@@ -179,6 +180,7 @@ TEST(LinkFrames, TexturesAreTakenOnlyWhenTheGenerationChangesAndNeverThePortal) 
   ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
   auto taken = std::make_unique<WorldState>(*scene);
   for (int32_t slot = 0; slot < kTextureSlots; ++slot) taken->Textures.Slots[slot] = flat->Textures.Slots[slot];
+  IndexOpaqueRows(taken->Textures);
   test::DrawReferenceFrame(*taken, view);
   EXPECT_TRUE(test::FramesEqual(taken->Frame.Pixels, engine.Block().Frame));
   EXPECT_FALSE(test::FramesEqual(generated->Frame.Pixels, engine.Block().Frame));

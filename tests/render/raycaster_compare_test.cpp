@@ -1,7 +1,9 @@
 // The raycaster against the plain column-by-column renderer it replaced: whole frames and column records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +189,39 @@ TEST_F(RaycasterCompareTest, ColumnTablesWithOtherRuns) {
   t.ColumnCosTable[200] -= 300;
   Furnish(8);
   CompareEverywhere(5, 40);
+}
+
+// Sprites whose outline is ragged row by row: see-through rows, rows of one texel at either edge, holes inside a
+// row, and every scale, so that the sprite pass's opaque spans are tried against the plain per-texel test.
+TEST_F(RaycasterCompareTest, SpritesWithRaggedOutlines) {
+  BuildDefaultLevel(W());
+  Lcg lcg{23};
+  for (int32_t slot = 10; slot < kTextureSlots; ++slot) {
+    uint32_t* texels = W().Textures.Slots[slot].Texels;
+    for (int32_t v = 0; v < kTextureSize; ++v) {
+      uint32_t* row = texels + v * kTextureSize;
+      std::fill(row, row + kTextureSize, 0xFF00FFu);
+      int32_t first = static_cast<int32_t>(lcg.Next() % 128);
+      int32_t end = first + 1 + static_cast<int32_t>(lcg.Next() % static_cast<uint32_t>(128 - first));
+      switch (v % 6) {
+        case 0:
+          continue;
+        case 1:
+          first = v % 12 == 1 ? 0 : 127;
+          end = first + 1;
+          break;
+        default:
+          break;
+      }
+      for (int32_t u = first; u < end; ++u) row[u] = lcg.Next() % 5 == 0 ? 0xFF00FFu : 0x102030u * (u % 7 + 1);
+      row[first] = 0x405060;
+      row[end - 1] = 0x605040;
+    }
+  }
+  IndexOpaqueRows(W().Textures);
+  Furnish(12);
+  for (LevelObject& o : std::span(W().Level.Objects, W().Level.ObjectCount)) o.Sprite = 10 + o.Sprite % 6;
+  CompareEverywhere(41, 40);
 }
 
 // Viewpoints around the busy scene's own: every object and pane in view, the panes both in front of and behind

@@ -9,6 +9,7 @@
 #include "render/raycaster.h"
 #include "scene_builder.h"
 #include "world/level.h"
+#include "world/textures.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -34,7 +35,7 @@ class SpriteTest : public test::WorldTest {
         for (int32_t u = 0; u < kTextureSize; ++u) W().Textures.Slots[slot].Texels[v * 128 + u] = Code(slot, u, v);
       }
     }
-    test::FillTexture(W(), 1, 0x101010);
+    test::FillTexture(W(), 1, 0x101010);  // indexes the coded slots too
     W().Level.CeilingColour = kCeiling;
     W().Level.FloorColour = kFloor;
   }
@@ -203,6 +204,7 @@ TEST_F(SpriteTest, GlassBlendsOverSpritesBehindItAndNotOverThoseInFront) {
 TEST_F(SpriteTest, OnlyTheExactKeyColourIsTransparent) {
   Texture& t = W().Textures.Slots[12];
   for (int32_t i = 0; i < kTexelsPerTexture; ++i) t.Texels[i] = (i % 128) < 64 ? 0xFF00FF : 0xFF00FE;
+  IndexOpaqueRows(W().Textures);
   test::AddObject(W(), kEye + 64, kEye, 12);  // columns 41..279, the texture's left half on 41..160
   RenderView(W());
   for (int32_t row = 0; row < kScreenHeight; ++row) {

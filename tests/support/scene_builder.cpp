@@ -50,6 +50,7 @@ void SetLight(WorldState& w, int32_t slot, const LightSource& light) { w.Lightin
 
 void FillTexture(WorldState& w, int32_t slot, uint32_t colour) {
   std::fill(std::begin(w.Textures.Slots[slot].Texels), std::end(w.Textures.Slots[slot].Texels), colour);
+  IndexOpaqueRows(w.Textures);
 }
 
 void AddBusyLighting(WorldState& w) {

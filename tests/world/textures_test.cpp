@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -171,6 +172,40 @@ TEST_F(TexturesTest, EmptyAndTransparentSlots) {
   }
 }
 
+// Where each row's texels other than the exact key colour begin and end, for the built-in sprites and for rows
+// drawn by hand.
+TEST_F(TexturesTest, OpaqueRowSpans) {
+  struct Case {
+    int32_t slot, v, first, end;
+  } built[] = {
+      {1, 0, 0, 128},   {9, 127, 0, 128},   {13, 64, 128, 128}, {10, 15, 128, 128},  {10, 16, 48, 80},
+      {10, 43, 48, 80}, {10, 44, 60, 68},   {10, 120, 52, 76},  {10, 126, 128, 128}, {11, 70, 30, 99},
+      {11, 18, 64, 65}, {11, 17, 128, 128}, {12, 112, 44, 84},  {12, 60, 54, 74},    {12, 18, 64, 65},
+  };
+  auto check = [&](const Case& c) {
+    const TextureRowSpan span = W().Textures.OpaqueRows[c.slot][c.v];
+    EXPECT_EQ(span.First, c.first) << "slot " << c.slot << " row " << c.v;
+    EXPECT_EQ(span.End, c.end) << "slot " << c.slot << " row " << c.v;
+  };
+  for (const Case& c : built) check(c);
+
+  // Row 0 see-through but for its two end texels, row 1 one texel at the right edge, row 2 a near-key colour and
+  // row 3 the key colour with a top byte: neither of the last two is transparent.
+  uint32_t* texels = W().Textures.Slots[14].Texels;
+  texels[0] = 0x000000;
+  texels[127] = 0x000000;
+  texels[kTextureSize + 127] = 0xFFFFFF;
+  texels[2 * kTextureSize + 40] = 0xFF00FE;
+  texels[3 * kTextureSize + 90] = 0x01FF00FF;
+  IndexOpaqueRows(W().Textures);
+  const Case drawn[] = {{14, 0, 0, 128}, {14, 1, 127, 128}, {14, 2, 40, 41}, {14, 3, 90, 91}, {14, 4, 128, 128}};
+  for (const Case& c : drawn) check(c);
+  // A bank that was never indexed draws every texel.
+  auto fresh = std::make_unique<TextureBank>();
+  EXPECT_EQ(fresh->OpaqueRows[11][0].First, 0);
+  EXPECT_EQ(fresh->OpaqueRows[11][0].End, 128);
+}
+
 // A pack file in a fresh directory that the test works in; the working directory comes back afterwards.
 class TexturePackTest : public TexturesTest {
  protected:
@@ -261,6 +296,10 @@ TEST_F(TexturePackTest, AcceptedPacksReplaceOnlyTheirSlots) {
       }
     }
     EXPECT_TRUE(PortalUnchanged());
+    // The sprite spans follow the new texels: none of the pack's is the key colour.
+    auto reindexed = std::make_unique<TextureBank>(W().Textures);
+    IndexOpaqueRows(*reindexed);
+    EXPECT_EQ(std::memcmp(reindexed->OpaqueRows, W().Textures.OpaqueRows, sizeof(reindexed->OpaqueRows)), 0);
   }
   // The texels are read little-endian: bytes blue, green, red, 0.
   EXPECT_EQ(W().Textures.Slots[2].Texels[0x1234], 0x00031234u);
