@@ -1,7 +1,7 @@
 // Fuzz target: the texture pack loader on arbitrary bytes, served as the pack file on the test backend.
 //
 // A refused pack leaves every slot and the portal texture as the built-in bank has them; an accepted one replaces
-// exactly the first count slots with the file's texels and keeps the rest.
+// exactly the first count slots with the file's texels and keeps the rest, and the opaque row spans follow.
 #include <cstring>
 
 #include "fuzz_checks.h"
@@ -16,8 +16,12 @@ using namespace tavik;
 WorldState gWorld;
 TextureBank gBuiltIn;
 
+TextureBank gReindexed;
+
+// Back to the built-in bank, with its opaque row spans.
 void Restore(int32_t slots) {
   for (int32_t slot = 0; slot < slots; ++slot) gWorld.Textures.Slots[slot] = gBuiltIn.Slots[slot];
+  std::memcpy(gWorld.Textures.OpaqueRows, gBuiltIn.OpaqueRows, sizeof(gBuiltIn.OpaqueRows));
 }
 
 }  // namespace
@@ -59,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (std::memcmp(&gWorld.Textures.Portal, &gBuiltIn.Portal, sizeof(Texture)) != 0) {
     fuzz::Fail("pack", "the portal texture stays");
+  }
+  gReindexed = gWorld.Textures;
+  IndexOpaqueRows(gReindexed);
+  if (std::memcmp(gReindexed.OpaqueRows, gWorld.Textures.OpaqueRows, sizeof(gReindexed.OpaqueRows)) != 0) {
+    fuzz::Fail("pack", "the sprites' opaque row spans follow the new texels");
   }
   Restore(static_cast<int32_t>(count));
   return 0;
