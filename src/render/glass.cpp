@@ -155,9 +155,9 @@ void RenderGlass(WorldState& w) {
     run.Step = kTextureSpan / height;
     run.Half = static_cast<int32_t>(height / 2);
     run.Fog = depth >= kFogFlatDepth;
-    run.Shift = (columns.GlassSide[c] == 1 ? 1u : 0u) + (depth >= kFogHalfDepth ? 1u : 0u);
-    constexpr uint32_t kHalvingMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
-    run.Mask = kHalvingMasks[run.Shift];
+    const UnlitShade shade = Halvings((columns.GlassSide[c] == 1 ? 1u : 0u) + (depth >= kFogHalfDepth ? 1u : 0u));
+    run.Mask = shade.Mask;
+    run.Shift = shade.Shift;
     c += run.Width;
   }
 

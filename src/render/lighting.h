@@ -119,4 +119,11 @@ struct UnlitShade {
 #endif
 };
 
+// The unlit shading of count halvings (0 to 2): a side 1 face and the near fog band each halve every channel, and
+// two halvings are a quarter.
+inline UnlitShade Halvings(uint32_t count) {
+  constexpr uint32_t kMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
+  return UnlitShade{kMasks[count], count};
+}
+
 }  // namespace tavik

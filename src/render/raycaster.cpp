@@ -271,11 +271,10 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   } else if (wall.Depth >= kFogFlatDepth) {
     span.Shade = SpanShade::Fog;
   } else {
-    // Side 1 faces and the near fog band each halve every channel; two halvings are a quarter.
     span.Shade = SpanShade::Unlit;
-    span.Shift = (side == 1 ? 1u : 0u) + (wall.Depth >= kFogHalfDepth ? 1u : 0u);
-    constexpr uint32_t kHalvingMasks[] = {0xFFFFFFFF, 0xFEFEFE, 0xFCFCFC};
-    span.Mask = kHalvingMasks[span.Shift];
+    const UnlitShade shade = Halvings((side == 1 ? 1u : 0u) + (wall.Depth >= kFogHalfDepth ? 1u : 0u));
+    span.Mask = shade.Mask;
+    span.Shift = shade.Shift;
   }
 }
 

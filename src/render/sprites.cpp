@@ -224,7 +224,7 @@ void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
     } else if (b.Depth >= kFogFlatDepth) {
       DrawColumns(w, b, texels, spans, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
-      DrawColumns(w, b, texels, spans, pass, UnlitShade{0xFEFEFE, 1});
+      DrawColumns(w, b, texels, spans, pass, Halvings(1));
     } else {
       DrawColumns(w, b, texels, spans, pass, Unshaded{});
     }
