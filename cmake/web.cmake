@@ -29,9 +29,9 @@ target_link_libraries(tavik_platform_web PUBLIC tavik_platform_web_files)
 
 # What the page runs at start: assets/ and, when the tree has one, the settings file, in the in-memory file system
 # under the working directory /. The preloaded package is the file tavik.data beside tavik.js.
-set(TAVIK_WEB_PRELOAD --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+set(TAVIK_WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
 if(EXISTS ${CMAKE_SOURCE_DIR}/project.tavikproj)
-  list(APPEND TAVIK_WEB_PRELOAD --preload-file ${CMAKE_SOURCE_DIR}/project.tavikproj@/project.tavikproj)
+  list(APPEND TAVIK_WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/project.tavikproj@/project.tavikproj")
 endif()
 file(GLOB_RECURSE TAVIK_WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 
@@ -42,7 +42,7 @@ set(TAVIK_WEB_MODULE_FLAGS -sMODULARIZE=1 -sEXPORT_NAME=createTavik -sINITIAL_ME
 add_executable(tavik ${TAVIK_WEB_DIR}/entry.cpp)
 target_link_libraries(tavik PRIVATE tavik_core tavik_platform_web)
 target_link_options(tavik PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_MODULE_FLAGS} ${TAVIK_WEB_PRELOAD}
-                    --pre-js ${TAVIK_WEB_DIR}/backend.js -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end)
+                    "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end)
 set_target_properties(tavik PROPERTIES LINK_DEPENDS "${TAVIK_WEB_DIR}/backend.js;${TAVIK_WEB_ASSET_FILES}")
 
 # The page beside the module: the build folder is a playable site as it stands.
@@ -63,8 +63,8 @@ add_executable(tavik-replay ${CMAKE_SOURCE_DIR}/tools/tavik-replay.cpp)
 target_link_libraries(tavik-replay PRIVATE tavik_replay_core tavik_platform_scripted tavik_core)
 target_link_options(tavik-replay PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createReplay
                     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
-                    -sEXPORTED_RUNTIME_METHODS=FS --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-                    --preload-file ${CMAKE_SOURCE_DIR}/levels/replays@/levels/replays)
+                    -sEXPORTED_RUNTIME_METHODS=FS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/levels/replays@/levels/replays")
 
 # The RenderView tour of bench/ in the browser (bench/web_tour.cpp), timed against the native Release build.
 add_executable(web_tour ${CMAKE_SOURCE_DIR}/bench/web_tour.cpp ${CMAKE_SOURCE_DIR}/tests/support/scene_builder.cpp)

@@ -1,1 +1,14 @@
-# placeholder
+# The web build's tests: tests/web/run.js drives the page in headless Chromium through puppeteer-core (installed by
+# scripts/setup into tests/web/node_modules) and compares it with the Linux build's tools, whose folder
+# TAVIK_LINUX_BUILD names (scripts/test passes build-test/).
+set(TAVIK_LINUX_BUILD "" CACHE PATH "The Linux build folder whose tavik, tavik-replay and tavik-check the web tests compare with")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/replay.html ${CMAKE_BINARY_DIR}/replay.html COPYONLY)
+find_program(TAVIK_NODE NAMES node nodejs)
+if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
+  foreach(web_case campaign_first_frame builtin_first_frame dropped_level keys refused replays end)
+    add_test(NAME web.${web_case}
+             COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/run.js --web ${CMAKE_BINARY_DIR} --linux ${TAVIK_LINUX_BUILD}
+                     --source ${CMAKE_SOURCE_DIR} --case ${web_case})
+    set_tests_properties(web.${web_case} PROPERTIES TIMEOUT 120)
+  endforeach()
+endif()

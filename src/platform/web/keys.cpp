@@ -146,7 +146,7 @@ bool ListenForInput() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouseUp);
   emscripten_set_focus_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
-  gFocused = EM_ASM_INT({ return Module.canvas && document.activeElement === Module.canvas && document.hasFocus(); });
+  gFocused = EM_ASM_INT({ return Module.canvas && document.activeElement === Module.canvas ? 1 : 0; });
   return gFocused;
 }
 
