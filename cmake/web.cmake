@@ -76,5 +76,6 @@ target_link_options(web_tour PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEX
 configure_file(${CMAKE_SOURCE_DIR}/bench/web_tour.html ${CMAKE_BINARY_DIR}/web_tour.html COPYONLY)
 
 if(TAVIK_BUILD_TESTS)
+  enable_testing()
   include(${CMAKE_SOURCE_DIR}/tests/web/web_tests.cmake)
 endif()

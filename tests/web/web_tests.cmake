@@ -3,7 +3,8 @@
 # TAVIK_LINUX_BUILD names (scripts/test passes build-test/).
 set(TAVIK_LINUX_BUILD "" CACHE PATH "The Linux build folder whose tavik, tavik-replay and tavik-check the web tests compare with")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/replay.html ${CMAKE_BINARY_DIR}/replay.html COPYONLY)
-find_program(TAVIK_NODE NAMES node nodejs)
+# The host's node, not one of the target system's.
+find_program(TAVIK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
 if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
   foreach(web_case campaign_first_frame builtin_first_frame dropped_level keys refused replays end)
     add_test(NAME web.${web_case}
