@@ -73,11 +73,13 @@
     return packageBytes;
   }
 
+  // The first word is always the level, as on the command line: without one, an empty word (the default level)
+  // keeps a switch from being taken for a level's name.
   function commandLine() {
-    const words = [];
-    if (setup.droppedLevel) words.push(setup.droppedLevel.name);
-    else if (setup.level) words.push(setup.level);
-    return words.concat(setup.switches);
+    let level = '';
+    if (setup.droppedLevel) level = setup.droppedLevel.name;
+    else if (setup.level) level = setup.level;
+    return level || setup.switches.length > 0 ? [level].concat(setup.switches) : [];
   }
 
   // Ends the running game, if any, without telling the player it ended: a new one takes its place.

@@ -3,7 +3,8 @@
 //   node tests/web/run.js --web build-web --linux build-test --source . --case NAME
 // Cases:
 //   campaign_first_frame  the campaign's first frame equals the Linux tavik-replay's picture of its start
-//   builtin_first_frame   the built-in level's first frame equals the Linux tavik's F12 screenshot at its start
+//   builtin_first_frame   the built-in level's first frame, with and without a switch in the URL, equals the
+//                         Linux tavik's F12 screenshot at its start
 //   dropped_level         a level dropped on the page, and then a texture pack chosen with the file button, are
 //                         played at once; their first frames equal tavik-replay's
 //   keys                  walking forward gives the frame Linux gives after as many ticks; an unknown key, or any
@@ -133,18 +134,25 @@ const cases = {
   },
 
   async builtin_first_frame(browser, site) {
-    const page = await openPage(browser, site + '?builtin');
-    const frame = await web.firstFrame(page);
-    // The start stands still without keys: a frame a second later is the same, so the Linux screenshot taken a
-    // moment after its start shows the first frame too.
-    await web.sleep(1000);
-    expectSameFrame(await web.canvasFrame(page), frame, 'the built-in level a second after its start', 'before');
-    const shot = path.join(scratch, 'linux-builtin.bmp');
-    const done = web.run('python3', [path.join(__dirname, 'linux_screenshot.py'), '--tavik',
-      path.join(options.linux, 'tavik'), '--case', 'screenshot'],
-    { env: { ...process.env, TAVIK_WEB_SHOT: shot, TAVIK_WEB_ARGS: '[]' } });
-    if (!expect(done.code === 0 && fs.existsSync(shot), 'the Linux tavik gave no screenshot: ' + done.stdout)) return;
-    expectSameFrame(frame, web.bmpPixels(fs.readFileSync(shot)), 'the built-in level at its start');
+    // The URL's switches are the command line's: without weapons there is no status bar.
+    for (const [query, words] of [['?builtin', []], ['?builtin&adventure', ['', 'adventure']]]) {
+      const page = await openPage(browser, site + query);
+      const frame = await web.firstFrame(page);
+      // The start stands still without keys: a frame a second later is the same, so the Linux screenshot taken a
+      // moment after its start shows the first frame too.
+      await web.sleep(1000);
+      expectSameFrame(await web.canvasFrame(page), frame, query + ' a second after its start', 'before');
+      const lines = await page.evaluate(() => window.tavikPage.lines.slice());
+      expect(lines.length === 0, query + ': the page should have nothing to report, it has ' + JSON.stringify(lines));
+      const shot = path.join(scratch, 'linux-builtin.bmp');
+      fs.rmSync(shot, { force: true });
+      const done = web.run('python3', [path.join(__dirname, 'linux_screenshot.py'), '--tavik',
+        path.join(options.linux, 'tavik'), '--case', 'screenshot'],
+      { env: { ...process.env, TAVIK_WEB_SHOT: shot, TAVIK_WEB_ARGS: JSON.stringify(words) } });
+      if (!expect(done.code === 0 && fs.existsSync(shot), 'the Linux tavik gave no screenshot: ' + done.stdout)) return;
+      expectSameFrame(frame, web.bmpPixels(fs.readFileSync(shot)), `${query} at its start (Linux: tavik ${words.join(' ')})`);
+      await page.close();
+    }
   },
 
   async dropped_level(browser, site) {
