@@ -248,6 +248,57 @@ const cases = {
     }
   },
 
+  async key_map(browser, site) {
+    const page = await openPage(browser, site + 'key_probe.html');
+    await page.waitForFunction(() => window.probe !== undefined, { timeout: 10000 });
+    const table = await page.evaluate(() => {
+      const p = window.probe;
+      const rows = [];
+      for (let i = 0; i < p._key_probe_rows(); ++i) rows.push({ code: p._key_probe_code(i), key: p.UTF8ToString(p._key_probe_x_key(i)) });
+      const unused = [];
+      for (let i = 0; i < p._key_probe_unused_count(); ++i) unused.push(p.UTF8ToString(p._key_probe_unused(i)));
+      return { rows, unused };
+    });
+    // The X key names of the shared table as the browser's physical keys (KeyboardEvent.code).
+    const named = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Shift_L: 'ShiftLeft',
+      Shift_R: 'ShiftRight', Control_L: 'ControlLeft', Control_R: 'ControlRight', space: 'Space', Alt_L: 'AltLeft',
+      KP_1: 'Numpad1' };
+    const browserKey = (x) => named[x] || (/^[a-z]$/.test(x) ? 'Key' + x.toUpperCase() : /^[0-9]$/.test(x) ? 'Digit' + x : x);
+    const codes = [...new Set(table.rows.map((row) => row.code))];
+    const downCodes = () => page.evaluate((list) => list.filter((code) => window.probe._key_probe_down(code) === 1), codes);
+    expect((await page.evaluate(() => window.probe._key_probe_in_front())) === 1, 'the focused canvas should be in front');
+    // The button is pressed over the canvas: a click elsewhere would take the focus from it.
+    await page.mouse.move(100, 100);
+    for (const row of table.rows) {
+      const mouse = row.key === 'mouse:1';
+      if (mouse) await page.mouse.down({ button: 'left' });
+      else await page.keyboard.down(browserKey(row.key));
+      const down = await downCodes();
+      if (mouse) await page.mouse.up({ button: 'left' });
+      else await page.keyboard.up(browserKey(row.key));
+      expect(down.length === 1 && down[0] === row.code,
+        `${row.key} (${browserKey(row.key)}) should hold code 0x${row.code.toString(16)} alone, it holds ` +
+        JSON.stringify(down.map((code) => '0x' + code.toString(16))));
+      expect((await downCodes()).length === 0, `after releasing ${row.key} no code should be down`);
+    }
+    for (const key of table.unused) {
+      await page.keyboard.down(browserKey(key));
+      const down = await downCodes();
+      await page.keyboard.up(browserKey(key));
+      expect(down.length === 0, `${key}, no key of the game, holds ${JSON.stringify(down)}`);
+    }
+    // A key held while the focus goes elsewhere is let go; keys pressed elsewhere do not reach the game.
+    await page.keyboard.down('KeyW');
+    await page.focus('#other');
+    const away = await page.evaluate(() => [window.probe._key_probe_in_front(), window.probe._key_probe_down(0x57)]);
+    expect(away[0] === 0 && away[1] === 0, 'with the focus elsewhere the canvas is not in front and W is not down: ' + away);
+    await page.keyboard.up('KeyW');
+    await page.keyboard.down('KeyD');
+    expect((await page.evaluate(() => window.probe._key_probe_down(0x44))) === 0, 'D pressed elsewhere should not be down');
+    await page.keyboard.up('KeyD');
+    log(`key map: ${table.rows.length} keys and ${table.unused.length} unused ones checked`);
+  },
+
   async refused(browser, site) {
     const page = await openPage(browser, site);
     await web.firstFrame(page);
