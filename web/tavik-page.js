@@ -171,7 +171,8 @@
       else level = { name: safeName(file.name), bytes: bytes };
     }
     if (!level && !pack) {
-      setStatus('Not played: ' + page.lines[page.lines.length - 1]);
+      setStatus('Not played: ' + page.lines[page.lines.length - 1] +
+        (game && page.ended === null ? ' - still playing ' + levelShown() + '.' : ''));
       return;
     }
     if (level) {
