@@ -17,7 +17,12 @@ Module['tavikSound'] = {
   context: null,
   source: null,
   generation: 0,
+  // What was asked and what played, the latest 64 entries, for the tests.
   log: [],
+  note(entry) {
+    this.log.push(entry);
+    if (this.log.length > 64) this.log.shift();
+  },
   ensure() {
     if (this.context) return this.context;
     const AudioContextClass = globalThis.AudioContext || globalThis.webkitAudioContext;
@@ -37,7 +42,7 @@ Module['tavikSound'] = {
     this.stop();
     const generation = this.generation;
     const name = path.split('/').pop();
-    this.log.push({ event: 'play', name: name, loop: loop });
+    this.note({ event: 'play', name: name, loop: loop });
     const context = this.ensure();
     if (!context) return;
     let bytes;
@@ -56,9 +61,9 @@ Module['tavikSound'] = {
         source.connect(context.destination);
         source.start();
         this.source = source;
-        this.log.push({ event: 'started', name: name, loop: loop });
+        this.note({ event: 'started', name: name, loop: loop });
       },
-      () => this.log.push({ event: 'undecodable', name: name }),
+      () => this.note({ event: 'undecodable', name: name }),
     );
   },
   stop() {
@@ -69,8 +74,14 @@ Module['tavikSound'] = {
       } catch (error) {}
       this.source.disconnect();
       this.source = null;
-      this.log.push({ event: 'stop' });
+      this.note({ event: 'stop' });
     }
+  },
+  // At the end of the game: silence, and the audio context handed back to the browser.
+  close() {
+    this.stop();
+    if (this.context) this.context.close().catch(() => {});
+    this.context = null;
   },
 };
 

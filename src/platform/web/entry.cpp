@@ -59,8 +59,9 @@ EMSCRIPTEN_KEEPALIVE const char* tavik_check_file(const char* path, const char* 
     std::snprintf(gCheckLine, sizeof(gCheckLine), "%s: rejected: %s", shownName, words);
     return gCheckLine;
   }
-  std::snprintf(gCheckLine, sizeof(gCheckLine), "%s: ok (version %d, %d object%s, %d exit%s, %d event%s, %d text%s, %d light%s)",
-                shownName, report.Version, report.ObjectCount, Plural(report.ObjectCount), report.ExitCount,
+  std::snprintf(gCheckLine, sizeof(gCheckLine),
+                "%s: ok (version %d, %d object%s, %d exit%s, %d event%s, %d text%s, %d light%s)", shownName,
+                report.Version, report.ObjectCount, Plural(report.ObjectCount), report.ExitCount,
                 Plural(report.ExitCount), report.EventCount, Plural(report.EventCount), report.TextCount,
                 Plural(report.TextCount), report.LightCount, Plural(report.LightCount));
   return gCheckLine;

@@ -106,7 +106,11 @@ void CloseFile(PlatformHandle file) {
     written.Handle = 0;
     // The page's module offers it as a download under its own name; programs without one (the replay driver)
     // keep it in memory only.
-    EM_ASM({ if (Module.tavikDownload) Module.tavikDownload(UTF8ToString($0)); }, written.Path);
+    EM_ASM(
+        {
+          if (Module.tavikDownload) Module.tavikDownload(UTF8ToString($0));
+        },
+        written.Path);
   }
 }
 

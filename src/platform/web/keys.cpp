@@ -32,10 +32,10 @@ struct NamedKey {
 // The keys that are the same on every layout, by their physical code. Shift and Ctrl keep their side (0xA0 to
 // 0xA3) and answer for 0x10 and 0x11 too.
 constexpr NamedKey kNamedKeys[] = {
-    {"Backspace", 0x08},  {"Tab", 0x09},         {"Enter", 0x0D},       {"NumpadEnter", 0x0D},  {"ShiftLeft", 0xA0},
-    {"ShiftRight", 0xA1}, {"ControlLeft", 0xA2}, {"ControlRight", 0xA3}, {"AltLeft", 0x12},     {"AltRight", 0x12},
-    {"Escape", 0x1B},     {"Space", 0x20},       {"ArrowLeft", 0x25},   {"ArrowUp", 0x26},      {"ArrowRight", 0x27},
-    {"ArrowDown", 0x28},
+    {"Backspace", 0x08}, {"Tab", 0x09},        {"Enter", 0x0D},       {"NumpadEnter", 0x0D},
+    {"ShiftLeft", 0xA0}, {"ShiftRight", 0xA1}, {"ControlLeft", 0xA2}, {"ControlRight", 0xA3},
+    {"AltLeft", 0x12},   {"AltRight", 0x12},   {"Escape", 0x1B},      {"Space", 0x20},
+    {"ArrowLeft", 0x25}, {"ArrowUp", 0x26},    {"ArrowRight", 0x27},  {"ArrowDown", 0x28},
 };
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -55,8 +55,10 @@ int32_t VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
   if (StartsWith(code, "Digit") && code[5] >= '0' && code[5] <= '9' && code[6] == 0) return code[5];
   if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
     int32_t number = code[1] - '0';
-    if (code[2] >= '0' && code[2] <= '9' && code[3] == 0) number = number * 10 + (code[2] - '0');
-    else if (code[2] != 0) return 0;
+    if (code[2] >= '0' && code[2] <= '9' && code[3] == 0)
+      number = number * 10 + (code[2] - '0');
+    else if (code[2] != 0)
+      return 0;
     if (number >= 1 && number <= 12) return 0x70 + number - 1;
     return 0;
   }
@@ -87,7 +89,9 @@ void ReleaseHeld(int32_t index) { gHeld[index] = gHeld[--gHeldCount]; }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   // Browsers let sound start only after the player's first gesture.
-  EM_ASM({ if (Module.tavikSound) Module.tavikSound.unlock(); });
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.unlock();
+  });
   int32_t virtualKey = VirtualKeyOf(*event);
   if (virtualKey == 0) return EM_FALSE;
   if (HeldIndexOf(event->code) < 0 && gHeldCount < kMaxHeldKeys) {
@@ -107,7 +111,9 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
-  EM_ASM({ if (Module.tavikSound) Module.tavikSound.unlock(); });
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.unlock();
+  });
   if (event->button == 0) gMouseLeftDown = true;
   // The browser's own handling gives the canvas the focus, as a click brings a window to the front.
   return EM_FALSE;
@@ -146,7 +152,8 @@ bool ListenForInput() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouseUp);
   emscripten_set_focus_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
-  gFocused = EM_ASM_INT({ return Module.canvas && document.activeElement === Module.canvas ? 1 : 0; });
+  // Inside EM_ASM the code is C++ tokens to clang-format, which would split a ===; == is the same for two elements.
+  gFocused = EM_ASM_INT({ return Module.canvas && document.activeElement == Module.canvas ? 1 : 0; });
   return gFocused;
 }
 

@@ -18,7 +18,11 @@ constexpr int64_t kMaxSoundBytes = 64ll * 1024 * 1024;
 
 namespace web {
 
-void SilenceSound() { StopSound(); }
+void SilenceSound() {
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.close();
+  });
+}
 
 }  // namespace web
 
@@ -38,11 +42,17 @@ void PlaySoundFile(const char* path, bool loop) {
   int64_t size = FileSizeOf(file);
   CloseFile(file);
   if (size <= 0 || size > kMaxSoundBytes) return;
-  EM_ASM({ if (Module.tavikSound) Module.tavikSound.play(UTF8ToString($0), $1 != 0); }, posixPath, loop ? 1 : 0);
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.play(UTF8ToString($0), $1 != 0);
+      },
+      posixPath, loop ? 1 : 0);
 }
 
 void StopSound() {
-  EM_ASM({ if (Module.tavikSound) Module.tavikSound.stop(); });
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.stop();
+  });
 }
 
 }  // namespace tavik

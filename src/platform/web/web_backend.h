@@ -16,7 +16,7 @@ bool ListenForInput();
 bool CanvasHasFocus();
 // Stops listening (at the end of the game), so that nothing reaches a module that has ended.
 void StopListening();
-// Stops the scene sound, if one plays, at the end of the game.
+// Stops the scene sound, if one plays, and closes the audio output at the end of the game.
 void SilenceSound();
 
 }  // namespace tavik::web
