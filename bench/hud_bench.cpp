@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/cp1251.h"
+#include "core/world_state.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "tour.h"

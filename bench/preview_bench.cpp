@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "preview/preview_link.h"
 #include "preview_client/preview_client.h"
 #include "render/lighting.h"

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "render/lighting.h"
 #include "render/pixel_fill.h"
 #include "render/raycaster.h"

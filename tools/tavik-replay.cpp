@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/clock.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "platform/scripted/scripted_platform.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"

@@ -1,7 +1,7 @@
 // The fixed-step 60 Hz clock: counter readings become whole game ticks.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

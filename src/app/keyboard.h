@@ -1,7 +1,7 @@
 // Keyboard sampling: level flags, latched edge flags and the foreground rules.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

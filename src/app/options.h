@@ -1,7 +1,7 @@
 // Launch options: the project settings file and the command line.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

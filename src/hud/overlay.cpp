@@ -1,7 +1,7 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #include "hud/overlay.h"
 
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/framebuffer.h"
 #include "sim/doors.h"
 #include "world/level.h"

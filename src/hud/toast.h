@@ -1,7 +1,7 @@
 // The one toast slot: posting a timed message and drawing it.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

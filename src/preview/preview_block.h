@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
-#include "render/lighting_state.h"
-#include "world/scene_state.h"
-#include "world/world_records.h"
+#include "core/capacities.h"
+#include "core/lighting_state.h"
+#include "core/scene_state.h"
+#include "core/world_records.h"
 
 namespace tavik {
 

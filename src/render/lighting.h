@@ -1,7 +1,7 @@
 // Lighting: settings, light slots, lightmap, animation and the per-surface light factors.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

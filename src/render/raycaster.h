@@ -1,7 +1,7 @@
 // The wall raycaster: camera choice, plane colours, textured wall columns and column records.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "render/wall_spans.h"
 
 namespace tavik {

@@ -1,8 +1,8 @@
 // Doors, switches and the use action.
 #include "sim/doors.h"
 
+#include "core/cp1251.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "world/level.h"
 #include "world/transition.h"
 

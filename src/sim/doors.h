@@ -1,7 +1,7 @@
 // Doors, switches and the use action.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

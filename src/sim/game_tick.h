@@ -1,7 +1,7 @@
 // The 60 Hz game tick, the screen states and the pause menu and toggle keys.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -1,8 +1,8 @@
 // Objects: behaviour decoding, pickups, enemies and barrels.
 #include "sim/objects.h"
 
+#include "core/cp1251.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
 #include "world/level.h"

@@ -1,8 +1,8 @@
 // Weapons and combat: timers, firing, the hit search, barrel explosions and the wall ray ahead.
 #include "sim/weapons.h"
 
+#include "core/cp1251.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "render/lighting.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"

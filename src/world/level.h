@@ -1,7 +1,7 @@
 // Level model: grid queries, the built-in level, move remainders.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -1,7 +1,7 @@
 // Level files: path resolution, the loader with its checks, and the validators.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "world/level_file_report.h"
 
 namespace tavik {

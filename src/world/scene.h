@@ -1,7 +1,7 @@
 // Scene scripts: start, stop, the per-tick interpreter and the overlay and fade.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

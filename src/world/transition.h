@@ -1,7 +1,7 @@
 // Level exits, transition fades, the first load and restarts.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "world/transition.h"
 #include "world_fixture.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "world/scene.h"
 #include "world_fixture.h"

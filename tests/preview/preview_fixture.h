@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "preview/preview_block.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "reference_passes.h"
 #include "render/raycaster.h"
 

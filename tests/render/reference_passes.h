@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "world/level.h"
 
 namespace tavik::reference {

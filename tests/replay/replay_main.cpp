@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/clock.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "test_platform.h"
 
 namespace tavik::test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/compose.h"
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/framebuffer.h"
 #include "render/view_tables.h"
 #include "scene_fixture.h"

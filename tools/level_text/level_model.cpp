@@ -1,8 +1,8 @@
 // The level model: writing it as a level file, reading a level file into it, and the Windows-1251 conversions.
 #include <cstring>
 
+#include "core/cp1251.h"
 #include "level_text.h"
-#include "render/cp1251.h"
 #include "world/level_file.h"
 
 namespace tavik::leveltext {

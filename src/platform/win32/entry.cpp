@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "app/main_loop.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
+#include "core/capacities.h"
 
 namespace tavik {
 
