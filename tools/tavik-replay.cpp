@@ -14,9 +14,9 @@
 #include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
 #include "world/textures.h"
-#include "world/transition.h"
 
 namespace {
 

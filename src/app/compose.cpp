@@ -5,8 +5,8 @@
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"
-#include "world/scene.h"
-#include "world/transition.h"
+#include "sim/scene.h"
+#include "sim/transition.h"
 
 namespace tavik {
 

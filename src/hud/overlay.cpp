@@ -4,8 +4,8 @@
 #include "core/cp1251.h"
 #include "render/framebuffer.h"
 #include "sim/doors.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 
 namespace tavik {
 

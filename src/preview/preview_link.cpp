@@ -7,8 +7,8 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/scene.h"
 #include "world/textures.h"
 
 namespace tavik {

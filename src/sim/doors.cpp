@@ -3,8 +3,8 @@
 
 #include "core/cp1251.h"
 #include "hud/toast.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 

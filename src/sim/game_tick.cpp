@@ -5,8 +5,8 @@
 #include "render/lighting.h"
 #include "sim/objects.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "sim/weapons.h"
-#include "world/transition.h"
 
 namespace tavik {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "render/lighting.h"
-#include "world/scene.h"
+#include "sim/scene.h"
 
 namespace tavik {
 

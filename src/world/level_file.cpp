@@ -2,8 +2,8 @@
 #include "world/level_file.h"
 
 #include "render/lighting.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 
 namespace tavik {
 

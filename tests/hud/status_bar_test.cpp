@@ -10,7 +10,7 @@
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "sim/game_tick.h"
-#include "world/transition.h"
+#include "sim/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {

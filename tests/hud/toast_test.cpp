@@ -10,7 +10,7 @@
 #include "draw_table.h"
 #include "hud/overlay.h"
 #include "sim/game_tick.h"
-#include "world/scene.h"
+#include "sim/scene.h"
 #include "world_fixture.h"
 
 namespace tavik {

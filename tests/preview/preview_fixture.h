@@ -13,8 +13,8 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 #include "world/textures.h"
 
 namespace tavik::test {

@@ -14,9 +14,9 @@
 #include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "test_platform.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 namespace {

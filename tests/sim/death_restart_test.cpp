@@ -10,8 +10,8 @@
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {

@@ -8,9 +8,9 @@
 #include "app/keyboard.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
+#include "sim/transition.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {

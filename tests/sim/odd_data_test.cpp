@@ -9,9 +9,9 @@
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {

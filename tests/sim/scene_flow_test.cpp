@@ -9,8 +9,8 @@
 #include "scene_fixture.h"
 #include "sim/game_tick.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 
 namespace tavik {
 namespace {

@@ -1,10 +1,10 @@
 // Scene scripts: starting and stopping a scene, and the per-tick interpreter of its events.
-#include "world/scene.h"
+#include "sim/scene.h"
 
 #include "platform/platform.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 

@@ -1,5 +1,5 @@
 // Level exits: the step trigger, immediate and faded exits, the failed-load line, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a playing scene draws over the view: letterbox bars, the skip hint, subtitles, and the scene's darkness.
 #include "render/framebuffer.h"
-#include "world/scene.h"
+#include "sim/scene.h"
 
 namespace tavik {
 

@@ -1,5 +1,5 @@
 // Level exits, transition fades, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
 #include "sim/objects.h"
 #include "world/level.h"
