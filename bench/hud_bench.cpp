@@ -11,6 +11,7 @@
 #include "hud/toast.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/toast.h"
 #include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"

@@ -16,6 +16,7 @@
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "scene_builder.h"
+#include "sim/lights.h"
 #include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"

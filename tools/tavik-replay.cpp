@@ -16,6 +16,7 @@
 #include "sim/objects.h"
 #include "sim/transition.h"
 #include "world/level_file.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "app/compose.h"
 
 #include "hud/overlay.h"
+#include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"

@@ -10,6 +10,7 @@
 #include "render/view_tables.h"
 #include "sim/scene.h"
 #include "sim/transition.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik {

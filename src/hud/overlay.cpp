@@ -2,6 +2,7 @@
 #include "hud/overlay.h"
 
 #include "core/cp1251.h"
+#include "hud/scene_overlay.h"
 #include "render/framebuffer.h"
 #include "sim/doors.h"
 #include "sim/scene.h"

@@ -1,6 +1,9 @@
-// What a playing scene draws over the view: letterbox bars, the skip hint, subtitles, and the scene's darkness.
+// What a playing scene draws over the view (letterbox bars, the skip hint, subtitles), and the darkness of a scene's
+// fade and of a level exit's.
+#include "hud/scene_overlay.h"
+
 #include "render/framebuffer.h"
-#include "sim/scene.h"
+#include "sim/transition.h"
 
 namespace tavik {
 
@@ -63,6 +66,22 @@ void DrawSceneFade(WorldState& w) {
     const uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
     const uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
     const uint32_t b = ((pixel & 0xFF) * k) >> 4;
+    pixel = (r << 16) | (g << 8) | b;
+  }
+}
+
+void DrawTransitionFade(WorldState& w) {
+  int32_t level = w.Transition.FadeLevel;
+  if (level <= 0) return;
+  if (level >= kFadeBlack) {
+    for (uint32_t& pixel : w.Frame.Pixels) pixel = 0;
+    return;
+  }
+  auto k = static_cast<uint32_t>(kFadeBlack - level);
+  for (uint32_t& pixel : w.Frame.Pixels) {
+    uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
+    uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
+    uint32_t b = ((pixel & 0xFF) * k) >> 4;
     pixel = (r << 16) | (g << 8) | b;
   }
 }

@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cstring>
 
+#include "hud/scene_overlay.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/lights.h"
 #include "sim/scene.h"
 #include "world/level_file.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik {

@@ -1,4 +1,4 @@
-// Lighting: settings, light slots, lightmap, animation and the per-surface light factors.
+// Shading: the per-surface light factors from the lightmap, the lights and the flashlight.
 #pragma once
 
 #include "core/world_state.h"
@@ -9,14 +9,6 @@
 
 namespace tavik {
 
-void ResetLighting(WorldState& w);
-// Installs a level's validated lighting: six settings, count lights into slots 1..count, 1024 lightmap colours.
-void ApplyLevelLighting(WorldState& w, const LightingSettings& settings, const LightSource* lights, int32_t count,
-                        const uint32_t* lightmap);
-void AnimateLights(WorldState& w);
-// Fill slot 14 (muzzle flash) and slot 15 (explosion) at a position in map units.
-void SpawnMuzzleLight(WorldState& w, int32_t x, int32_t y);
-void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
 uint32_t ApplyLight(const WorldState& w, uint32_t colour);
 
 // The pieces of ShadeAt below, inline: the ray loop shades every ray, and a call a ray costs more than the

@@ -2,7 +2,7 @@
 #include "sim/doors.h"
 
 #include "core/cp1251.h"
-#include "hud/toast.h"
+#include "sim/toast.h"
 #include "sim/transition.h"
 #include "world/level.h"
 

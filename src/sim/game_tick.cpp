@@ -1,8 +1,7 @@
 // The 60 Hz game tick, the screen states and the pause menu and toggle keys.
 #include "sim/game_tick.h"
 
-#include "app/keyboard.h"
-#include "render/lighting.h"
+#include "sim/lights.h"
 #include "sim/objects.h"
 #include "sim/player.h"
 #include "sim/transition.h"
@@ -94,6 +93,22 @@ void HandleMenuAndToggles(WorldState& w) {
     if (input.WeaponPressed[1] != 0) w.Weapons.CurrentWeapon = Weapon::Pistol;
     if (input.WeaponPressed[2] != 0) w.Weapons.CurrentWeapon = Weapon::Shotgun;
   }
+}
+
+void ClearInputEdges(WorldState& w) {
+  InputState& input = w.Input;
+  input.UsePressed = 0;
+  input.FirePressed = 0;
+  input.RestartPressed = 0;
+  input.ScenePressed = 0;
+  input.SkipScenePressed = 0;
+  input.MinimapPressed = 0;
+  input.HudPressed = 0;
+  input.FlashlightPressed = 0;
+  input.LightingPressed = 0;
+  input.PausePressed = 0;
+  for (uint8_t& pressed : input.WeaponPressed) pressed = 0;
+  for (uint8_t& pressed : input.MenuPressed) pressed = 0;
 }
 
 void GameTick(WorldState& w) {

@@ -9,5 +9,7 @@ void GameTick(WorldState& w);
 GameScreen ScreenStateOf(const WorldState& w);
 int32_t IsWorldFrozen(const WorldState& w);
 void HandleMenuAndToggles(WorldState& w);
+// Forgets the latched presses: the tick has acted on them, or the keyboard dropped them.
+void ClearInputEdges(WorldState& w);
 
 }  // namespace tavik

@@ -2,9 +2,9 @@
 #include "sim/objects.h"
 
 #include "core/cp1251.h"
-#include "hud/toast.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

@@ -151,18 +151,9 @@ void StopScene(WorldState& w) {
     p.Angle = s.CameraAngle;
   }
   ClearMoveRemainders(w);
-  s.Active = 0;
-  s.Requested = 0;
-  s.SubtitleText = -1;
-  s.SubtitleUntil = 0;
-  s.FadeLevel = 0;
-  s.MoveDuration = 0;
-  s.TurnDuration = 0;
-  s.FadeDuration = 0;
-  s.Wait = 0;
+  ClearScene(w);
   // The cell the player now stands in counts as visited, so its exit waits until the player comes back.
   w.Transition.LastTriggerCell = (p.Y >> 6) * kGridSize + (p.X >> 6);
-  StopSound();
 }
 
 void StepScene(WorldState& w) {

@@ -1,4 +1,4 @@
-// Scene scripts: start, stop, the per-tick interpreter and the overlay and fade.
+// Scene scripts: start, stop and the per-tick interpreter; hud/ draws the overlay and the fade.
 #pragma once
 
 #include "core/world_state.h"
@@ -8,7 +8,5 @@ namespace tavik {
 bool StartScene(WorldState& w);
 void StepScene(WorldState& w);
 void StopScene(WorldState& w);
-void DrawSceneOverlay(WorldState& w);
-void DrawSceneFade(WorldState& w);
 
 }  // namespace tavik

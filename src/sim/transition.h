@@ -16,7 +16,6 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
 // Loads the pending destination; a failure keeps everything and starts the failed-load line.
 void PerformLevelExit(WorldState& w);
 void AdvanceTransition(WorldState& w);
-void DrawTransitionFade(WorldState& w);
 bool LoadFirstLevel(WorldState& w);
 bool RestartLevel(WorldState& w);
 

@@ -2,10 +2,10 @@
 #include "sim/weapons.h"
 
 #include "core/cp1251.h"
-#include "hud/toast.h"
-#include "render/lighting.h"
 #include "sim/game_tick.h"
+#include "sim/lights.h"
 #include "sim/objects.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

@@ -1,9 +1,8 @@
 // Level files: path resolution, reading a file into staging with its checks, and the all-or-nothing install.
 #include "world/level_file.h"
 
-#include "render/lighting.h"
-#include "sim/scene.h"
 #include "world/level.h"
+#include "world/lights.h"
 
 namespace tavik {
 
@@ -355,7 +354,7 @@ bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t star
 void InstallStagedLevel(WorldState& w) {
   const LevelStaging& s = w.Staging;
   LevelState& level = w.Level;
-  StopScene(w);
+  ClearScene(w);
 
   for (int32_t i = 0; i < kMaxEvents; ++i) level.Events[i] = i < s.EventCount ? s.Events[i] : SceneEvent{};
   for (int32_t i = 0; i < kMaxTexts; ++i) level.Texts[i] = i < s.TextCount ? s.Texts[i] : SceneText{};

@@ -8,6 +8,7 @@
 #include "hud/status_bar.h"
 #include "hud/toast.h"
 #include "render/view_tables.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

@@ -9,6 +9,7 @@
 #include "hud/toast.h"
 #include "render/view_tables.h"
 #include "sim/doors.h"
+#include "sim/toast.h"
 #include "world/level.h"
 #include "world_fixture.h"
 

@@ -1,4 +1,6 @@
 // What a scene draws: the letterbox bars, the skip hint, subtitles cut into centred lines, and the darkness.
+#include "hud/scene_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

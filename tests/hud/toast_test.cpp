@@ -9,8 +9,10 @@
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
+#include "hud/scene_overlay.h"
 #include "sim/game_tick.h"
 #include "sim/scene.h"
+#include "sim/toast.h"
 #include "world_fixture.h"
 
 namespace tavik {

@@ -3,7 +3,6 @@
 // platform backends on platform/ and core/ alone.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,24 +146,6 @@ TEST(IncludeOrderTest, TheScanFindsQuotedIncludesAndResolvesThemAsTheCompilerDoe
   EXPECT_EQ(BadIncludesOf(src, "sim/doors.cpp", "#include \"sim/no_such_file.h\"\n").size(), 1u);
 }
 
-// Includes that still point the wrong way while their code moves to its folder; each must still be in the tree,
-// and the list goes when the last one has moved.
-const std::vector<std::string> kStillToMove = {
-    "platform/win32/entry.cpp -> app/main_loop.h",
-
-    "world/level_file.cpp -> render/lighting.h",
-    "world/level.cpp -> render/lighting.h",
-
-    "world/level.cpp -> sim/scene.h",
-    "world/level_file.cpp -> sim/scene.h",
-    "sim/objects.cpp -> hud/toast.h",
-    "sim/doors.cpp -> hud/toast.h",
-    "sim/weapons.cpp -> hud/toast.h",
-    "sim/weapons.cpp -> render/lighting.h",
-    "sim/game_tick.cpp -> app/keyboard.h",
-    "sim/game_tick.cpp -> render/lighting.h",
-};
-
 TEST(IncludeOrderTest, EveryFileOfTheEngineIncludesOnlyDownwards) {
   const std::filesystem::path src = std::filesystem::path(TAVIK_SOURCE_DIR) / "src";
   int scanned = 0;
@@ -182,11 +163,6 @@ TEST(IncludeOrderTest, EveryFileOfTheEngineIncludesOnlyDownwards) {
     for (std::string& one : BadIncludesOf(src, from, text.str())) bad.push_back(std::move(one));
   }
   EXPECT_GT(scanned, 50) << "the source tree was not found under " << src.string();
-  for (const std::string& waiting : kStillToMove) {
-    const auto found = std::find(bad.begin(), bad.end(), waiting);
-    EXPECT_NE(found, bad.end()) << waiting << " has moved: take it off the list";
-    if (found != bad.end()) bad.erase(found);
-  }
   std::string list;
   for (const std::string& one : bad) list += "  " + one + "\n";
   EXPECT_TRUE(bad.empty()) << "includes against the order platform < core < world < {sim, render} < hud < preview "

@@ -9,12 +9,15 @@
 #include <memory>
 
 #include "core/world_state.h"
+#include "hud/scene_overlay.h"
 #include "preview/preview_block.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/lights.h"
 #include "sim/scene.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik::test {

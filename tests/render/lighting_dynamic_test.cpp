@@ -9,6 +9,7 @@
 #include "render/raycaster.h"
 #include "scene_builder.h"
 #include "sim/game_tick.h"
+#include "sim/lights.h"
 #include "world/level.h"
 #include "world_fixture.h"
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "world/lights.h"
 #include "world_fixture.h"
 
 namespace tavik {

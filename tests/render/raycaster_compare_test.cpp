@@ -14,6 +14,7 @@
 #include "render/view_tables.h"
 #include "scene_builder.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world_fixture.h"
 
 namespace tavik {

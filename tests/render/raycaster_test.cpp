@@ -11,6 +11,7 @@
 #include "render/lighting.h"
 #include "render/view_tables.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 

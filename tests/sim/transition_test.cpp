@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hud/scene_overlay.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
