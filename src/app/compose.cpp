@@ -29,7 +29,7 @@ void CountFrame(WorldState& w) {
 
 // The order decides what lies on top of what and what a screenshot holds.
 void ComposeFrame(WorldState& w) {
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   DrawInfoOverlay(w);
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);

@@ -4,11 +4,11 @@
 #include "core/app_state.h"
 #include "core/capacities.h"
 #include "core/hud_state.h"
-#include "core/preview_state.h"
 #include "core/lighting_state.h"
+#include "core/preview_state.h"
 #include "core/render_state.h"
-#include "core/sim_state.h"
 #include "core/scene_state.h"
+#include "core/sim_state.h"
 #include "core/world_records.h"
 
 namespace tavik {
@@ -30,9 +30,7 @@ struct WorldState {
   SceneState Scene;
   FrameBuffer Frame;
   ViewTables Tables;
-  RenderCamera Camera;
   ColumnBuffers Columns;
-  SpriteOrder Sprites;
   LightingState Lighting;
   Toast Message;
   LevelStaging Staging;

@@ -96,42 +96,30 @@ uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_
   return (radius - distance) * static_cast<uint32_t>(light.Intensity) / radius;
 }
 
-void AddLight(WorldState& w, uint32_t colour, uint32_t amount) {
-  LightingState& l = w.Lighting;
-  l.SumB += (colour & 0xFF) * amount / 255;
-  l.SumG += ((colour >> 8) & 0xFF) * amount / 255;
-  l.SumR += ((colour >> 16) & 0xFF) * amount / 255;
+void AddLight(LightSums& sums, uint32_t colour, uint32_t amount) {
+  sums.B += (colour & 0xFF) * amount / 255;
+  sums.G += ((colour >> 8) & 0xFF) * amount / 255;
+  sums.R += ((colour >> 16) & 0xFF) * amount / 255;
 }
 
 // A function of its arguments and the world alone: the renderer relies on that to light neighbouring columns that
 // share a ray with one call.
-void ShadeWithLights(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
-  LightingState& l = w.Lighting;
-  TakeLightmapSums(l, x, y);
+LightFactors ShadeWithLights(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+                             int32_t side) {
+  const LightingState& l = w.Lighting;
+  LightSums sums = LightmapSums(l, x, y);
   for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
     const LightSource& light = l.Slots[slot];
     if ((light.Flags & kLightFlagOn) == 0 || light.Type == static_cast<int32_t>(LightType::None) || light.Radius <= 0) {
       continue;
     }
-    AddLight(w, light.Colour, LightContribution(w, light, x, y));
+    AddLight(sums, light.Colour, LightContribution(w, light, x, y));
   }
   if (l.Settings.FlashlightOn != 0) {
-    // The viewer is the camera RenderView draws from: a playing scene's, else the player's.
-    bool scene = w.Scene.Active != 0;
-    int32_t viewX = scene ? w.Scene.CameraX : w.Player.X;
-    int32_t viewY = scene ? w.Scene.CameraY : w.Player.Y;
-    int32_t viewAngle = scene ? w.Scene.CameraAngle : w.Player.Angle;
-    uint32_t share = FlashlightShare(w, x, y, viewX, viewY, viewAngle);
-    if (share != 0 && LineOfSight(w, viewX, viewY, x, y)) AddLight(w, 0xFFFFFF, share);
+    uint32_t share = FlashlightShare(w, x, y, viewer.X, viewer.Y, viewer.Angle);
+    if (share != 0 && LineOfSight(w, viewer.X, viewer.Y, x, y)) AddLight(sums, 0xFFFFFF, share);
   }
-
-  AttenuateSums(l, distance, side);
-}
-
-uint32_t ApplyLight(const WorldState& w, uint32_t colour) {
-  const LightingState& l = w.Lighting;
-  return ScaleColour(colour, static_cast<uint32_t>(l.FactorR), static_cast<uint32_t>(l.FactorG),
-                     static_cast<uint32_t>(l.FactorB));
+  return AttenuateSums(sums, distance, side);
 }
 
 }  // namespace tavik

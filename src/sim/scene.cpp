@@ -128,6 +128,11 @@ EventOutcome RunEvent(WorldState& w, const SceneEvent& e) {
 
 }  // namespace
 
+RenderCamera ViewCamera(const WorldState& w) {
+  if (w.Scene.Active != 0) return RenderCamera{w.Scene.CameraX, w.Scene.CameraY, w.Scene.CameraAngle};
+  return RenderCamera{w.Player.X, w.Player.Y, w.Player.Angle};
+}
+
 bool StartScene(WorldState& w) {
   SceneState& s = w.Scene;
   s.Requested = 0;

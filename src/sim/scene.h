@@ -5,6 +5,8 @@
 
 namespace tavik {
 
+// The camera the frame is drawn from: a playing scene's, else the player's.
+RenderCamera ViewCamera(const WorldState& w);
 bool StartScene(WorldState& w);
 void StepScene(WorldState& w);
 void StopScene(WorldState& w);

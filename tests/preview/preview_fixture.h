@@ -74,7 +74,7 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
   w.Player.Angle = view.Angle & kAngleMask;
   w.Lighting.LightTick = view.Tick - 1u;
   AnimateLights(w);
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   if (view.SceneOverlay != 0) {
     w.Scene.SubtitleText = -1;
     if (view.OverlayText[0] != 0) {
