@@ -112,7 +112,6 @@ bool RestartLevel(WorldState& w) {
   t.PendingSpawnY = 0;
   t.PendingSpawnAngle = 0;
   w.Screen.TickHalted = 1;
-  w.Clock.ResetRequested = 1;
   return true;
 }
 

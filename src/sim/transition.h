@@ -17,6 +17,8 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
 void PerformLevelExit(WorldState& w);
 void AdvanceTransition(WorldState& w);
 bool LoadFirstLevel(WorldState& w);
+// The level from its start with a fresh player; false (and nothing changed) when its file cannot be read again.
+// A restart drops the time since the last frame: its caller asks the shell for a clock reset.
 bool RestartLevel(WorldState& w);
 
 }  // namespace tavik

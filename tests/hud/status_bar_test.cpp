@@ -266,7 +266,7 @@ TEST_F(StatusBarTest, KillingBlowKeepsTheBorderUntilRestart) {
   W().Player.Health = 0;
   W().Player.Dead = 1;
   W().Player.DamageFlashTimer = 6;
-  for (int32_t i = 0; i < 120; ++i) GameTick(W());
+  for (int32_t i = 0; i < 120; ++i) test::Tick(W());
   test::PaintBackground(W());
   DrawStatusBar(W());
   EXPECT_TRUE(

@@ -36,7 +36,7 @@ class ToastTest : public test::WorldTest {
   // As the clock runs them: a reset a tick asks for is taken before the next tick.
   void Ticks(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-      GameTick(W());
+      test::Tick(W());
       W().Clock.ResetRequested = 0;
     }
   }

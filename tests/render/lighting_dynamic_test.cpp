@@ -307,7 +307,7 @@ TEST_F(DynamicLightingTest, TheLightingKeysChangeThePicture) {
   };
   auto press = [this](uint8_t InputState::*key) {
     W().Input.*key = 1;
-    GameTick(W());
+    test::Tick(W());
   };
   const uint32_t unlit = centre();
   press(&InputState::LightingPressed);

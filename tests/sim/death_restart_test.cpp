@@ -37,7 +37,7 @@ class DeathRestartTest : public test::WorldTest {
     std::strcpy(W().Argument.Text, "round.dat");
     ASSERT_TRUE(LoadFirstLevel(W()));
   }
-  void Tick() { GameTick(W()); }
+  void Tick() { test::Tick(W()); }
   std::unique_ptr<test::ScopedTempDir> dir;
 };
 
