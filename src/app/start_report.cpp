@@ -67,17 +67,8 @@ void CheckPack(WorldState& w, StartReport& out) {
 
 void CheckStartFiles(WorldState& w, StartReport& report) {
   report = StartReport{};
-  // Parse for the level name only: what the parse sets is put back, so Main starts from an untouched world.
-  const LevelArgument argument = w.Argument;
-  const WeaponState weapons = w.Weapons;
-  const ScreenState screen = w.Screen;
-  ParseCommandLine(w);
-  char name[kPathCapacity];
-  for (int32_t i = 0; i < kPathCapacity; ++i) name[i] = w.Argument.Text[i];
-  name[kPathCapacity - 1] = 0;
-  w.Argument = argument;
-  w.Weapons = weapons;
-  w.Screen = screen;
+  const LaunchOptions options = ReadCommandLineOptions();
+  const char* name = options.Level;
   // A preview reads no start file at all, the pack included.
   if (IsPreviewRequest(name)) return;
   CheckPack(w, report);
