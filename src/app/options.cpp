@@ -51,7 +51,9 @@ LaunchSwitch ReadProjectOptions() {
   return LaunchSwitch::Keep;
 }
 
-void ReadProjectSettings(WorldState& w) { ApplySwitch(ReadProjectOptions(), [&w](bool on) { SetWeapons(w, on); }); }
+void ReadProjectSettings(WorldState& w) {
+  ApplySwitch(ReadProjectOptions(), [&w](bool on) { SetWeapons(w, on); });
+}
 
 LaunchOptions ReadCommandLineOptions() {
   LaunchOptions options;
