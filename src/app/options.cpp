@@ -1,6 +1,7 @@
 // Launch options: the project settings file and the command line.
 #include "app/options.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 
 namespace tavik {
@@ -90,11 +91,8 @@ LaunchOptions ReadCommandLineOptions() {
     }
     argument[tooLong ? 0 : length] = 0;
     if (!tooLong && argument[0] == '-') {
-      const char kPreview[] = "--preview:";
-      bool preview = true;
-      for (int32_t i = 0; i < 10 && preview; ++i) preview = argument[i] == kPreview[i];
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
-      if (!preview) argument[0] = 0;
+      if (!IsPreviewArgument(argument)) argument[0] = 0;
     }
   }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/file_format.h"
 #include "render/glass.h"
 #include "render/lighting.h"
 
@@ -15,7 +16,6 @@ constexpr int32_t kNearLimit = 8;
 constexpr int32_t kFocalLength = 239;
 constexpr uint32_t kProjection = 15296;      // rows of a one-cell-high object one map unit away
 constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
-constexpr uint32_t kTransparent = 0xFF00FF;
 constexpr uint32_t kFogColour = 0x111111;
 constexpr int32_t kFogHalfDepth = 350;
 constexpr int32_t kFogFlatDepth = 700;
@@ -126,7 +126,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, cons
 #if defined(__SSE2__)
       // Four pixels at a time: inside a sprite all four agree, and only groups across its outline keep part of
       // what lies behind.
-      const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kTransparent));
+      const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kKeyColour));
       for (; c + 4 <= end; c += 4) {
         const __m128i quad =
             _mm_setr_epi32(static_cast<int32_t>(texRow[u[c]]), static_cast<int32_t>(texRow[u[c + 1]]),
@@ -144,7 +144,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, cons
 #endif
       for (; c < end; ++c) {
         uint32_t texel = texRow[u[c]];
-        if (texel != kTransparent) row[c] = shade(texel);
+        if (texel != kKeyColour) row[c] = shade(texel);
       }
     }
   }

@@ -21,8 +21,6 @@ constexpr Cp1251Text kDoorLockedText("ДВЕРЬ ЗАПЕРТА");
 constexpr Cp1251Text kSwitchOnText("ПЕРЕКЛЮЧАТЕЛЬ: ВКЛ");
 constexpr Cp1251Text kSwitchOffText("ПЕРЕКЛЮЧАТЕЛЬ: ВЫКЛ");
 
-bool IsDoorKind(int32_t kind) { return kind == kDoorClosed || kind == kDoorOpened; }
-
 // True when the use action may move the door at (x, y), spending a key on a key lock if it must.
 bool PassLock(WorldState& w, int32_t x, int32_t y) {
   uint8_t& unlocked = w.Level.DoorUnlocked[y * kGridSize + x];

@@ -1,6 +1,7 @@
 // Scene scripts: starting and stopping a scene, and the per-tick interpreter of its events.
 #include "sim/scene.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 #include "sim/player.h"
 #include "sim/transition.h"
@@ -11,7 +12,6 @@ namespace tavik {
 namespace {
 
 constexpr uint32_t kStopSoundArg = 0xFFFFFFFFu;
-constexpr char kSoundFolder[] = "assets\\sounds\\";
 
 // One step of a straight-line tween: from + (to - from) * elapsed / duration, in 64 bits, truncating toward
 // zero so that negative directions mirror positive ones.

@@ -1,6 +1,7 @@
 // Level exits, transition fades, the first load and restarts.
 #include "sim/transition.h"
 
+#include "core/file_format.h"
 #include "sim/objects.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -76,7 +77,7 @@ void AdvanceTransition(WorldState& w) {
 }
 
 bool LoadFirstLevel(WorldState& w) {
-  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : "assets\\map.dat";
+  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : kDefaultLevelPath;
   bool loaded = LoadLevel(w, name, -1, -1, 0);
   if (!loaded) BuildDefaultLevel(w);
   ResetObjectStates(w);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 #include "world/lights.h"
 
@@ -31,8 +32,7 @@ bool IsOpenCell(const WorldState& w, int32_t x, int32_t y) {
       static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
     return false;
   }
-  int32_t kind = w.Level.Grid[y * kGridSize + x];
-  return kind == 0 || kind == 6 || kind == 10;
+  return IsOpenKind(w.Level.Grid[y * kGridSize + x]);
 }
 
 void BuildDefaultLevel(WorldState& w) {

@@ -3,7 +3,16 @@
 
 #include <algorithm>
 
+#include "core/file_format.h"
+
 namespace tavik {
+
+// A level without a lighting block and a world that never loaded one light alike.
+static_assert(LightingSettings{}.Mode == kDefaultLightBlock[0] && LightingSettings{}.Ambient == kDefaultLightBlock[1] &&
+              LightingSettings{}.FlashlightOn == kDefaultLightBlock[2] &&
+              LightingSettings{}.FlashlightRange == kDefaultLightBlock[3] &&
+              LightingSettings{}.FlashlightIntensity == kDefaultLightBlock[4] &&
+              LightingSettings{}.FlashlightHalfAngle == kDefaultLightBlock[5]);
 
 void ResetLighting(WorldState& w) {
   LightingState& l = w.Lighting;
