@@ -9,20 +9,17 @@
 
 #include "render/lighting.h"
 #include "render/sprites.h"
+#include "render/view_geometry.h"
 #include "render/wall_spans.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr int32_t kHorizon = 120;
 constexpr int32_t kLastRow = kScreenHeight - 1;
-constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
-constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
+constexpr uint32_t kProjection = 0x3BC000;  // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kPaddedSize = kGridSize + 2;
-constexpr int32_t kFogHalfDepth = 350;
-constexpr int32_t kFogFlatDepth = 700;
 constexpr uint32_t kMuzzleFlashBoost = 0x202020;
 
 // The DDA state of one axis of one ray, in 1/256 map units.

@@ -6,19 +6,15 @@
 #include "core/file_format.h"
 #include "render/glass.h"
 #include "render/lighting.h"
+#include "render/view_geometry.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr int32_t kHorizon = 120;
 constexpr int32_t kNearLimit = 8;
 constexpr int32_t kFocalLength = 239;
-constexpr uint32_t kProjection = 15296;      // rows of a one-cell-high object one map unit away
-constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
-constexpr uint32_t kFogColour = 0x111111;
-constexpr int32_t kFogHalfDepth = 350;
-constexpr int32_t kFogFlatDepth = 700;
+constexpr uint32_t kProjection = 15296;  // rows of a one-cell-high object one map unit away
 
 inline int32_t Product16(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
 
