@@ -8,15 +8,15 @@
 #include <string>
 
 #include "app/clock.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "test_platform.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 namespace {

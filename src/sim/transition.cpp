@@ -1,6 +1,7 @@
 // Level exits, transition fades, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
+#include "core/file_format.h"
 #include "sim/objects.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -75,24 +76,8 @@ void AdvanceTransition(WorldState& w) {
   }
 }
 
-void DrawTransitionFade(WorldState& w) {
-  int32_t level = w.Transition.FadeLevel;
-  if (level <= 0) return;
-  if (level >= kFadeBlack) {
-    for (uint32_t& pixel : w.Frame.Pixels) pixel = 0;
-    return;
-  }
-  auto k = static_cast<uint32_t>(kFadeBlack - level);
-  for (uint32_t& pixel : w.Frame.Pixels) {
-    uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
-    uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
-    uint32_t b = ((pixel & 0xFF) * k) >> 4;
-    pixel = (r << 16) | (g << 8) | b;
-  }
-}
-
 bool LoadFirstLevel(WorldState& w) {
-  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : "assets\\map.dat";
+  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : kDefaultLevelPath;
   bool loaded = LoadLevel(w, name, -1, -1, 0);
   if (!loaded) BuildDefaultLevel(w);
   ResetObjectStates(w);
@@ -128,7 +113,6 @@ bool RestartLevel(WorldState& w) {
   t.PendingSpawnY = 0;
   t.PendingSpawnAngle = 0;
   w.Screen.TickHalted = 1;
-  w.Clock.ResetRequested = 1;
   return true;
 }
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
-#include "render/lighting_state.h"
-#include "world/scene_state.h"
+#include "core/capacities.h"
+#include "core/lighting_state.h"
+#include "core/scene_state.h"
 
 namespace tavik {
 

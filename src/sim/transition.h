@@ -1,7 +1,7 @@
 // Level exits, transition fades, the first load and restarts.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
@@ -16,8 +16,9 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
 // Loads the pending destination; a failure keeps everything and starts the failed-load line.
 void PerformLevelExit(WorldState& w);
 void AdvanceTransition(WorldState& w);
-void DrawTransitionFade(WorldState& w);
 bool LoadFirstLevel(WorldState& w);
+// The level from its start with a fresh player; false (and nothing changed) when its file cannot be read again.
+// A restart drops the time since the last frame: its caller asks the shell for a clock reset.
 bool RestartLevel(WorldState& w);
 
 }  // namespace tavik

@@ -1,11 +1,12 @@
 // Level exits: the step trigger, immediate and faded exits, the failed-load line, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "hud/scene_overlay.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
@@ -154,16 +155,16 @@ TEST_F(TransitionTest, TicksFireAnExitUnderAStillPlayerAndCountTheFailedLine) {
   BuildViewTables(W());
   W().Input.Focused = 1;
   PutPlayerInCell(W(), 5, 5);  // put there, no movement key held
-  GameTick(W());
+  test::Tick(W());
   EXPECT_STREQ(W().Level.Path, "assets\\b.dat") << "the exit under a player standing still did not fire";
 
   ASSERT_TRUE(LoadLevel(W(), "a.dat", -1, -1, 0));
   PutPlayerInCell(W(), 8, 8);
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 180);
-  for (int32_t tick = 1; tick < 180; ++tick) GameTick(W());
+  for (int32_t tick = 1; tick < 180; ++tick) test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 1) << "the line must still show in the 180th tick";
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 0);
   EXPECT_STREQ(W().Level.Path, "assets\\a.dat");
 }
@@ -278,7 +279,8 @@ void ExpectFreshRun(const WorldState& w) {
   EXPECT_EQ(w.Transition.PendingSpawnAngle, 0);
   EXPECT_EQ(w.Level.DoorUnlocked[9], 0);
   EXPECT_EQ(w.Screen.TickHalted, 1);
-  EXPECT_EQ(w.Clock.ResetRequested, 1);
+  // The clock is the shell's: the tick that restarts asks for its reset (game_tick_test), the restart does not.
+  EXPECT_EQ(w.Clock.ResetRequested, 0);
 }
 
 TEST_F(TransitionTest, RestartingTheBuiltInLevel) {
