@@ -13,7 +13,7 @@
 #include "sim/game_tick.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/scene.h"
+#include "sim/scene.h"
 #include "world_fixture.h"
 
 namespace tavik {
