@@ -11,9 +11,9 @@
 #include "render/view_tables.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
+#include "sim/scene.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "sim/scene.h"
 #include "world_fixture.h"
 
 namespace tavik {
