@@ -11,11 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "scene_builder.h"
+#include "sim/lights.h"
+#include "sim/scene.h"
 #include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     uint64_t hash = 14695981039346656037ull;
     for (int32_t i = 0; i < kViewpointCount; ++i) {
       Place(w, kViewpoints[i]);
-      tavik::RenderView(w);
+      tavik::RenderView(w, tavik::ViewCamera(w));
       hash = HashFrame(w, hash);
     }
     std::vector<double> perFrame;
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
       for (int tour = 0; tour < tours; ++tour) {
         for (int32_t i = 0; i < kViewpointCount; ++i) {
           Place(w, kViewpoints[i]);
-          tavik::RenderView(w);
+          tavik::RenderView(w, tavik::ViewCamera(w));
           sink += w.Frame.Pixels[i];
         }
       }

@@ -39,7 +39,7 @@ file(GLOB_RECURSE TAVIK_WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/as
 set(TAVIK_WEB_MODULE_FLAGS -sMODULARIZE=1 -sEXPORT_NAME=createTavik -sINITIAL_MEMORY=67108864
     -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
-add_executable(tavik ${TAVIK_WEB_DIR}/entry.cpp)
+add_executable(tavik ${CMAKE_SOURCE_DIR}/src/app/web_entry.cpp)
 target_link_libraries(tavik PRIVATE tavik_core tavik_platform_web)
 target_link_options(tavik PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_MODULE_FLAGS} ${TAVIK_WEB_PRELOAD}
                     "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end)

@@ -1,4 +1,5 @@
-// What the web backend's files share: the canvas the game draws on and takes its keys from.
+// What the web backend's files share (the canvas the game draws on and takes its keys from), and the main loop's
+// place in the page for the web program's entry.
 #pragma once
 
 #include "platform/platform.h"
@@ -16,6 +17,8 @@ bool ListenForInput();
 bool CanvasHasFocus();
 // Stops listening (at the end of the game), so that nothing reaches a module that has ended.
 void StopListening();
+// Calls pass once for every animation frame of the page from now on; never returns (the page goes on running).
+[[noreturn]] void RunEachAnimationFrame(void (*pass)());
 // Stops the scene sound, if one plays, and closes the audio output at the end of the game.
 void SilenceSound();
 

@@ -89,6 +89,16 @@ void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   EM_ASM({ Module.tavikPresent($0, $1, $2); }, gCanvasPixels, kTargetWidth, kTargetHeight);
 }
 
+namespace web {
+
+// The page's requestAnimationFrame; with the simulated endless loop the call unwinds instead of returning.
+void RunEachAnimationFrame(void (*pass)()) {
+  emscripten_set_main_loop(pass, 0, 1);
+  __builtin_unreachable();
+}
+
+}  // namespace web
+
 void ExitProcessWith(int32_t code) {
   emscripten_cancel_main_loop();
   web::StopListening();
