@@ -48,7 +48,7 @@
   }
 
   function describeFocus() {
-    if (!game) return;
+    if (!game || page.ended !== null) return;
     setStatus(
       document.activeElement === canvas
         ? 'Playing ' + levelShown() + '. Esc pauses; 5 in the pause menu quits.'
@@ -129,8 +129,10 @@
         );
       },
     });
-    game = page.game = await started;
+    // A game can end inside its start (a preview request): it is then no running game.
+    const instance = await started;
     if (page.ended === null) {
+      game = page.game = instance;
       canvas.focus();
       describeFocus();
     }

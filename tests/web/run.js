@@ -375,6 +375,10 @@ const cases = {
     await preview.waitForFunction(() => window.tavikPage.ended !== null, { timeout: 10000 }).catch(() => {});
     const code = await preview.evaluate(() => window.tavikPage.ended);
     expect(code === 2, 'a preview request should end with exit code 2 (no shared memory to attach), it has ' + code);
+    // Clicking the picture afterwards must not make the page say a game is playing.
+    await preview.focus('#canvas');
+    const said = await preview.evaluate(() => document.getElementById('status').textContent);
+    expect(/exit code 2/.test(said), 'after the end the status line should still say so, it says ' + said);
   },
 };
 
