@@ -209,6 +209,7 @@ module.exports = {
   frameDifference,
   launchBrowser,
   openPage,
+  pageFrameOf,
   run,
   sleep,
   startServer,

@@ -382,6 +382,21 @@ const cases = {
   },
 };
 
+// The deciding helpers, each once against a known-bad input, before any case trusts them.
+function checkHelpers() {
+  const frame = new Array(320 * 240).fill(0x203040);
+  const other = frame.slice();
+  other[320 * 239 + 319] = 0x203041;
+  expect(web.frameDifference(frame, frame.slice()) === null, 'frameDifference finds a difference in equal frames');
+  expect(web.frameDifference(other, frame) !== null, 'frameDifference misses one pixel that differs');
+  expect(web.frameDifference(null, frame) !== null, 'frameDifference takes a missing frame for an equal one');
+  const data = new Uint8ClampedArray(1280 * 960 * 4).fill(255);
+  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) !== null, 'pageFrameOf refuses a plain canvas');
+  data[(5 * 1280 + 7) * 4] = 0;
+  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) === null, 'pageFrameOf takes a broken 4 by 4 block');
+  expect(web.bmpPixels(Buffer.alloc(1000)) === null, 'bmpPixels takes a short file for a screenshot');
+}
+
 let downloads = null;
 async function openPage(browser, url) {
   return web.openPage(browser, url, log);
@@ -390,6 +405,7 @@ async function openPage(browser, url) {
 async function main() {
   if (!cases[options.case]) throw new Error('no case ' + options.case + '; cases: ' + Object.keys(cases).join(', '));
   if (!web.findChromium()) throw new Error('no chromium on PATH and no TAVIK_CHROMIUM');
+  checkHelpers();
   const { server, url } = await web.startServer(options.web);
   downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
   let browser = null;
