@@ -1,8 +1,8 @@
 // The RenderView tour of the built-in level (tour.h, as render_bench's BM_RenderViewTour draws it) as a plain
 // program, built natively and for the browser, so that scripts/bench-web can time both in one run:
 //   web_tour [ROUNDS [TOURS]]
-// For each lighting mode it draws ROUNDS rounds of TOURS tours of the ten viewpoints and prints the median time
-// per frame, and a hash of the tour's frames, which must be the same in every build.
+// For each lighting mode it draws ROUNDS rounds of TOURS tours of the ten viewpoints and prints the median and the
+// quickest round's time per frame, and a hash of the tour's frames, which must be the same in every build.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
       perFrame.push_back(took.count() / (tours * kViewpointCount));
     }
     std::sort(perFrame.begin(), perFrame.end());
-    std::printf("mode %d: %.2f us per frame (median of %d rounds of %d frames), frames %016llx, sink %u\n", mode,
-                perFrame[perFrame.size() / 2], rounds, tours * kViewpointCount, static_cast<unsigned long long>(hash),
-                sink);
+    std::printf("mode %d: %.2f us per frame (median of %d rounds of %d frames), quickest %.2f us, frames %016llx, "
+                "sink %u\n",
+                mode, perFrame[perFrame.size() / 2], rounds, tours * kViewpointCount, perFrame.front(),
+                static_cast<unsigned long long>(hash), sink);
   }
   return 0;
 }
