@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,30 @@ TEST_F(SdlSoundTest, ANewSoundReplacesThePlayingOne) {
   EXPECT_LT(loudest, 4000) << "the old sound still plays under the new one";
 }
 
+// The call only hands the file to the sound thread; whatever the game asks next, before that thread has loaded a long
+// file, wins over it: a stop or a newer sound means the long one is never heard.
+TEST_F(SdlSoundTest, ASoundSupersededWhileItLoadsIsNeverHeard) {
+  // Three minutes take the thread a few hundred milliseconds to load; the second call comes while it is at it.
+  WriteTone(dir / "long.wav", 12000, 441, 180000);
+  WriteTone(dir / "quiet.wav", 2000, 441, 2000);
+  PlaySoundFile(Path("long.wav").c_str(), false);
+  std::this_thread::sleep_for(30ms);
+  StopSound();
+  std::this_thread::sleep_for(1000ms);
+  std::vector<int16_t> stopped = Samples();
+  EXPECT_EQ(Loudest(stopped, 0, stopped.size()), 0) << "a stopped sound was started after its load";
+
+  PlaySoundFile(Path("long.wav").c_str(), true);
+  std::this_thread::sleep_for(30ms);
+  PlaySoundFile(Path("quiet.wav").c_str(), false);
+  const size_t atSwitch = Samples().size();
+  std::this_thread::sleep_for(1000ms);
+  std::vector<int16_t> after = Samples();
+  const int32_t loudest = Loudest(after, atSwitch, after.size());
+  EXPECT_GT(loudest, 1000) << "the newer sound is not heard";
+  EXPECT_LT(loudest, 4000) << "the older sound was played after it";
+}
+
 TEST_F(SdlSoundTest, BackslashesInThePathAreFolderSeparators) {
   fs::create_directories(dir / "sounds");
   WriteTone(dir / "sounds" / "tone.wav", 12000, 441, 1000);
@@ -158,6 +183,26 @@ TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
   std::this_thread::sleep_for(300ms);
   samples = Samples();
   EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
+}
+
+// Without a sound card, ALSA would explain its failed open in eight lines; the player gets one. On a machine with a
+// card nothing is written at all.
+TEST_F(SdlSoundTest, WithoutADeviceStandardErrorGetsOneLine) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "tavik_no_such_device", 1);
+  ::testing::internal::CaptureStderr();
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(500ms);
+  sdl::CloseSound();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+  const auto lines = std::count(written.begin(), written.end(), '\n');
+  EXPECT_LE(lines, 1) << written;
+  if (lines == 1) {
+    EXPECT_EQ(written.rfind("tavik: no sound device, scene sounds are silent: ", 0), 0u) << written;
+  }
 }
 
 TEST_F(SdlSoundTest, TheSampleSoundsPlay) {
