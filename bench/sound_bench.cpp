@@ -1,14 +1,12 @@
 // What a scene's sound event costs the game thread: the backend call that starts a WAV, for a file three minutes
-// long, next to the time the sound thread takes until it is heard and the plain load the call no longer makes.
+// long, next to the time the sound thread takes until the mixer has it: the load the call no longer makes.
 // SDL's dummy audio driver stands in for a sound card.
-#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,10 +99,11 @@ void BM_PlayThenStopLongWav(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayThenStopLongWav)->Unit(benchmark::kMicrosecond);
 
-// How long the sound thread takes from the call until the mixer plays the file: the work taken off the game thread.
+// How long the sound thread takes from the call until the mixer has the file: the reading and converting that the
+// call used to do on the game thread.
 void BM_LongWavHeardAfter(benchmark::State& state) {
   const std::string& path = Files().Long;
-  // The first sound opens the device; the mixer's channels exist only after that.
+  // The first sound also opens the device; that is not timed here.
   PlaySoundFile(path.c_str(), false);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   for (auto _ : state) {
@@ -113,7 +112,7 @@ void BM_LongWavHeardAfter(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto start = std::chrono::steady_clock::now();
     PlaySoundFile(path.c_str(), false);
-    while (Mix_Playing(0) == 0) {
+    while (!sdl::SoundStarted()) {
       if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
         state.SkipWithError("the sound never started");
         return;
@@ -125,25 +124,6 @@ void BM_LongWavHeardAfter(benchmark::State& state) {
   StopSound();
 }
 BENCHMARK(BM_LongWavHeardAfter)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-// For comparison, the load and conversion a call used to make on the game thread, run here directly.
-void BM_LongWavLoadOnCaller(benchmark::State& state) {
-  sdl::CloseSound();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    state.SkipWithError("no audio");
-    return;
-  }
-  const std::string& path = Files().Long;
-  for (auto _ : state) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    benchmark::DoNotOptimize(chunk);
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
-  }
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-BENCHMARK(BM_LongWavLoadOnCaller)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavik

@@ -10,5 +10,7 @@ SDL_Window* GameWindow();
 // Stops the sound, ends the sound thread and closes the audio device if it was ever opened; a later sound opens
 // them again. The game's own end does not call it: see ExitProcessWith.
 void CloseSound();
+// Whether the latest sound has reached the mixer and has not been stopped or replaced since (it may have ended).
+bool SoundStarted();
 
 }  // namespace tavik::sdl

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,8 @@ struct SoundRequest {
 // The worker's own: the device, the mixer and the chunk are only ever touched on the worker thread.
 AudioState gAudio = AudioState::Closed;
 Mix_Chunk* gChunk = nullptr;
+// Set by the worker while a chunk is with the mixer, for anyone who wants to know that the sound has started.
+std::atomic<bool> gStarted{false};
 
 // Shared between the game thread and the worker, under gLock.
 SDL_mutex* gLock = nullptr;
@@ -52,14 +55,20 @@ void QuietAlsaErrors() {
   dlclose(alsa);
 }
 
+void SayNoDevice(const char* why) {
+  char line[512];
+  std::snprintf(line, sizeof line, "tavik: no sound device, scene sounds are silent: %s", why);
+  WriteDiagnosticLine(line);
+}
+
 bool OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "tavik: no sound device, scene sounds are silent: %s\n", SDL_GetError());
+    SayNoDevice(SDL_GetError());
     return false;
   }
   QuietAlsaErrors();
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "tavik: no sound device, scene sounds are silent: %s\n", Mix_GetError());
+    SayNoDevice(Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -79,6 +88,7 @@ bool EnsureAudio() {
 }
 
 void ReleaseChunk() {
+  gStarted = false;
   Mix_HaltChannel(0);
   if (gChunk != nullptr) Mix_FreeChunk(gChunk);
   gChunk = nullptr;
@@ -112,7 +122,11 @@ void Serve(const SoundRequest& request) {
     return;
   }
   gChunk = chunk;
-  if (Mix_PlayChannel(0, gChunk, request.Loop ? -1 : 0) < 0) ReleaseChunk();
+  if (Mix_PlayChannel(0, gChunk, request.Loop ? -1 : 0) < 0) {
+    ReleaseChunk();
+    return;
+  }
+  gStarted = true;
 }
 
 int RunWorker(void*) {
@@ -170,6 +184,8 @@ void Post(bool play, const char* path, bool loop) {
 }  // namespace
 
 namespace sdl {
+
+bool SoundStarted() { return gStarted; }
 
 void CloseSound() {
   if (gWorker == nullptr) return;
