@@ -347,6 +347,55 @@ TEST_F(WeaponsTest, TheBlastOnEnemiesIsASquareOf128ThroughWallsWithoutAChain) {
   EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
 }
 
+// A body in the blast is passed over: it neither dies again nor scores.
+TEST_F(WeaponsTest, TheBlastSkipsBodies) {
+  GameplayBuilder b = Level();
+  const int32_t barrel = b.Barrel(kPx + 200, kPy);
+  const int32_t body = b.Enemy(kPx + 250, kPy + 20);
+  b.Start();
+  W().Objects.State[body] = kObjectDead;
+  W().Objects.Health[body] = 0;
+  W().Objects.Timer[body] = 40;
+  Tick(true);
+  EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
+  EXPECT_EQ(W().Player.Score, 200);
+  EXPECT_EQ(W().Objects.Health[body], 0);
+  EXPECT_EQ(W().Objects.Timer[body], 40);
+}
+
+// One hit takes exactly the weapon's damage from a 100-health enemy.
+TEST_F(WeaponsTest, EachWeaponsDamageExactly) {
+  struct Case {
+    Weapon weapon;
+    int32_t health;
+  } cases[] = {{Weapon::Knife, 70}, {Weapon::Pistol, 65}, {Weapon::Shotgun, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weapon " << static_cast<int32_t>(c.weapon));
+    Fresh();
+    GameplayBuilder b = Level();
+    b.Enemy(kPx + 40, kPy);
+    b.Start();
+    Wield(c.weapon);
+    Tick(true);
+    EXPECT_EQ(W().Objects.Health[0], c.health);
+  }
+}
+
+// The wall ray walks all of its steps: down the room's long diagonal it crosses 58 cell boundaries before the far
+// corner, and a barrel just short of that corner is still nearer than the wall.
+TEST_F(WeaponsTest, TheWallRayReachesTheFarEndOfTheLongDiagonal) {
+  GameplayBuilder b(W());
+  b.Player(96, 96, 64);
+  const int32_t barrel = b.Barrel(1940, 1940);
+  b.Start();
+  // The corner tie at (1984, 1984) meets the border on x: half a cell and then 29 whole ones along x.
+  const int32_t deltaX = static_cast<int32_t>(0x40000000u / 46341u);
+  EXPECT_EQ(DistanceToWallAhead(W()), ((32 * deltaX) >> 6) + 29 * deltaX);
+  Wield(Weapon::Pistol);
+  Tick(true);
+  EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
+}
+
 TEST_F(WeaponsTest, ABlastThatEmptiesTheHealthKillsThePlayer) {
   GameplayBuilder b = Level();
   b.Barrel(kPx + 40, kPy);
