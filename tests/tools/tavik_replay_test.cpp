@@ -83,5 +83,24 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
   EXPECT_EQ(Replay("--help").Status, 0);
 }
 
+// The help's example of a level check is one that holds: from the source folder, as the game runs, the sample
+// campaign's first level plays its opening scene and leaves through the gate into the level the example names.
+TEST(TavikReplayTest, TheHelpsLevelExampleHolds) {
+  const std::string help = Replay("--help").Out;
+  const size_t at = help.find("expect level ");
+  ASSERT_NE(at, std::string::npos) << help;
+  std::istringstream words(help.substr(at));
+  std::string expect, level, name;
+  words >> expect >> level >> name;
+  ScopedTempDir dir;
+  std::ofstream("example.keys") << "- x402\n" << expect << " " << level << " " << name << "\n";
+  const std::string keys = (std::filesystem::current_path() / "example.keys").string();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(TAVIK_SOURCE_DIR);
+  ToolRun run = Replay("assets/map.dat '" + keys + "' --trace /dev/null");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.Status, 0) << name << ": " << run.Out;
+}
+
 }  // namespace
 }  // namespace tavik::test
