@@ -9,11 +9,12 @@
 
 #include "app/compose.h"
 #include "hud/overlay.h"
+#include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 using Step = void (*)(WorldState&);
 using Frame = std::vector<uint32_t>;
+
+// The 3D view from the camera the frame would use.
+void View(WorldState& w) { RenderView(w, ViewCamera(w)); }
 
 class ComposeOrderTest : public test::WorldTest {
  protected:
@@ -83,24 +87,24 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
   const OrderCase cases[] = {
       {"the status bar over the info overlay (debug HUD)",
        DebugHudInPlay,
-       {RenderView, DrawInfoOverlay, DrawStatusBar},
-       {RenderView, DrawStatusBar, DrawInfoOverlay}},
+       {View, DrawInfoOverlay, DrawStatusBar},
+       {View, DrawStatusBar, DrawInfoOverlay}},
       {"the pause menu over the scene fade",
        PausedInAFadedScene,
-       {RenderView, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu},
-       {RenderView, DrawInfoOverlay, DrawPauseMenu, DrawSceneFade}},
+       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu},
+       {View, DrawInfoOverlay, DrawPauseMenu, DrawSceneFade}},
       {"the scene fade over the scene overlay",
        FadedScene,
-       {RenderView, DrawInfoOverlay, DrawSceneFade},
-       {RenderView, DrawSceneFade, DrawInfoOverlay}},
+       {View, DrawInfoOverlay, DrawSceneFade},
+       {View, DrawSceneFade, DrawInfoOverlay}},
       {"no status bar while a scene plays",
        Scene,
-       {RenderView, DrawInfoOverlay, DrawSceneFade},
-       {RenderView, DrawInfoOverlay, DrawStatusBar, DrawSceneFade}},
+       {View, DrawInfoOverlay, DrawSceneFade},
+       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade}},
       {"the status bar while none plays",
        PlayWithPanels,
-       {RenderView, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawPauseMenu},
-       {RenderView, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu}},
+       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawPauseMenu},
+       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,7 +123,7 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
 TEST_F(ComposeOrderTest, TheSceneOverlayOnlyWhileASceneIsActive) {
   W().Scene.SubtitleText = 0;
   W().Scene.Requested = 1;
-  const Frame view = Drawn({RenderView});
+  const Frame view = Drawn({View});
   ASSERT_NE(view[30 * kScreenWidth + 2], 0u) << "the ceiling must not be black for this test";
   Frame frame = Composed();
   EXPECT_EQ(frame[30 * kScreenWidth + 2], view[30 * kScreenWidth + 2]);

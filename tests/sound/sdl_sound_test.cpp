@@ -131,25 +131,24 @@ TEST_F(SdlSoundTest, ANewSoundReplacesThePlayingOne) {
 // The call only hands the file to the sound thread; whatever the game asks next, before that thread has loaded a long
 // file, wins over it: a stop or a newer sound means the long one is never heard.
 TEST_F(SdlSoundTest, ASoundSupersededWhileItLoadsIsNeverHeard) {
-  // Three minutes take the thread a few hundred milliseconds to load; the second call comes while it is at it.
+  // Three minutes take the thread a few hundred milliseconds to load; each second call comes while it is at it.
   WriteTone(dir / "long.wav", 12000, 441, 180000);
   WriteTone(dir / "quiet.wav", 2000, 441, 2000);
   PlaySoundFile(Path("long.wav").c_str(), false);
   std::this_thread::sleep_for(30ms);
   StopSound();
-  std::this_thread::sleep_for(1000ms);
-  std::vector<int16_t> stopped = Samples();
-  EXPECT_EQ(Loudest(stopped, 0, stopped.size()), 0) << "a stopped sound was started after its load";
-
   PlaySoundFile(Path("long.wav").c_str(), true);
   std::this_thread::sleep_for(30ms);
   PlaySoundFile(Path("quiet.wav").c_str(), false);
-  const size_t atSwitch = Samples().size();
-  std::this_thread::sleep_for(1000ms);
-  std::vector<int16_t> after = Samples();
-  const int32_t loudest = Loudest(after, atSwitch, after.size());
-  EXPECT_GT(loudest, 1000) << "the newer sound is not heard";
-  EXPECT_LT(loudest, 4000) << "the older sound was played after it";
+  // However long the loads take on a busy machine: until the mixer has a sound, then a while of it.
+  const auto start = std::chrono::steady_clock::now();
+  while (!sdl::SoundStarted() && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(sdl::SoundStarted()) << "no sound reached the mixer";
+  std::this_thread::sleep_for(400ms);
+  std::vector<int16_t> samples = Samples();
+  const int32_t loudest = Loudest(samples, 0, samples.size());
+  EXPECT_GT(loudest, 1000) << "the newest sound is not heard";
+  EXPECT_LT(loudest, 4000) << "a superseded sound was played after its load";
 }
 
 TEST_F(SdlSoundTest, BackslashesInThePathAreFolderSeparators) {

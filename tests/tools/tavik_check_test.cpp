@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "level_file_builder.h"
 #include "tool_run.h"
-#include "world/transition.h"
+#include "sim/transition.h"
 
 namespace tavik {
 namespace {
