@@ -16,9 +16,10 @@ target_compile_options(tavik_core PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_WA
 add_compile_options(${TAVIK_WEB_WARNING_FLAGS})
 
 set(TAVIK_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
-# Files and the command line are POSIX on Emscripten's in-memory file system, as on Linux.
+# Files, the command line and the diagnostic lines (standard error, which the page shows) are POSIX on
+# Emscripten's in-memory file system and console, as on Linux.
 add_library(tavik_platform_web_files STATIC ${TAVIK_WEB_DIR}/files.cpp
-            ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp)
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/diagnostics.cpp)
 target_include_directories(tavik_platform_web_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_web_files)
 

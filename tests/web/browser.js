@@ -74,6 +74,8 @@ async function launchBrowser(puppeteer, downloads) {
     '--disable-component-update',
     '--disable-sync',
     '--autoplay-policy=user-gesture-required',
+    // A scroll that lands at once, so that a test reads where a key took the page, not where an animation is.
+    '--disable-smooth-scrolling',
     '--user-data-dir=' + profile,
   ];
   // Chromium's sandbox refuses to run as root.

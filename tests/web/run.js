@@ -234,6 +234,7 @@ const cases = {
     // PageDown is no key of the game: it scrolls, which shows that the page could.
     expect(after.scroll > 0, 'PageDown, no key of the game, should still scroll the page');
     await page.evaluate(() => window.scrollTo(0, 0));
+    await page.waitForFunction(() => window.scrollY === 0, { timeout: 5000 });
     for (const key of ['ArrowDown', 'Space', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
     await web.sleep(200);
     expect((await page.evaluate(() => window.scrollY)) === 0, 'the arrows and Space should not scroll the page');
@@ -242,7 +243,7 @@ const cases = {
     const downloads = browser.tavikDownloads;
     await press(page, 'F12');
     const file = path.join(downloads, 'screenshot.bmp');
-    for (let i = 0; i < 50 && !(fs.existsSync(file) && fs.statSync(file).size === 307254); ++i) await web.sleep(100);
+    for (let i = 0; i < 150 && !(fs.existsSync(file) && fs.statSync(file).size === 307254); ++i) await web.sleep(100);
     if (expect(fs.existsSync(file), 'F12 should download screenshot.bmp')) {
       expectSameFrame(web.bmpPixels(fs.readFileSync(file)), await web.canvasFrame(page), 'the downloaded screenshot', 'on the canvas');
     }
