@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -237,9 +238,12 @@ TEST_F(HostileScreenshot, APipeNamedScreenshotIsSkippedWithoutWaiting) {
     auto shot = std::async(std::launch::async, [this] { SaveScreenshot(W()); });
     const bool returned = shot.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     if (!returned) {
-      // Lets the blocked open go on, so that the test can end and report.
+      // Lets a blocked open and the writes after it go on, so that the test can end and report.
       const int unblock = open("screenshot.bmp", O_RDONLY | O_NONBLOCK);
-      shot.wait();
+      char sink[65536];
+      while (shot.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (read(unblock, sink, sizeof(sink)) < 0 && errno != EAGAIN) break;
+      }
       close(unblock);
     }
     EXPECT_TRUE(returned) << "F12 waited on a pipe";

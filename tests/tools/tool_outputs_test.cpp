@@ -136,7 +136,8 @@ TEST_F(ToolOutputs, APipeWithoutAReaderIsRefusedAtOnceAndOneWithAReaderGetsTheFi
     EXPECT_EQ(run.Status, 1 + (std::string(writer.Name).rfind("replay", 0) == 0 ? 1 : 0)) << run.Out;
     EXPECT_EQ(run.Out.rfind(pipe + ": is a named pipe that nobody reads\n", 0), 0u) << run.Out;
     EXPECT_EQ(Names(), before);
-    run = Shell("cat '" + pipe + "' > got & timeout 20 " + Command(writer, pipe) + "; status=$?; wait; exit $status");
+    run = Shell("timeout 20 cat '" + pipe + "' > got & timeout 20 " + Command(writer, pipe) +
+                "; status=$?; wait; exit $status");
     EXPECT_EQ(run.Status, 0) << run.Out;
     EXPECT_EQ(Bytes("got"), Bytes(Reference(writer)));
     EXPECT_TRUE(fs::is_fifo(pipe));

@@ -151,8 +151,10 @@ bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
   }
   if (exists && S_ISDIR(named.st_mode)) return Fail(out, "is a folder", 0);
   if (exists && (S_ISCHR(named.st_mode) || S_ISFIFO(named.st_mode))) {
-    if (!streams)
+    // The game never writes into them: a pipe would hold it up until someone reads.
+    if (!streams) {
       return Fail(out, S_ISFIFO(named.st_mode) ? "is a named pipe, not a file" : "is a device, not a file", 0);
+    }
     return BeginStraight(out, false);
   }
   if (exists && !S_ISREG(named.st_mode) && !S_ISLNK(named.st_mode)) {
