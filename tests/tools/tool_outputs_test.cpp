@@ -1,14 +1,19 @@
 // Every tool that writes a file, run for real against what a careless or hostile user may name as its output:
 // device nodes, named pipes, its own input under another name, a full disk, a link to a precious file, and a
 // standard output that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "level_file_builder.h"
@@ -136,12 +141,28 @@ TEST_F(ToolOutputs, APipeWithoutAReaderIsRefusedAtOnceAndOneWithAReaderGetsTheFi
     EXPECT_EQ(run.Status, 1 + (std::string(writer.Name).rfind("replay", 0) == 0 ? 1 : 0)) << run.Out;
     EXPECT_EQ(run.Out.rfind(pipe + ": is a named pipe that nobody reads\n", 0), 0u) << run.Out;
     EXPECT_EQ(Names(), before);
-    run = Shell("timeout 20 cat '" + pipe + "' > got & timeout 20 " + Command(writer, pipe) +
-                "; status=$?; wait; exit $status");
+    // The reader is open before the tool starts, and drains the pipe while it writes.
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::atomic<bool> ended{false};
+    std::string got;
+    std::thread drain([&] {
+      char buffer[65536];
+      for (bool last = false; !last;) {
+        last = ended;
+        ssize_t n;
+        while ((n = read(reader, buffer, sizeof(buffer))) > 0) got.append(buffer, static_cast<size_t>(n));
+        if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    run = Shell("timeout 20 " + Command(writer, pipe));
+    ended = true;
+    drain.join();
+    close(reader);
     EXPECT_EQ(run.Status, 0) << run.Out;
-    EXPECT_EQ(Bytes("got"), Bytes(Reference(writer)));
+    const std::string reference = Bytes(Reference(writer));
+    EXPECT_TRUE(got == reference) << got.size() << " bytes through the pipe, " << reference.size() << " in the file";
     EXPECT_TRUE(fs::is_fifo(pipe));
-    fs::remove("got");
   }
 }
 
@@ -170,7 +191,7 @@ TEST_F(ToolOutputs, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
       ToolRun run = Shell(Command(writer, c.out));
       EXPECT_EQ(run.Status, 2) << c.out << ": " << run.Out;
       EXPECT_EQ(run.Out, c.says);
-      EXPECT_EQ(Bytes(input), kept) << c.out;
+      EXPECT_TRUE(Bytes(input) == kept) << c.out << ": the input changed";
       EXPECT_TRUE(fs::is_symlink(soft));
       EXPECT_EQ(Names(), before) << c.out;
     }
@@ -195,7 +216,7 @@ TEST_F(ToolOutputs, OnAFullDiskTheOldFileStaysAndNothingIsAdded) {
       EXPECT_NE(run.Out.find(out + ": cannot be "), std::string::npos) << run.Out;
       EXPECT_EQ(disk.Names(), before) << out;
     }
-    EXPECT_EQ(Bytes(kept(writer)), Bytes(Reference(writer)));
+    EXPECT_TRUE(Bytes(kept(writer)) == Bytes(Reference(writer))) << "the kept file changed";
   }
 }
 
@@ -208,7 +229,7 @@ TEST_F(ToolOutputs, ALinkAsTheOutputIsReplacedAndItsTargetKept) {
     ToolRun run = Shell(Command(writer, out));
     EXPECT_EQ(run.Status, 0) << run.Out;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
-    EXPECT_EQ(Bytes(out), Bytes(Reference(writer)));
+    EXPECT_TRUE(Bytes(out) == Bytes(Reference(writer)));
     fs::remove(out);
   }
   EXPECT_EQ(Bytes("precious.txt"), "the user's own file");
