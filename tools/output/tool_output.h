@@ -58,7 +58,7 @@ Judged WriteJudged(const std::string& path, const std::vector<uint8_t>& bytes, J
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   const std::string scratchName = ((error ? std::filesystem::path() : folder) / "tavik-check.tmp").string();
   if (out.Straight && !BeginOutputFile(scratch, scratchName.c_str(), 0)) {
-    SayCannotWrite(path, scratch);
+    SayCannotWrite(scratchName, scratch);
     AbandonOutputFile(out);
     return Judged::NotWritten;
   }
