@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "level_text/level_text.h"
 #include "output/tool_output.h"
 #include "world/level_file.h"
