@@ -260,6 +260,7 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenIsAnError) {
       {"'" TAVIK_LEVEL_PATH "' build room.txt -o built.dat > /dev/full", 1},
       {"'" TAVIK_PACK_PATH "' build wall.png -o built.bin > /dev/full", 1},
       {"'" TAVIK_REPLAY_PATH "' room.dat walk.keys > /dev/full", 2},
+      {"'" TAVIK_CHECK_PATH "' room.dat > /dev/full", 1},
       {"'" TAVIK_REPLAY_PATH "' room.dat walk.keys --trace /dev/full", 2},
   };
   for (const auto& c : cases) {
