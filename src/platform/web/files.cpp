@@ -1,7 +1,5 @@
-// Files in the page's in-memory file system (POSIX calls on Emscripten's MEMFS), which holds the preloaded
-// assets/ and project.tavikproj and the files dropped on the page. A file the engine writes (the F12 screenshot) is
-// handed to the browser as a download when it is closed: the in-memory copy would be lost with the page.
-#include <emscripten.h>
+// Reading files in the page's in-memory file system (POSIX calls on Emscripten's MEMFS), which holds the preloaded
+// assets/ and project.tavikproj and the files dropped on the page; output_file.cpp writes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,13 +28,6 @@ bool ToPosixPath(const char* path, char (&out)[kPathSize]) {
 PlatformHandle FromDescriptor(int fd) { return fd < 0 ? 0 : static_cast<PlatformHandle>(fd) + 1; }
 int ToDescriptor(PlatformHandle file) { return static_cast<int>(file) - 1; }
 
-// The files open for writing, to be downloaded when closed. The engine writes one file at a time.
-struct WrittenFile {
-  PlatformHandle Handle = 0;
-  char Path[kPathSize] = {};
-};
-WrittenFile gWritten[2];
-
 }  // namespace
 
 PlatformHandle OpenFileForReading(const char* path) {
@@ -53,21 +44,6 @@ PlatformHandle OpenFileForReading(const char* path) {
   return FromDescriptor(fd);
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  char posixPath[kPathSize];
-  if (!ToPosixPath(path, posixPath)) return 0;
-  WrittenFile* slot = nullptr;
-  for (WrittenFile& written : gWritten) {
-    if (written.Handle == 0) slot = &written;
-  }
-  if (slot == nullptr) return 0;
-  PlatformHandle file = FromDescriptor(open(posixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (file == 0) return 0;
-  slot->Handle = file;
-  std::memcpy(slot->Path, posixPath, sizeof(posixPath));
-  return file;
-}
-
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   if (file == 0) return 0;
   uint32_t total = 0;
@@ -80,18 +56,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   return total;
 }
 
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (total < size) {
-    ssize_t put = write(ToDescriptor(file), bytes + total, size - total);
-    if (put <= 0) break;
-    total += static_cast<uint32_t>(put);
-  }
-  return total;
-}
-
 int64_t FileSizeOf(PlatformHandle file) {
   struct stat info;
   if (file == 0 || fstat(ToDescriptor(file), &info) != 0) return -1;
@@ -99,19 +63,7 @@ int64_t FileSizeOf(PlatformHandle file) {
 }
 
 void CloseFile(PlatformHandle file) {
-  if (file == 0) return;
-  close(ToDescriptor(file));
-  for (WrittenFile& written : gWritten) {
-    if (written.Handle != file) continue;
-    written.Handle = 0;
-    // The page's module offers it as a download under its own name; programs without one (the replay driver)
-    // keep it in memory only.
-    EM_ASM(
-        {
-          if (Module.tavikDownload) Module.tavikDownload(UTF8ToString($0));
-        },
-        written.Path);
-  }
+  if (file != 0) close(ToDescriptor(file));
 }
 
 }  // namespace tavik
