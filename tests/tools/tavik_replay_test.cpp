@@ -68,7 +68,7 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
       {"assets/first.dat wrong.keys", 3, "line 2: x: expected 100, found 175\n"},
       {"assets/first.dat bad.keys", 2, "line 1: unknown key 'JUMP'\n"},
       {"assets/first.dat level.keys", 2, "line 1: the level is named on the command line, not in the script\n"},
-      {"assets/first.dat missing.keys", 2, "cannot open missing.keys\n"},
+      {"assets/first.dat missing.keys", 2, "missing.keys: cannot be opened\n"},
       {"broken.dat wrong.keys", 1, "broken.dat: rejected: "},
       {"assets/first.dat", 2, "tavik-replay: a level and a key script are needed\n"},
       {"assets/first.dat wrong.keys --shot 0 a.bmp", 2, "tavik-replay: --shot needs a tick of 1 or more, not '0'\n"},
