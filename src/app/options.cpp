@@ -48,9 +48,22 @@ void ReadProjectSettings(WorldState& w) {
   if (ContainsNoCase(text, "GameMode=1")) SetWeapons(w, true);
 }
 
+namespace {
+
+bool StartsWithPreviewPrefix(const char* text) {
+  const char kPreview[] = "--preview:";
+  for (int32_t i = 0; i < 10; ++i) {
+    if (text[i] != kPreview[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ParseCommandLine(WorldState& w) {
   char* argument = w.Argument.Text;
   argument[0] = 0;
+  w.Argument.Dropped = DroppedArgument::None;
   const char* line = CommandLineText();
   if (line == nullptr) line = "";
 
@@ -81,13 +94,23 @@ void ParseCommandLine(WorldState& w) {
       }
       argument[length++] = *p++;
     }
-    argument[tooLong ? 0 : length] = 0;
-    if (!tooLong && argument[0] == '-') {
-      const char kPreview[] = "--preview:";
-      bool preview = true;
-      for (int32_t i = 0; i < 10 && preview; ++i) preview = argument[i] == kPreview[i];
+    argument[length] = 0;
+    const bool preview = length >= 10 && StartsWithPreviewPrefix(argument);
+    // A '"' that is not the closing quote of a quoted argument, or a closing quote with more of the word after it,
+    // cut the argument short. A level name is taken up to it, as it always was; a preview request so cut names
+    // another editor's block, and one too long names none.
+    bool runsOn = false;
+    if (!tooLong && *p == '"') runsOn = !quoted || (p[1] != 0 && p[1] != ' ' && p[1] != '\t');
+    if (preview && (tooLong || runsOn)) {
+      w.Argument.Dropped = DroppedArgument::PreviewRefused;
+      argument[0] = 0;
+    } else if (tooLong) {
+      w.Argument.Dropped = DroppedArgument::TooLong;
+      argument[0] = 0;
+    } else if (argument[0] == '-' && !preview) {
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
-      if (!preview) argument[0] = 0;
+      w.Argument.Dropped = DroppedArgument::Dash;
+      argument[0] = 0;
     }
   }
 

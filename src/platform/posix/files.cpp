@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/files.h"
 
 namespace tavik {
 
@@ -80,6 +81,12 @@ int64_t FileSizeOf(PlatformHandle file) {
 
 void CloseFile(PlatformHandle file) {
   if (file != 0) close(ToDescriptor(file));
+}
+
+bool SomethingIsAt(const char* path) {
+  char posixPath[4096];
+  struct stat info;
+  return ToPosixPath(path, posixPath) && stat(posixPath, &info) == 0;
 }
 
 }  // namespace tavik
