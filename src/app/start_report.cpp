@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "platform/platform.h"
+#include "preview/preview_block.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
 
@@ -17,8 +18,6 @@ constexpr char kPackPath[] = "assets\\textures\\texturepack.bin";
 constexpr char kSettingsPath[] = "project.tavikproj";
 constexpr char kPreviewPrefix[] = "--preview:";
 constexpr char kNotAFile[] = "it is not a regular file (a folder, pipe or device)";
-// The longest preview block name that still fits the 258 characters of the argument after "--preview:".
-constexpr int32_t kMaxPreviewName = kMaxPathLength - 10;
 // A dropped argument is shown by its start only: it may be thousands of characters long.
 constexpr uint32_t kShownWord = 60;
 
@@ -84,7 +83,7 @@ void CopyWord(const char* word, uint32_t length, char (&out)[kShownWord + 4]) {
 // A dropped first argument leaves the game to its default level: what that turns out to be.
 const char* DefaultOutcome(WorldState& w) {
   return ReadLevelFile(w, kDefaultLevel, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
-                                                               : "playing the built-in level";
+                                                             : "playing the built-in level";
 }
 
 // One line for a first argument the parse dropped, named by its start, with why and what the game does instead.
@@ -108,7 +107,7 @@ void ReportDroppedArgument(WorldState& w, DroppedArgument dropped, StartReport& 
   } else if (dropped == DroppedArgument::PreviewRefused) {
     if (length > static_cast<uint32_t>(kMaxPathLength)) {
       std::snprintf(reason, sizeof reason, "the block's name has %u characters; at most %d fit on the command line",
-                    length - 10, kMaxPreviewName);
+                    length - 10, kMaxPreviewNameLength);
     } else {
       std::snprintf(reason, sizeof reason,
                     "the block's name holds a '\"', which ends an argument on the engine's command line");

@@ -1,4 +1,6 @@
 // POSIX files: the engine's backslash paths become slash paths before opening.
+#include "platform/posix/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/posix/files.h"
 
 namespace tavik {
 
