@@ -19,3 +19,5 @@ foreach(script ${TAVIK_CAMPAIGN_REPLAYS})
            COMMAND tavik-replay assets/${name}.dat ${script} --trace ${CMAKE_CURRENT_BINARY_DIR}/campaign_${name}.trace
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endforeach()
+# The game's report of its start files is checked against the real tavik too.
+target_link_libraries(tavik_tests PRIVATE tavik_engine_path)

@@ -37,6 +37,23 @@ struct MemoryReader {
   size_t Offset = 0;
 };
 
+// libpng allocates what an ancillary chunk's length field claims before it reads the chunk; with the whole file
+// in memory, every length is held to the bytes that are really there first.
+bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
+  size_t offset = 8;
+  while (offset + 8 <= bytes.size()) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+    uint64_t length = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+    if (length + 12 > bytes.size() - offset) {
+      error = "is not a valid PNG image: a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+      return false;
+    }
+    if (std::memcmp(p + 4, "IEND", 4) == 0) break;
+    offset += static_cast<size_t>(length) + 12;
+  }
+  return true;
+}
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
   if (length > reader->Size - reader->Offset) png_error(png, "the file ends early");
@@ -54,6 +71,7 @@ bool ReadPng(const std::string& path, Image& image, std::string& error, const Pn
     error = "is not a PNG image";
     return false;
   }
+  if (!ChunksFitTheFile(bytes, error)) return false;
   ErrorSink sink;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
