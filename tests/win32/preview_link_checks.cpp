@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine_session.h"
 
@@ -41,6 +42,23 @@ TEST(Win32PreviewLink, AWrongMagicEndsTheEngineWith2) {
   engine.Block().Magic = 0x54565056;  // "VPVT": the right bytes in the wrong order
   ASSERT_TRUE(engine.Start());
   EXPECT_EQ(engine.ExitCode(), 2);
+}
+
+// One engine per mapping: a second one started on it ends with 2, and the first goes on serving.
+TEST(Win32PreviewLink, ASecondEngineOnTheSameMappingEndsWith2) {
+  EngineSession engine;
+  ASSERT_TRUE(engine.Create());
+  test::FillSceneBlock(engine.Block(), 1);
+  ASSERT_TRUE(engine.Start());
+  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
+  int32_t second =
+      StartChildProcess(TAVIK_ENGINE_PATH, (std::string("--preview:") + engine.Client.Shared.Name).c_str());
+  ASSERT_NE(second, 0);
+  int32_t code = -100;
+  EXPECT_TRUE(ChildHasEnded(second, true, code));
+  EXPECT_EQ(code, 2);
+  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
+  EXPECT_EQ(engine.QuitAndExitCode(), 0);
 }
 
 // Runs the serving client as an editor of its own, lets it go, and reports the engine's exit code (-1: none).
