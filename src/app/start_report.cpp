@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/options.h"
+#include "core/file_format.h"
 #include "platform/platform.h"
 #include "preview/preview_block.h"
 #include "world/level_file.h"
@@ -13,10 +14,7 @@ namespace tavik {
 
 namespace {
 
-constexpr char kDefaultLevel[] = "assets\\map.dat";
-constexpr char kPackPath[] = "assets\\textures\\texturepack.bin";
 constexpr char kSettingsPath[] = "project.tavikproj";
-constexpr char kPreviewPrefix[] = "--preview:";
 constexpr char kNotAFile[] = "it is not a regular file (a folder, pipe or device)";
 // A dropped argument is shown by its start only: it may be thousands of characters long.
 constexpr uint32_t kShownWord = 60;
@@ -46,11 +44,20 @@ void AddLine(StartReport& report, const char* path, const char* reason, const ch
   Append(line, used, outcome);
 }
 
-bool IsPreviewRequest(const char* argument) {
-  for (int32_t i = 0; kPreviewPrefix[i] != 0; ++i) {
-    if (argument[i] != kPreviewPrefix[i]) return false;
+// The command line's switch words; one given first is taken for the level's name, as any first word is.
+constexpr const char* kSwitchWords[] = {"noweapons", "adventure", "action", "debug-hud", "clean-hud"};
+
+bool IsSwitchWord(const char* name) {
+  for (const char* word : kSwitchWords) {
+    int32_t i = 0;
+    for (; word[i] != 0; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+      if (c != word[i]) break;
+    }
+    if (word[i] == 0 && name[i] == 0) return true;
   }
-  return true;
+  return false;
 }
 
 // The first argument as written on the command line, found by the parser's own steps but without its length
@@ -82,7 +89,7 @@ void CopyWord(const char* word, uint32_t length, char (&out)[kShownWord + 4]) {
 
 // A dropped first argument leaves the game to its default level: what that turns out to be.
 const char* DefaultOutcome(WorldState& w) {
-  return ReadLevelFile(w, kDefaultLevel, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
+  return ReadLevelFile(w, kDefaultLevelPath, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
                                                              : "playing the built-in level";
 }
 
@@ -118,11 +125,11 @@ void ReportDroppedArgument(WorldState& w, DroppedArgument dropped, StartReport& 
 
 void CheckFirstLevel(WorldState& w, const char* name, PathProbe probe, StartReport& out) {
   // The preview link brings its own level and says nothing here.
-  if (IsPreviewRequest(name)) return;
+  if (IsPreviewArgument(name)) return;
   const bool named = name[0] != 0;
   char path[kPathCapacity];
   LoadReport report;
-  bool resolved = ResolveLevelPath(named ? name : kDefaultLevel, path);
+  bool resolved = ResolveLevelPath(named ? name : kDefaultLevelPath, path);
   if (resolved && ReadLevelFile(w, path, -1, -1, 0, &report)) return;
   if (!resolved) Refuse(&report, LevelRefusal::PathTooLong);
   const bool present = probe != nullptr && resolved && probe(path);
@@ -134,21 +141,29 @@ void CheckFirstLevel(WorldState& w, const char* name, PathProbe probe, StartRepo
     if (!named && report.Reason == LevelRefusal::CannotOpen) return;
     DescribeLoadReport(report, words, sizeof words);
   }
-  AddLine(out, resolved ? path : name, words, "playing the built-in level");
+  char outcome[kStartReportLineSize] = "playing the built-in level";
+  if (IsSwitchWord(name)) {
+    uint32_t used = 0;
+    while (outcome[used] != 0) ++used;
+    Append(outcome, used, " (switches come after the level: tavik map.dat ");
+    Append(outcome, used, name);
+    Append(outcome, used, ")");
+  }
+  AddLine(out, resolved ? path : name, words, outcome);
 }
 
 void CheckPack(WorldState& w, PathProbe probe, StartReport& out) {
   PackReport report;
-  if (CheckTexturePackFile(w, kPackPath, &report)) return;
+  if (CheckTexturePackFile(w, kTexturePackPath, &report)) return;
   char words[kStartReportLineSize];
   if (report.Reason == PackRefusal::CannotOpen) {
     // A missing pack is the normal start; one that is there but cannot be read is not.
-    if (probe == nullptr || !probe(kPackPath)) return;
+    if (probe == nullptr || !probe(kTexturePackPath)) return;
     std::snprintf(words, sizeof words, "%s", kNotAFile);
   } else {
     DescribePackReport(report, words, sizeof words);
   }
-  AddLine(out, kPackPath, words, "using the generated textures");
+  AddLine(out, kTexturePackPath, words, "using the generated textures");
 }
 
 void CheckSettings(PathProbe probe, StartReport& out) {
@@ -164,27 +179,17 @@ void CheckSettings(PathProbe probe, StartReport& out) {
 
 void CheckStartFiles(WorldState& w, StartReport& report, PathProbe probe) {
   report = StartReport{};
-  // Parse for the level name only: what the parse sets is put back, so Main starts from an untouched world.
-  const LevelArgument argument = w.Argument;
-  const WeaponState weapons = w.Weapons;
-  const ScreenState screen = w.Screen;
-  ParseCommandLine(w);
-  char name[kPathCapacity];
-  for (int32_t i = 0; i < kPathCapacity; ++i) name[i] = w.Argument.Text[i];
-  name[kPathCapacity - 1] = 0;
-  const DroppedArgument dropped = w.Argument.Dropped;
-  w.Argument = argument;
-  w.Weapons = weapons;
-  w.Screen = screen;
+  const LaunchOptions options = ReadCommandLineOptions();
+  const char* name = options.Level;
   // A preview reads no start file at all, the pack included.
-  if (dropped == DroppedArgument::PreviewRefused) {
-    ReportDroppedArgument(w, dropped, report);
+  if (options.Dropped == DroppedArgument::PreviewRefused) {
+    ReportDroppedArgument(w, options.Dropped, report);
     return;
   }
-  if (IsPreviewRequest(name)) return;
+  if (IsPreviewArgument(name)) return;
   CheckSettings(probe, report);
   CheckPack(w, probe, report);
-  if (dropped != DroppedArgument::None) ReportDroppedArgument(w, dropped, report);
+  if (options.Dropped != DroppedArgument::None) ReportDroppedArgument(w, options.Dropped, report);
   CheckFirstLevel(w, name, probe, report);
 }
 

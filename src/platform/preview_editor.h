@@ -30,8 +30,8 @@ uint32_t EditorProcessId();
 // argument reaches the child whole: on Windows, where the child parses one string, it is quoted when it holds a
 // space or tab.
 int32_t StartChildProcess(const char* program, const char* argument);
-// Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (-1 when a
-// signal ended it) and the child is gone.
+// Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (minus the
+// signal's number when a signal ended it, -1 when nothing can be told) and the child is gone.
 bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode);
 // Ends the child at once and waits for it.
 void KillChild(int32_t child);

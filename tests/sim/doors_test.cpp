@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/cp1251.h"
 #include "gameplay_builder.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
 #include "world/level.h"
@@ -67,6 +67,7 @@ TEST_F(DoorsTest, CellAheadIs60UnitsAlongTheView) {
       {100, 100, 384, 1, 0},   {100, 100, 512, 2, 1},  // the angle is masked
       {100, 100, 64, 2, 2},                            // (46341 * 60) >> 16 = 42
       {100, 100, 320, 0, 0},                           // -42.4 floors to -43: 57 >> 6 = 0
+      {106, 106, 320, 0, 0},                           // floored 63 >> 6 = 0; truncated, 64 would be cell 1
       {30, 30, 256, -1, 0},                            // -30 >> 6 floors to -1: outside the grid
       {1000, 1000, 0, 16, 15},
   };
@@ -215,6 +216,23 @@ TEST_F(DoorsTest, AKeyLockOnADoorThatStartsOpen) {
   EXPECT_EQ(Door(), 5);
 }
 
+// A link switch shows what its door became, not a flip of its own: a door open at load is closed by the first
+// press, and the switch, off at the start, reports off.
+TEST_F(DoorsTest, ALinkSwitchFollowsItsDoorsResult) {
+  GameplayBuilder b = Level(6);
+  const int32_t link = b.Link(kSwitchX, kSwitchY, kDoorX, kDoorY);
+  b.Start();
+  ASSERT_EQ(W().Objects.State[link], 0);
+  PressAt(kSwitchX, kSwitchY);
+  EXPECT_EQ(Door(), 5);
+  EXPECT_EQ(W().Objects.State[link], 0);
+  ExpectToast(kSwitchOff.c_str(), 60, 0xFFFF00);
+  PressAt(kSwitchX, kSwitchY);
+  EXPECT_EQ(Door(), 6);
+  EXPECT_EQ(W().Objects.State[link], 1);
+  ExpectToast(kSwitchOn.c_str(), 60, 0x00FF00);
+}
+
 TEST_F(DoorsTest, AnInvisibleLinkLocksItsDoorButIsNoSwitch) {
   GameplayBuilder b = Level();
   const int32_t link = b.Link(kSwitchX, kSwitchY, kDoorX, kDoorY, true, 0);
@@ -268,14 +286,14 @@ TEST_F(DoorsTest, ADoorAheadTakesThePressBeforeASwitchInReach) {
   const int32_t plain = b.Switch(170, 150);
   b.Start();
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(Door(), 6);
   EXPECT_EQ(W().Objects.State[plain], 0);
   ExpectToast(kOpened.c_str(), 49, 0x00FF00);  // the tick's own countdown has run once
   // With nothing to use ahead, the same press reaches the switch in the same tick.
   b.Player(160, 160, 256);
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Objects.State[plain], 1);
 }
 

@@ -1,0 +1,85 @@
+// Records of the application shell: window, clock, frame counter, level argument and keyboard state.
+#pragma once
+
+#include <cstdint>
+
+#include "core/capacities.h"
+#include "platform/platform.h"
+
+namespace tavik {
+
+struct ShellState {
+  PlatformHandle Window = 0;
+  PlatformHandle DeviceContext = 0;
+  PlatformHandle Instance = 0;
+  int32_t Running = 1;
+};
+
+struct ClockState {
+  uint64_t Frequency = 0;
+  uint64_t LastCounter = 0;
+  uint64_t Accumulator = 0;  // in counts / 60: one tick costs exactly Frequency
+  int32_t ResetRequested = 0;
+};
+
+struct FpsCounter {
+  int32_t FrameCount = 0;
+  uint32_t LastTick = 0;
+  int32_t Fps = 60;
+};
+
+// Why the command line's first argument did not become the level argument; None when it did or there was none.
+enum class DroppedArgument : int32_t {
+  None = 0,
+  TooLong,         // more than 258 characters
+  Dash,            // starts with '-' and is no preview request
+  PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
+};
+
+struct LevelArgument {
+  char Text[kPathCapacity] = {};
+  DroppedArgument Dropped = DroppedArgument::None;
+};
+
+struct InputState {
+  // Level flags: which movement keys are held at the last focused sample.
+  uint8_t Forward = 0;
+  uint8_t Backward = 0;
+  uint8_t StrafeLeft = 0;
+  uint8_t StrafeRight = 0;
+  uint8_t TurnLeft = 0;
+  uint8_t TurnRight = 0;
+  uint8_t Run = 0;
+  // Edge flags: latched presses.
+  uint8_t UsePressed = 0;
+  uint8_t FirePressed = 0;
+  uint8_t RestartPressed = 0;
+  uint8_t ScenePressed = 0;
+  uint8_t SkipScenePressed = 0;
+  uint8_t MinimapPressed = 0;
+  uint8_t ScreenshotPressed = 0;
+  uint8_t HudPressed = 0;
+  uint8_t FlashlightPressed = 0;
+  uint8_t LightingPressed = 0;
+  uint8_t PausePressed = 0;
+  uint8_t WeaponPressed[3] = {};
+  uint8_t MenuPressed[5] = {};
+  // Held memories: the level of each edge source at the previous focused sample.
+  uint8_t UseHeld = 0;
+  uint8_t FireHeld = 0;
+  uint8_t FireSpaceHeld = 0;
+  uint8_t RestartHeld = 0;
+  uint8_t SceneHeld = 0;
+  uint8_t SkipSceneHeld = 0;
+  uint8_t MinimapHeld = 0;
+  uint8_t ScreenshotHeld = 0;
+  uint8_t HudHeld = 0;
+  uint8_t FlashlightHeld = 0;
+  uint8_t LightingHeld = 0;
+  uint8_t PauseHeld = 0;
+  uint8_t WeaponHeld[3] = {};
+  uint8_t MenuHeld[5] = {};
+  int32_t Focused = 1;
+};
+
+}  // namespace tavik

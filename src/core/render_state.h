@@ -1,0 +1,41 @@
+// Records of the renderer: framebuffer, view tables, the camera a frame is drawn from, column buffers.
+#pragma once
+
+#include <cstdint>
+
+#include "core/capacities.h"
+
+namespace tavik {
+
+struct FrameBuffer {
+  uint32_t Pixels[kPixelCount] = {};
+};
+
+struct ViewTables {
+  int32_t SinTable[kAngleCount] = {};
+  int32_t CosTable[kAngleCount] = {};
+  int32_t ColumnAngleTable[kScreenWidth] = {};
+  int32_t ColumnCosTable[kScreenWidth] = {};
+  // The ray length for one cell of travel along x (from CosTable) and along y (from SinTable), 2^30 / |entry| in
+  // 1/256 map units, 0x3FFFFFFF for an entry of 0: the walk's two divisions per ray, done once.
+  int32_t CosDeltaTable[kAngleCount] = {};
+  int32_t SinDeltaTable[kAngleCount] = {};
+};
+
+struct RenderCamera {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Angle = 0;
+};
+
+struct ColumnBuffers {
+  int32_t WallDepth[kScreenWidth] = {};
+  int32_t GlassDepth[kScreenWidth] = {};
+  int32_t GlassTop[kScreenWidth] = {};
+  int32_t GlassBottom[kScreenWidth] = {};
+  int32_t GlassHeight[kScreenWidth] = {};
+  int32_t GlassU[kScreenWidth] = {};
+  int32_t GlassSide[kScreenWidth] = {};
+};
+
+}  // namespace tavik

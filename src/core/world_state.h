@@ -1,0 +1,40 @@
+// WorldState: the one aggregate of every process-wide record of the engine; each subsystem declares its own records.
+#pragma once
+
+#include "core/app_state.h"
+#include "core/capacities.h"
+#include "core/hud_state.h"
+#include "core/lighting_state.h"
+#include "core/preview_state.h"
+#include "core/render_state.h"
+#include "core/scene_state.h"
+#include "core/sim_state.h"
+#include "core/world_records.h"
+
+namespace tavik {
+
+struct WorldState {
+  ShellState Shell;
+  ClockState Clock;
+  FpsCounter Fps;
+  LevelArgument Argument;
+  InputState Input;
+  ScreenState Screen;
+  ObjectState Objects;
+  WeaponState Weapons;
+  LevelState Level;
+  PlayerState Player;
+  TransitionState Transition;
+  TextureBank Textures;
+  TexturePackStaging PackStaging;
+  SceneState Scene;
+  FrameBuffer Frame;
+  ViewTables Tables;
+  ColumnBuffers Columns;
+  LightingState Lighting;
+  Toast Message;
+  LevelStaging Staging;
+  PreviewLink Preview;
+};
+
+}  // namespace tavik
