@@ -90,7 +90,7 @@ void CopyWord(const char* word, uint32_t length, char (&out)[kShownWord + 4]) {
 // A dropped first argument leaves the game to its default level: what that turns out to be.
 const char* DefaultOutcome(WorldState& w) {
   return ReadLevelFile(w, kDefaultLevelPath, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
-                                                             : "playing the built-in level";
+                                                                 : "playing the built-in level";
 }
 
 // One line for a first argument the parse dropped, named by its start, with why and what the game does instead.
