@@ -61,6 +61,32 @@ TEST(Win32PreviewLink, ASecondEngineOnTheSameMappingEndsWith2) {
   EXPECT_EQ(engine.QuitAndExitCode(), 0);
 }
 
+// A mapping name with a space reaches the engine whole: the editor side quotes the argument it starts it with.
+TEST(Win32PreviewLink, ANameWithASpaceIsServedWhole) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "tavik preview %lu spaced", static_cast<unsigned long>(GetCurrentProcessId()));
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kPreviewBlockSize, name);
+  ASSERT_NE(mapping, nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kPreviewBlockSize);
+  ASSERT_NE(view, nullptr);
+  PreviewClient client;
+  client.Block = static_cast<PreviewBlock*>(view);
+  client.Block->Magic = kPreviewMagic;
+  client.Block->Version = kPreviewVersion;
+  client.Block->EditorProcessId = EditorProcessId();
+  client.Block->TextureGeneration = 0xFFFFFFFF;
+  test::FillSceneBlock(*client.Block, 0);
+  client.Engine = StartChildProcess(TAVIK_ENGINE_PATH, (std::string("--preview:") + name).c_str());
+  ASSERT_NE(client.Engine, 0);
+  EXPECT_EQ(RenderPreviewFrameOnce(client, test::kEngineTimeoutMs), PreviewWait::FrameDone);
+  RequestPreviewQuit(client);
+  EXPECT_TRUE(WaitForPreviewEngineExit(client, test::kEngineTimeoutMs));
+  EXPECT_EQ(client.EngineExitCode, 0);
+  if (client.Engine != 0) KillChild(client.Engine);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
+}
+
 // Runs the serving client as an editor of its own, lets it go, and reports the engine's exit code (-1: none).
 int32_t EngineExitCodeAfterTheEditorEnds() {
   SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
