@@ -16,10 +16,11 @@ target_compile_options(tavik_core PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_WA
 add_compile_options(${TAVIK_WEB_WARNING_FLAGS})
 
 set(TAVIK_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
-# Files, the command line and the diagnostic lines (standard error, which the page shows) are POSIX on
-# Emscripten's in-memory file system and console, as on Linux.
+# Files, the command line, the diagnostic lines (standard error, which the page shows) and the tools' input reads are
+# POSIX on Emscripten's in-memory file system and console, as on Linux.
 add_library(tavik_platform_web_files STATIC ${TAVIK_WEB_DIR}/files.cpp ${TAVIK_WEB_DIR}/output_file.cpp
-            ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/diagnostics.cpp)
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/diagnostics.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/input_files.cpp)
 target_include_directories(tavik_platform_web_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_web_files)
 
@@ -54,9 +55,12 @@ endforeach()
 
 # tavik-replay in the browser: the replay library on the scripted backend, the levels and their replays preloaded,
 # for the tests that compare its traces with the Linux tool's.
+add_library(tavik_tool_input STATIC ${CMAKE_SOURCE_DIR}/tools/input/read_input.cpp)
+target_include_directories(tavik_tool_input PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tavik_tool_input PUBLIC tavik_platform_files)
 add_library(tavik_replay_core STATIC ${CMAKE_SOURCE_DIR}/tools/replay/replay.cpp)
 target_include_directories(tavik_replay_core PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavik_replay_core PUBLIC tavik_core)
+target_link_libraries(tavik_replay_core PUBLIC tavik_core tavik_tool_input)
 add_library(tavik_platform_scripted STATIC ${CMAKE_SOURCE_DIR}/src/platform/scripted/scripted.cpp
             ${TAVIK_WEB_DIR}/no_shared_memory.cpp)
 target_link_libraries(tavik_platform_scripted PUBLIC tavik_platform_files)
