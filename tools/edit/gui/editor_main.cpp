@@ -1,0 +1,2 @@
+// tavik-edit: the level editor.
+int main() { return 0; }
