@@ -2,12 +2,15 @@
 #include "edit/model/edit_view.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "app/world_state.h"
 #include "edit/model/bake.h"
 #include "world/level_file.h"
 #include "world/scene.h"
+#include "world/texture_pack_check.h"
+#include "world/textures.h"
 
 namespace tavik::edit {
 
@@ -117,6 +120,28 @@ void FillPreviewScene(PreviewBlock& b, const ScenePose& pose) {
   b.SceneOverlay = pose.Active ? 1 : 0;
   std::memcpy(&b.OverlayText, &pose.Subtitle, sizeof(b.OverlayText));
   b.Fade = static_cast<uint32_t>(pose.Fade < 0 ? 0 : pose.Fade > 16 ? 16 : pose.Fade);
+}
+
+bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note) {
+  note.clear();
+  BuildDefaultTextures(w);
+  std::filesystem::path folder = std::filesystem::path(levelPath).parent_path();
+  std::filesystem::path pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
+  std::error_code error;
+  if (!std::filesystem::exists(pack, error)) return false;
+  PackReport report;
+  if (!CheckTexturePackFile(w, pack.string().c_str(), &report)) {
+    char words[256];
+    DescribePackReport(report, words, sizeof(words));
+    note = pack.string() + ": refused, the generated textures are shown: " + words;
+    return false;
+  }
+  for (int32_t slot = 0; slot < report.Count; ++slot) {
+    std::memcpy(w.Textures.Slots[slot].Texels, w.PackStaging.Bytes + slot * kTexelsPerTexture * 4,
+                sizeof(w.Textures.Slots[slot].Texels));
+  }
+  IndexOpaqueRows(w.Textures);
+  return true;
 }
 
 }  // namespace tavik::edit

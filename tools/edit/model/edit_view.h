@@ -40,6 +40,11 @@ uint32_t SceneLength(const LevelModel& m);
 // The pose into the block: camera, letterbox and subtitle overlay, fade.
 void FillPreviewScene(PreviewBlock& block, const ScenePose& pose);
 
+// The textures the game draws the level with: the generated ones, and over them the pack in
+// textures/texturepack.bin of the level's folder (as the game finds assets/textures/ for a level in assets/).
+// true when a pack was laid over; note says why a pack that is there was refused.
+bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note);
+
 // Reads the level's bytes with the engine's loader into w's staging; true when it accepts them.
 bool StageLevelBytes(WorldState& w, const std::vector<uint8_t>& bytes, LoadReport& report);
 
