@@ -39,6 +39,13 @@ enum class Focus : int32_t { Map, View, Panels };
 // What the unsaved-changes question was asked for.
 enum class Pending : int32_t { None, Quit, Open, New };
 
+// Thumbnails of the texture bank: 32 by 32, slots 0..15, the portal, then the 16 slots as sprites (key colour
+// transparent), stacked in one atlas texture.
+inline constexpr int32_t kThumbnailSize = 32;
+inline constexpr int32_t kAtlasEntries = 33;
+inline constexpr int32_t kAtlasPortal = 16;
+inline constexpr int32_t kAtlasSprites = 17;
+
 struct BakeJob {
   std::thread Thread;
   std::atomic<int32_t> Progress{0};
@@ -95,6 +102,7 @@ struct App {
   SDL_Texture* Thumbnails[17] = {};          // slots 0..15 and the portal, for the map
   SDL_Texture* SpriteThumbnails[16] = {};    // the same slots with the key colour transparent
   SDL_Texture* FrameTexture = nullptr;
+  SDL_Texture* Atlas = nullptr;
   ViewSettings View;
   bool ViewDirty = true;        // the block's inputs changed since the last request
   bool FrameRequested = false;  // a request is out; the inputs must not change until FrameDone

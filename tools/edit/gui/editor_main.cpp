@@ -230,14 +230,18 @@ void DrawFrame(App& app) {
   // A field edited without a commit of its own (an InputInt's buttons) becomes a step once nothing is active.
   if (!ImGui::IsAnyItemActive() && !app.Session.InStroke && Commit(app.Session, "Edit field")) LevelChanged(app);
   ImGui::Render();
+  const uint64_t built = SDL_GetPerformanceCounter();
   SDL_SetRenderDrawColor(app.Renderer, 24, 24, 28, 255);
   SDL_RenderClear(app.Renderer);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   SDL_RenderPresent(app.Renderer);
+  // The timing log (TAVIK_EDIT_TIMING): from an edit's handling to the window shown with the engine's frame of it,
+  // and the part of it that SDL took to draw and present the window.
   if (app.TimingLog && app.FrameNew && app.EditTime != 0) {
-    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - app.EditTime) * 1000.0 /
-                      static_cast<double>(SDL_GetPerformanceFrequency());
-    std::fprintf(stderr, "tavik-edit: edit to window %.3f ms\n", ms);
+    const double f = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    std::fprintf(stderr, "tavik-edit: edit to window %.3f ms (SDL drawing and presenting %.3f ms)\n",
+                 static_cast<double>(now - app.EditTime) * f, static_cast<double>(now - built) * f);
     app.EditTime = 0;
   }
   app.FrameNew = false;
@@ -288,6 +292,11 @@ int Run(int argc, char** argv) {
   }
   SDL_SetWindowMinimumSize(app.Window, 1024, 640);
   app.Renderer = SDL_CreateRenderer(app.Window, -1, 0);
+  if (app.TimingLog && app.Renderer != nullptr) {
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(app.Renderer, &info);
+    std::fprintf(stderr, "tavik-edit: drawing with SDL's %s renderer\n", info.name);
+  }
   if (app.Renderer == nullptr) {
     std::fprintf(stderr, "tavik-edit: cannot draw in the window: %s\n", SDL_GetError());
     return 1;
@@ -331,6 +340,11 @@ int Run(int argc, char** argv) {
     lastLoop = after;
     if (app.KeyFocus == Focus::View && !io.WantTextInput) FlyCamera(app, SDL_GetKeyboardState(nullptr), seconds);
     if (PumpPreview(app)) redraw = true;
+    // An edit's frame is a millisecond or two away: wait for it, so that one drawing of the window shows it.
+    if (app.FrameRequested && redraw) {
+      WaitForPreviewFrame(app.Preview, 50);
+      if (PumpPreview(app)) redraw = true;
+    }
     PollBake(app);
     PollTestPlay(app);
     Autosave(app, after);

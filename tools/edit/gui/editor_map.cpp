@@ -31,30 +31,38 @@ void Edited(App& app, const char* label) {
 
 int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
 
+// One entry of the thumbnail atlas over the rectangle a..b.
+void Thumb(App& app, ImDrawList* d, int32_t entry, ImVec2 a, ImVec2 b, ImU32 tint = IM_COL32(255, 255, 255, 255)) {
+  const float v0 = static_cast<float>(entry) / kAtlasEntries, v1 = static_cast<float>(entry + 1) / kAtlasEntries;
+  d->AddImage(app.Atlas, a, b, ImVec2(0, v0), ImVec2(1, v1), tint);
+}
+
+// In three passes, the floor, the thumbnails, then the outlines, so that each pass is one draw call.
 void DrawCells(App& app, ImDrawList* d, const Canvas& c) {
   const LevelModel& m = app.Session.Level;
+  d->AddRectFilled(c.CellCorner(0, 0), c.CellCorner(kGridSize, kGridSize), IM_COL32(38, 38, 42, 255));
   for (int32_t y = 0; y < kGridSize; ++y) {
     for (int32_t x = 0; x < kGridSize; ++x) {
       const uint8_t kind = m.Grid[y * kGridSize + x];
       const ImVec2 a = c.CellCorner(x, y), b = c.CellCorner(x + 1, y + 1);
-      if (kind == 0 || kind == 6) {
-        d->AddRectFilled(a, b, IM_COL32(38, 38, 42, 255));
-        if (kind == 6) {
-          d->AddImage(app.Thumbnails[5], a, b, ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 70));
-          d->AddRect(a, b, IM_COL32(0, 255, 0, 255), 0, 0, 2);
-        }
+      if (kind == 6) {
+        Thumb(app, d, 5, a, b, IM_COL32(255, 255, 255, 70));
       } else if (kind == 10) {
-        d->AddImage(app.Thumbnails[16], a, b);
+        Thumb(app, d, kAtlasPortal, a, b);
       } else if (kind == 8) {
-        d->AddRectFilled(a, b, IM_COL32(38, 38, 42, 255));
-        d->AddImage(app.Thumbnails[8], a, b, ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 170));
-      } else {
-        d->AddImage(app.Thumbnails[kind & 15], a, b);
-        if (kind == 5) d->AddRect(a, b, IM_COL32(224, 160, 0, 255), 0, 0, 2);
+        Thumb(app, d, 8, a, b, IM_COL32(255, 255, 255, 170));
+      } else if (kind != 0) {
+        Thumb(app, d, kind & 15, a, b);
       }
-      if (app.CurrentTool == Tool::Lightmap) {
-        d->AddRectFilled(a, b, Colour(m.Lightmap[y * kGridSize + x], 200));
-      }
+    }
+  }
+  for (int32_t y = 0; y < kGridSize; ++y) {
+    for (int32_t x = 0; x < kGridSize; ++x) {
+      const uint8_t kind = m.Grid[y * kGridSize + x];
+      const ImVec2 a = c.CellCorner(x, y), b = c.CellCorner(x + 1, y + 1);
+      if (kind == 6) d->AddRect(a, b, IM_COL32(0, 255, 0, 255), 0, 0, 2);
+      if (kind == 5) d->AddRect(a, b, IM_COL32(224, 160, 0, 255), 0, 0, 2);
+      if (app.CurrentTool == Tool::Lightmap) d->AddRectFilled(a, b, Colour(m.Lightmap[y * kGridSize + x], 200));
     }
   }
   for (int32_t i = 0; i <= kGridSize; ++i) {
@@ -73,8 +81,8 @@ void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
     const float radius = static_cast<float>(l.Radius) * c.Cell / 64;
     const bool on = (l.Flags & 1) != 0 && l.Type != 0;
     if (on) {
-      for (int32_t ring = 8; ring >= 1; --ring) {
-        d->AddCircleFilled(at, radius * static_cast<float>(ring) / 8, Colour(l.Colour, 3 + l.BaseIntensity / 40), 48);
+      for (int32_t ring = 4; ring >= 1; --ring) {
+        d->AddCircleFilled(at, radius * static_cast<float>(ring) / 4, Colour(l.Colour, 6 + l.BaseIntensity / 20), 32);
       }
     }
     const bool selected = static_cast<int32_t>(i) == app.SelectedLight;
@@ -104,8 +112,7 @@ void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
     }
     const float half = c.Cell * 0.45f;
     const ImVec2 a(at.x - half, at.y - half), b(at.x + half, at.y + half);
-    d->AddRectFilled(a, b, IM_COL32(0, 0, 0, 110));
-    d->AddImage(app.SpriteThumbnails[o.Sprite & 15], a, b);
+    Thumb(app, d, kAtlasSprites + static_cast<int32_t>(o.Sprite & 15), a, b);
     const bool selected = static_cast<int32_t>(i) == app.SelectedObject;
     d->AddRect(a, b, selected ? IM_COL32(255, 230, 0, 255) : IM_COL32(200, 200, 255, 160), 0, 0,
                selected ? 2.0f : 1.0f);

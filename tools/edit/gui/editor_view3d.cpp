@@ -14,10 +14,9 @@ namespace {
 
 // A 32 by 32 thumbnail, each texel the mean of a 4 by 4 block, so that the map's small cells show the texture's
 // colour instead of the moire of every fourth texel; the key colour is transparent in sprite thumbnails.
-SDL_Texture* MakeTexture(SDL_Renderer* r, const uint32_t* texels, bool keyed) {
-  constexpr int32_t kSize = 32, kBlock = kTextureSize / kSize;
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-  if (t == nullptr) return nullptr;
+constexpr int32_t kSize = kThumbnailSize, kBlock = kTextureSize / kSize;
+
+std::vector<uint32_t> Thumbnail(const uint32_t* texels, bool keyed) {
   std::vector<uint32_t> pixels(kSize * kSize);
   for (int32_t y = 0; y < kSize; ++y) {
     for (int32_t x = 0; x < kSize; ++x) {
@@ -40,6 +39,12 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, const uint32_t* texels, bool keyed) {
       pixels[static_cast<size_t>(y * kSize + x)] = pixel;
     }
   }
+  return pixels;
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* r, const std::vector<uint32_t>& pixels, int32_t height) {
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, height);
+  if (t == nullptr) return nullptr;
   SDL_UpdateTexture(t, nullptr, pixels.data(), kSize * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -76,12 +81,19 @@ void LoadTextures(App& app) {
     if (t != nullptr) SDL_DestroyTexture(t);
     t = nullptr;
   }
+  if (app.Atlas != nullptr) SDL_DestroyTexture(app.Atlas);
   const TextureBank& bank = app.TextureWorld->Textures;
-  for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
-    app.Thumbnails[slot] = MakeTexture(app.Renderer, bank.Slots[slot].Texels, false);
-    app.SpriteThumbnails[slot] = MakeTexture(app.Renderer, bank.Slots[slot].Texels, true);
+  // The map draws from one atlas of every thumbnail, so that its thousand cells are one draw call.
+  std::vector<uint32_t> atlas;
+  for (int32_t i = 0; i < kAtlasEntries; ++i) {
+    const uint32_t* texels = i < 16 ? bank.Slots[i].Texels : i == 16 ? bank.Portal.Texels : bank.Slots[i - 17].Texels;
+    std::vector<uint32_t> pixels = Thumbnail(texels, i > 16);
+    if (i < 16) app.Thumbnails[i] = MakeTexture(app.Renderer, pixels, kSize);
+    if (i == 16) app.Thumbnails[16] = MakeTexture(app.Renderer, pixels, kSize);
+    if (i > 16) app.SpriteThumbnails[i - 17] = MakeTexture(app.Renderer, pixels, kSize);
+    atlas.insert(atlas.end(), pixels.begin(), pixels.end());
   }
-  app.Thumbnails[16] = MakeTexture(app.Renderer, bank.Portal.Texels, false);
+  app.Atlas = MakeTexture(app.Renderer, atlas, kSize * kAtlasEntries);
   if (app.Preview.Block != nullptr && !app.FrameRequested) {
     FillPreviewTextures(*app.Preview.Block, bank, ++app.TextureGeneration);
     app.ViewDirty = true;
