@@ -81,20 +81,23 @@ class Editor:
         self.stderr_file = open(self.stderr_path, "wb")
         self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
         deadline = time.time() + 30
         while time.time() < deadline:
             if self.process.poll() is not None:
                 raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
-            found = subprocess.run(["xdotool", "search", "--name", "tavik-edit"], env=self.env,
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tavik-edit"], env=self.env,
                                    capture_output=True, text=True).stdout.split()
             if found:
-                self.window = found[0]
-                break
+                self.window = found[-1]
+                focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                                         capture_output=True)
+                if focused.returncode == 0:
+                    break
             time.sleep(0.1)
         else:
             raise Failure("the editor's window did not appear")
         time.sleep(0.8)  # the first frames, and the engine's first view
-        self.xdotool("windowfocus", "--sync", self.window)
 
     def errors(self):
         with open(self.stderr_path, "rb") as f:

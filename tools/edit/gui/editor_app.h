@@ -75,6 +75,8 @@ struct App {
 
   // Tools.
   Tool CurrentTool = Tool::Pencil;
+  Tool TabShownFor = Tool::Count;  // the tool whose panel was last brought forward
+  int32_t Tab = 0;                 // the record panel shown
   uint8_t Kind = 1;
   uint32_t Sprite = 11;
   uint32_t LightmapColour = 0x806040;

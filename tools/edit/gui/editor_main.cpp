@@ -328,7 +328,9 @@ int Run(int argc, char** argv) {
     const uint32_t now = SDL_GetTicks();
     SDL_Event e;
     bool redraw = false;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(WaitTimeout(app, now))) != 0) {
+    // Frames still owed to ImGui after an input are drawn at once; otherwise sleep until something happens.
+    const uint32_t timeout = framesToDraw > 0 ? 0 : WaitTimeout(app, now);
+    if ((timeout == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeout))) != 0) {
       do {
         ImGui_ImplSDL2_ProcessEvent(&e);
         HandleEvent(app, e);
@@ -348,7 +350,8 @@ int Run(int argc, char** argv) {
     PollBake(app);
     PollTestPlay(app);
     Autosave(app, after);
-    if (redraw) framesToDraw = 2;  // ImGui settles hover and layout in the frame after an input
+    // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
+    if (redraw) framesToDraw = 3;
     if (framesToDraw > 0 || app.FrameNew) {
       DrawFrame(app);
       if (framesToDraw > 0) --framesToDraw;

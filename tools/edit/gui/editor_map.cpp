@@ -80,7 +80,7 @@ void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
     const ImVec2 at = c.Point(l.X, l.Y);
     const float radius = static_cast<float>(l.Radius) * c.Cell / 64;
     const bool on = (l.Flags & 1) != 0 && l.Type != 0;
-    if (on) {
+    if (on && app.CurrentTool != Tool::Lightmap) {
       for (int32_t ring = 4; ring >= 1; --ring) {
         d->AddCircleFilled(at, radius * static_cast<float>(ring) / 4, Colour(l.Colour, 6 + l.BaseIntensity / 20), 32);
       }

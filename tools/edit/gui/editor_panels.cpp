@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "edit/gui/editor_app.h"
 
@@ -51,11 +52,11 @@ bool ColourField(App& app, const char* label, uint32_t& colour, const char* step
 // A sprite slot picked from the real textures.
 void SpritePicker(App& app, uint32_t& sprite, const char* step) {
   for (uint32_t slot = 0; slot < 16; ++slot) {
-    if (slot % 8 != 0) ImGui::SameLine();
+    if (slot != 0) ImGui::SameLine(0, 2);
     ImGui::PushID(static_cast<int>(slot));
     const bool chosen = sprite == slot;
     if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(220, 180, 40, 255));
-    if (ImGui::ImageButton(app.SpriteThumbnails[slot], ImVec2(26, 26), ImVec2(0, 0), ImVec2(1, 1), 2)) {
+    if (ImGui::ImageButton(app.SpriteThumbnails[slot], ImVec2(22, 22), ImVec2(0, 0), ImVec2(1, 1), 2)) {
       sprite = slot;
       Edited(app, step);
     }
@@ -129,7 +130,7 @@ void DrawObjectTab(App& app) {
   ImGui::TextUnformatted("New objects use sprite:");
   SpritePicker(app, app.Sprite, "Choose sprite");
   ImGui::Separator();
-  ImGui::BeginChild("objects", ImVec2(150, 0), true);
+  ImGui::BeginChild("objects", ImVec2(120, 0), true);
   for (size_t i = 0; i < m.Objects.size(); ++i) {
     char label[64];
     std::snprintf(label, sizeof(label), "%zu: sprite %u%s", i, m.Objects[i].Sprite,
@@ -151,14 +152,14 @@ void DrawObjectTab(App& app) {
   Number(app, "X", o.X, 0, 2047, "Object position");
   ImGui::SameLine();
   Number(app, "Y", o.Y, 0, 2047, "Object position");
+  ImGui::SameLine();
   float scale = o.Scale == 0 ? 1.0f : static_cast<float>(o.Scale) / 65536.0f;
-  ImGui::SetNextItemWidth(120);
-  if (ImGui::InputFloat("scale (0 = 1.0)", &scale, 0.25f, 1.0f, "%.3f")) {
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::InputFloat("scale", &scale, 0.25f, 1.0f, "%.3f")) {
     o.Scale = static_cast<int32_t>(std::min(16.0f, std::max(0.0f, scale)) * 65536.0f + 0.5f);
     LevelChanged(app);
   }
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Object scale");
-  ImGui::TextUnformatted("Sprite:");
   SpritePicker(app, o.Sprite, "Object sprite");
   // The behaviour in the text form's words; typed words are checked by the text form's own parser.
   if (app.BehaviourFor != app.SelectedObject || !ImGui::IsAnyItemActive()) {
@@ -405,7 +406,8 @@ void PollBake(App& app) {
   std::unique_ptr<BakeJob> job = std::move(app.Bake);
   if (job->Cancel) return;
   std::memcpy(app.Session.Level.Lightmap, job->Result, sizeof(job->Result));
-  if (app.View.Mode == -1 && app.Session.Level.Lighting[0] == 0) app.View.Mode = 1;  // show what was baked
+  app.View.Mode = 1;  // the view shows what was baked: the lightmap mode
+  app.View.Flashlight = -1;
   Edited(app, "Bake lightmap");
 }
 
@@ -467,36 +469,41 @@ void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   ImGui::Begin("Level", nullptr,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
-  if (ImGui::BeginTabBar("tabs")) {
-    struct Tab {
-      const char* Name;
-      void (*Draw)(App&);
-      Tool Opens;
-    };
-    const Tab tabs[] = {{"Objects", DrawObjectTab, Tool::Objects},  {"Exits", DrawExitTab, Tool::Exits},
-                        {"Lights", DrawLightTab, Tool::Lights},     {"Lightmap", DrawLightmapTab, Tool::Lightmap},
-                        {"Scene", DrawSceneTab, Tool::Count},       {"Level", DrawLevelTab, Tool::Start},
-                        {"Problems", DrawProblemsTab, Tool::Count}, {"History", DrawHistoryTab, Tool::Count},
-                        {"Help", DrawHelpTab, Tool::Count}};
-    for (const Tab& tab : tabs) {
-      char label[48];
-      if (std::strcmp(tab.Name, "Problems") == 0) {
-        std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size());
-      } else {
-        std::snprintf(label, sizeof(label), "%s", tab.Name);
-      }
-      // The tool of the record chosen on the map brings its tab forward.
-      ImGuiTabItemFlags flags = 0;
-      static Tool shownFor = Tool::Count;
-      if (tab.Opens == app.CurrentTool && shownFor != app.CurrentTool) flags = ImGuiTabItemFlags_SetSelected;
-      if (ImGui::BeginTabItem(label, nullptr, flags)) {
-        if (flags != 0) shownFor = app.CurrentTool;
-        tab.Draw(app);
-        ImGui::EndTabItem();
-      }
+  struct Tab {
+    const char* Name;
+    void (*Draw)(App&);
+    Tool Opens;
+  };
+  static const Tab kTabs[] = {{"Objects", DrawObjectTab, Tool::Objects},  {"Exits", DrawExitTab, Tool::Exits},
+                              {"Lights", DrawLightTab, Tool::Lights},     {"Lightmap", DrawLightmapTab, Tool::Lightmap},
+                              {"Scene", DrawSceneTab, Tool::Count},       {"Level", DrawLevelTab, Tool::Start},
+                              {"Problems", DrawProblemsTab, Tool::Count}, {"History", DrawHistoryTab, Tool::Count},
+                              {"Help", DrawHelpTab, Tool::Count}};
+  // The tool of a record brings its panel forward once, when it is chosen.
+  if (app.TabShownFor != app.CurrentTool) {
+    app.TabShownFor = app.CurrentTool;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTabs)); ++i) {
+      if (kTabs[i].Opens == app.CurrentTool) app.Tab = i;
     }
-    ImGui::EndTabBar();
   }
+  // A row of buttons, one per panel: the chosen one lit.
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTabs)); ++i) {
+    char label[48];
+    if (std::strcmp(kTabs[i].Name, "Problems") == 0) {
+      std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size());
+    } else {
+      std::snprintf(label, sizeof(label), "%s", kTabs[i].Name);
+    }
+    if (i != 0) ImGui::SameLine(0, 3);
+    const bool chosen = app.Tab == i;
+    ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(chosen ? ImGuiCol_TabActive : ImGuiCol_Tab));
+    if (ImGui::Button(label)) app.Tab = i;
+    ImGui::PopStyleColor();
+  }
+  ImGui::Separator();
+  ImGui::BeginChild("panel");
+  kTabs[app.Tab].Draw(app);
+  ImGui::EndChild();
   ImGui::End();
 }
 
