@@ -2,11 +2,12 @@
 #include "app/compose.h"
 
 #include "hud/overlay.h"
+#include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"
-#include "world/scene.h"
-#include "world/transition.h"
+#include "sim/scene.h"
+#include "sim/transition.h"
 
 namespace tavik {
 
@@ -28,7 +29,7 @@ void CountFrame(WorldState& w) {
 
 // The order decides what lies on top of what and what a screenshot holds.
 void ComposeFrame(WorldState& w) {
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   DrawInfoOverlay(w);
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);

@@ -1,6 +1,7 @@
 // Launch options: the project settings file and the command line.
 #include "app/options.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 
 namespace tavik {
@@ -14,6 +15,11 @@ void SetWeapons(WorldState& w, bool on) {
   w.Weapons.WeaponMode = on ? 1 : 0;
   w.Weapons.CurrentWeapon = on ? Weapon::Pistol : Weapon::None;
   w.Weapons.CrosshairOn = on ? 1 : 0;
+}
+
+template <typename Set>
+void ApplySwitch(LaunchSwitch choice, Set set) {
+  if (choice != LaunchSwitch::Keep) set(choice == LaunchSwitch::On);
 }
 
 uint8_t Fold(char c) {
@@ -33,24 +39,26 @@ int32_t ContainsNoCase(const char* text, const char* word) {
   return 0;
 }
 
-void ReadProjectSettings(WorldState& w) {
+LaunchSwitch ReadProjectOptions() {
   PlatformHandle file = OpenFileForReading("project.tavikproj");
-  if (file == 0) return;
+  if (file == 0) return LaunchSwitch::Keep;
   char text[kSettingsBytes + 1];
   uint32_t got = ReadFileBytes(file, text, kSettingsBytes);
   CloseFile(file);
-  if (got == 0) return;
+  if (got == 0) return LaunchSwitch::Keep;
   text[got] = 0;
-  if (ContainsNoCase(text, "GameMode=0") || ContainsNoCase(text, "ShowWeapons=0")) {
-    SetWeapons(w, false);
-    return;
-  }
-  if (ContainsNoCase(text, "GameMode=1")) SetWeapons(w, true);
+  if (ContainsNoCase(text, "GameMode=0") || ContainsNoCase(text, "ShowWeapons=0")) return LaunchSwitch::Off;
+  if (ContainsNoCase(text, "GameMode=1")) return LaunchSwitch::On;
+  return LaunchSwitch::Keep;
 }
 
-void ParseCommandLine(WorldState& w) {
-  char* argument = w.Argument.Text;
-  argument[0] = 0;
+void ReadProjectSettings(WorldState& w) {
+  ApplySwitch(ReadProjectOptions(), [&w](bool on) { SetWeapons(w, on); });
+}
+
+LaunchOptions ReadCommandLineOptions() {
+  LaunchOptions options;
+  char* argument = options.Level;
   const char* line = CommandLineText();
   if (line == nullptr) line = "";
 
@@ -83,19 +91,24 @@ void ParseCommandLine(WorldState& w) {
     }
     argument[tooLong ? 0 : length] = 0;
     if (!tooLong && argument[0] == '-') {
-      const char kPreview[] = "--preview:";
-      bool preview = true;
-      for (int32_t i = 0; i < 10 && preview; ++i) preview = argument[i] == kPreview[i];
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
-      if (!preview) argument[0] = 0;
+      if (!IsPreviewArgument(argument)) argument[0] = 0;
     }
   }
 
-  if (ContainsNoCase(line, "noweapons")) SetWeapons(w, false);
-  if (ContainsNoCase(line, "adventure")) SetWeapons(w, false);
-  if (ContainsNoCase(line, "action")) SetWeapons(w, true);
-  if (ContainsNoCase(line, "debug-hud")) w.Screen.DebugHud = 1;
-  if (ContainsNoCase(line, "clean-hud")) w.Screen.DebugHud = 0;
+  // The later word of each pair wins, as if each set the world in turn.
+  if (ContainsNoCase(line, "noweapons") || ContainsNoCase(line, "adventure")) options.Weapons = LaunchSwitch::Off;
+  if (ContainsNoCase(line, "action")) options.Weapons = LaunchSwitch::On;
+  if (ContainsNoCase(line, "debug-hud")) options.DebugHud = LaunchSwitch::On;
+  if (ContainsNoCase(line, "clean-hud")) options.DebugHud = LaunchSwitch::Off;
+  return options;
+}
+
+void ParseCommandLine(WorldState& w) {
+  const LaunchOptions options = ReadCommandLineOptions();
+  for (int32_t i = 0; i < kPathCapacity; ++i) w.Argument.Text[i] = options.Level[i];
+  ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
+  ApplySwitch(options.DebugHud, [&w](bool on) { w.Screen.DebugHud = on ? 1 : 0; });
 }
 
 }  // namespace tavik

@@ -1,7 +1,7 @@
 // Status bar, weapon view, damage border and death banner.
 #include "hud/status_bar.h"
 
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/framebuffer.h"
 
 namespace tavik {
