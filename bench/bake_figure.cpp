@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_view.h"
 #include "preview_client/preview_client.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "edit/model/edit_model.h"
 #include "edit/model/edit_view.h"
 #include "preview_client/preview_client.h"

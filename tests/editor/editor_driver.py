@@ -53,6 +53,9 @@ class Editor:
             self.env[name] = os.path.join(self.folder, "home")
         os.makedirs(self.env["HOME"], exist_ok=True)
         self.env.pop("WAYLAND_DISPLAY", None)
+        # X11 straight away: SDL would try Wayland first and complain on standard error.
+        self.env["SDL_VIDEODRIVER"] = "x11"
+        self.env["SDL_AUDIODRIVER"] = "dummy"
         self._start_xvfb()
 
     def _start_xvfb(self):
@@ -82,7 +85,8 @@ class Editor:
         self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
         # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
-        deadline = time.time() + 30
+        deadline = time.time() + 60
+        found, focused = [], None
         while time.time() < deadline:
             if self.process.poll() is not None:
                 raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
@@ -90,13 +94,17 @@ class Editor:
                                    capture_output=True, text=True).stdout.split()
             if found:
                 self.window = found[-1]
-                focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
-                                         capture_output=True)
-                if focused.returncode == 0:
-                    break
+                try:
+                    focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                                             capture_output=True, text=True, timeout=5)
+                    if focused.returncode == 0:
+                        break
+                except subprocess.TimeoutExpired:
+                    focused = None
             time.sleep(0.1)
         else:
-            raise Failure("the editor's window did not appear")
+            raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
+                          f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
         time.sleep(0.8)  # the first frames, and the engine's first view
 
     def errors(self):

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
 #include "edit/model/edit_view.h"
@@ -131,6 +131,7 @@ struct App {
   Pending PendingAction = Pending::None;
   std::string PendingPath;
   bool AskUnsaved = false;
+  SDL_Keycode ModalKey = 0;  // a key pressed while a question is open, taken by the question's next frame
   bool AskRecovery = false;
   bool ShowOpen = false, ShowSaveAs = false;
   std::string PathInput;

@@ -46,6 +46,12 @@ void ContinuePending(App& app) {
   if (action == Pending::Open) OpenPath(app, app.PendingPath);
 }
 
+SDL_Keycode TakeModalKey(App& app) {
+  const SDL_Keycode key = app.ModalKey;
+  app.ModalKey = 0;
+  return key;
+}
+
 void PathDialog(App& app, const char* title, bool& open, const char* action, bool opening) {
   if (!open) return;
   ImGui::OpenPopup(title);
@@ -95,7 +101,7 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
     }
   }
   ImGui::SameLine();
-  if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE)) {
+  if (ImGui::Button("Cancel") || TakeModalKey(app) == SDLK_ESCAPE) {
     open = false;
     ImGui::CloseCurrentPopup();
   }
@@ -332,11 +338,12 @@ void DrawFileDialogs(App& app) {
       ImGui::Text("%s has changes that are not saved.",
                   app.Session.Path.empty() ? "The new level" : app.Session.Path.c_str());
       ImGui::TextDisabled("Enter saves, N does not save, Esc goes back.");
-      const bool save = ImGui::Button("Save") || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN);
+      const SDL_Keycode key = TakeModalKey(app);
+      const bool save = ImGui::Button("Save") || key == SDLK_RETURN || key == SDLK_KP_ENTER;
       ImGui::SameLine();
-      const bool discard = ImGui::Button("Don't save") || ImGui::IsKeyPressed(SDL_SCANCODE_N);
+      const bool discard = ImGui::Button("Don't save") || key == SDLK_n;
       ImGui::SameLine();
-      const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE);
+      const bool cancel = ImGui::Button("Cancel") || key == SDLK_ESCAPE;
       if (save || discard || cancel) {
         app.AskUnsaved = false;
         ImGui::CloseCurrentPopup();
@@ -358,11 +365,12 @@ void DrawFileDialogs(App& app) {
       ImGui::Text("%s holds work newer than the level itself,", RecoveryPath(app.Session.Path).c_str());
       ImGui::Text("written when the editor last ended without saving it.");
       ImGui::TextDisabled("Enter restores it (the file is not changed until you save), D deletes it, Esc keeps it.");
-      const bool restore = ImGui::Button("Restore") || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN);
+      const SDL_Keycode key = TakeModalKey(app);
+      const bool restore = ImGui::Button("Restore") || key == SDLK_RETURN || key == SDLK_KP_ENTER;
       ImGui::SameLine();
-      const bool remove = ImGui::Button("Delete it") || ImGui::IsKeyPressed(SDL_SCANCODE_D);
+      const bool remove = ImGui::Button("Delete it") || key == SDLK_d;
       ImGui::SameLine();
-      const bool later = ImGui::Button("Not now") || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE);
+      const bool later = ImGui::Button("Not now") || key == SDLK_ESCAPE;
       if (restore || remove || later) {
         app.AskRecovery = false;
         ImGui::CloseCurrentPopup();
@@ -391,7 +399,8 @@ void DrawFileDialogs(App& app) {
       ImGui::PushTextWrapPos(640);
       ImGui::TextUnformatted(app.Message.c_str());
       ImGui::PopTextWrapPos();
-      if (ImGui::Button("OK") || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN) || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE)) {
+      const SDL_Keycode key = TakeModalKey(app);
+      if (ImGui::Button("OK") || key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
         app.Message.clear();
         ImGui::CloseCurrentPopup();
       }

@@ -118,8 +118,17 @@ void HandleEvent(App& app, const SDL_Event& e) {
   if (e.type == SDL_MOUSEBUTTONDOWN) app.KeyFocus = Focus::Panels;  // the panel under the click takes it back
   if (e.type != SDL_KEYDOWN) return;
   const SDL_KeyboardEvent& k = e.key;
-  const bool modal = app.AskUnsaved || app.AskRecovery || !app.Message.empty() || app.ShowOpen || app.ShowSaveAs;
-  if (io.WantTextInput || modal) return;
+  // A question's keys are taken from the events, not from ImGui's key state: a press and release that arrive
+  // together (a quick tap on a busy machine) never show as held in any frame.
+  if (app.AskUnsaved || app.AskRecovery || !app.Message.empty()) {
+    app.ModalKey = k.keysym.sym;
+    return;
+  }
+  if (app.ShowOpen || app.ShowSaveAs) {
+    if (k.keysym.sym == SDLK_ESCAPE) app.ModalKey = SDLK_ESCAPE;
+    return;
+  }
+  if (io.WantTextInput) return;
   if (GlobalKey(app, k)) return;
   if (app.KeyFocus == Focus::Map) {
     if (!ToolKey(app, k)) MapKey(app, k);

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "edit/model/bake.h"
+#include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/scene.h"
 #include "world/texture_pack_check.h"
 #include "world/textures.h"
 
