@@ -45,11 +45,13 @@ class Case:
         out = subprocess.run([self.o.check, path], capture_output=True, text=True)
         self.check(out.returncode == 0 and ": ok (version 5" in out.stdout, f"tavik-check: {out.stdout}{out.stderr}")
 
-    # The keyboard path from the player's start (2, 2): three cells painted with kinds 2, 2 and 12 (C).
-    PAINTED = {(3, 2): 2, (3, 3): 2, (4, 3): 12}
+    # The keyboard path from the player's start (2, 2): three cells of the wall row above it painted with kinds
+    # 2, 2 and 12 (C), in sight on the left of the start's view, which still shows the floor, the ceiling and the
+    # door ahead.
+    PAINTED = {(2, 1): 2, (3, 1): 2, (4, 1): 12}
 
     def paint(self):
-        self.e.keys("Right", "2", "space", "Down", "space", "Right", "c", "space")
+        self.e.keys("Up", "2", "space", "Right", "space", "Right", "c", "space")
 
     def expected_bytes(self):
         expected = bytearray(self.original)
@@ -141,6 +143,31 @@ class Case:
         self.e.start(self.level)
         self.e.keys("ctrl+q")
         self.check(self.e.ended(10), "Ctrl+Q on an unchanged level did not quit")
+
+    def case_test_play(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.keys("F5")
+        self.e.wait_for("tavik-edit: test-play: started")
+        line = [l for l in self.e.errors().splitlines() if "test-play: started" in l][-1]
+        words = line.split()
+        engine, played, pid = words[3], words[4], int(words[-1].rstrip(")"))
+        self.check(os.path.basename(engine) == "tavik", f"test-play started {engine}, not tavik")
+        self.check(played.startswith("/tmp/") and played.endswith("/hall.dat"), f"played {played}")
+        with open(played, "rb") as f:
+            self.check(f.read() == self.expected_bytes(), "the test-play level is not the level in the editor")
+        time.sleep(0.5)
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            self.check(f.read().split(b"\0")[1].decode() == played, "tavik does not play the test file")
+        self.check(self.read_level() == self.original, "test-play changed the level file")
+        # A game that ends on a signal is reported in a message box, which Enter closes.
+        os.kill(pid, 9)
+        self.e.wait_for("The test-play ended with exit code -1.")
+        self.e.keys("Return")
+        # A level the engine would refuse is not played, and the window says why.
+        self.e.keys("Down", "a", "space", "F5")
+        self.e.wait_for("Test-play refused: the engine would refuse this level.")
+        self.check(self.e.errors().count("test-play: started") == 1, "a refused level was played")
 
     def run(self, name):
         try:

@@ -78,8 +78,32 @@ class Editor:
             raise Failure("Xvfb did not start")
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
+        # The server may be a moment from taking clients after it names its display: wait until one connects.
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            connection = lib.XOpenDisplay(self.display.encode())
+            if connection:
+                lib.XCloseDisplay(connection)
+                return
+            time.sleep(0.1)
+        raise Failure(f"Xvfb on {self.display} takes no clients")
 
     def start(self, *args):
+        # On a loaded machine the X server now and then turns a new client away; SDL then says so at once. Try
+        # again a few times before calling it a failure.
+        for attempt in range(4):
+            try:
+                return self._start(*args)
+            except Failure as failure:
+                if "x11 not available" not in str(failure) or attempt == 3:
+                    raise
+                time.sleep(0.5)
+
+    def _start(self, *args):
         self.stderr_path = os.path.join(self.folder, f"stderr-{time.time():.3f}.txt")
         self.stderr_file = open(self.stderr_path, "wb")
         self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,

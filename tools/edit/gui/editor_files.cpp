@@ -303,6 +303,8 @@ void StartTestPlay(App& app, bool fromCamera) {
   }
   app.Play.Child = child;
   app.Play.StartedAt = SDL_GetTicks();
+  std::fprintf(stderr, "tavik-edit: test-play: started %s %s (process %d)\n", engine.c_str(), file.c_str(),
+               static_cast<int>(child));
   app.Status = std::string("test-play from ") + (fromCamera ? "the 3D camera" : "the player's start");
 }
 
@@ -396,6 +398,12 @@ void DrawFileDialogs(App& app) {
   if (!app.Message.empty() && !app.AskUnsaved && !app.AskRecovery) {
     ImGui::OpenPopup("tavik-edit");
     if (ImGui::BeginPopupModal("tavik-edit", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      // Said on standard error too, once, for whoever started the editor from a terminal.
+      if (ImGui::IsWindowAppearing()) {
+        std::string line = app.Message;
+        for (char& c : line) c = c == '\n' ? ' ' : c;
+        std::fprintf(stderr, "tavik-edit: %s\n", line.c_str());
+      }
       ImGui::PushTextWrapPos(640);
       ImGui::TextUnformatted(app.Message.c_str());
       ImGui::PopTextWrapPos();

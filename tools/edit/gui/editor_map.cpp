@@ -62,7 +62,11 @@ void DrawCells(App& app, ImDrawList* d, const Canvas& c) {
       const ImVec2 a = c.CellCorner(x, y), b = c.CellCorner(x + 1, y + 1);
       if (kind == 6) d->AddRect(a, b, IM_COL32(0, 255, 0, 255), 0, 0, 2);
       if (kind == 5) d->AddRect(a, b, IM_COL32(224, 160, 0, 255), 0, 0, 2);
-      if (app.CurrentTool == Tool::Lightmap) d->AddRectFilled(a, b, Colour(m.Lightmap[y * kGridSize + x], 200));
+      if (app.CurrentTool == Tool::Lightmap) {
+        const int32_t i = y * kGridSize + x;
+        const bool baked = app.Bake != nullptr && !app.Bake->Done && i < app.Bake->Progress.load();
+        d->AddRectFilled(a, b, Colour(baked ? app.Bake->Result[i] : m.Lightmap[i], 200));
+      }
     }
   }
   for (int32_t i = 0; i <= kGridSize; ++i) {

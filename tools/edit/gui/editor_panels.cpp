@@ -398,16 +398,20 @@ void StartBake(App& app) {
   });
   app.Bake = std::move(job);
   app.Status = "baking the lightmap";
+  app.View.Mode = 1;  // the view shows the bake in the lightmap mode as it goes
+  app.View.Flashlight = -1;
 }
 
 void PollBake(App& app) {
-  if (app.Bake == nullptr || !app.Bake->Done) return;
+  if (app.Bake == nullptr) return;
+  if (!app.Bake->Done) {
+    app.ViewDirty = true;
+    return;
+  }
   app.Bake->Thread.join();
   std::unique_ptr<BakeJob> job = std::move(app.Bake);
   if (job->Cancel) return;
   std::memcpy(app.Session.Level.Lightmap, job->Result, sizeof(job->Result));
-  app.View.Mode = 1;  // the view shows what was baked: the lightmap mode
-  app.View.Flashlight = -1;
   Edited(app, "Bake lightmap");
 }
 

@@ -54,6 +54,11 @@ SDL_Texture* MakeTexture(SDL_Renderer* r, const std::vector<uint32_t>& pixels, i
 void FillBlock(App& app) {
   PreviewBlock& b = *app.Preview.Block;
   FillPreviewFromModel(b, app.Session.Level, app.View);
+  // A bake under way shows in the view as it goes: the cells baked so far, the level's own map for the rest.
+  if (app.Bake != nullptr && !app.Bake->Done) {
+    const int32_t done = app.Bake->Progress.load();
+    for (int32_t i = 0; i < done && i < kCellCount; ++i) b.Lightmap[i] = app.Bake->Result[i];
+  }
   if (app.SceneShown) {
     ScenePose pose;
     if (SceneAt(app.Session.Level, app.SceneTick, pose, app.SceneError)) {
