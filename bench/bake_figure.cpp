@@ -23,7 +23,7 @@ struct Viewpoint {
 // the gallery, at the red glow by the stair.
 constexpr Viewpoint kTour[] = {
     {160, 992, 0},    {800, 1000, 384}, {1400, 900, 128}, {1600, 1100, 256}, {640, 600, 128},
-    {900, 1200, 320}, {300, 1240, 480}, {1200, 800, 64},  {1700, 1000, 0},   {500, 900, 450},
+    {900, 1200, 320}, {480, 1200, 480}, {1200, 800, 64},  {1700, 1000, 0},   {500, 900, 450},
 };
 
 bool Frame(tavik::PreviewClient& c, const tavik::edit::LevelModel& m, const ViewSettings& v, uint32_t* out) {
@@ -70,6 +70,13 @@ int main(int argc, char** argv) {
   static uint32_t dynamic[tavik::kPixelCount], withBake[tavik::kPixelCount], flat[tavik::kPixelCount];
   uint64_t bakedSum = 0, flatSum = 0, samples = 0;
   for (const Viewpoint& p : kTour) {
+    // A tour that stands in walls after the vault changes measures nothing: say so instead.
+    const uint8_t kind = tavik::edit::CellAt(m, p.X >> 6, p.Y >> 6);
+    if (kind != 0 && kind != 6 && kind != 10) {
+      std::fprintf(stderr, "bake_figure: viewpoint %d,%d stands in a cell of kind %u; move it\n", p.X, p.Y, kind);
+      tavik::DestroyPreviewBlock(client);
+      return 1;
+    }
     ViewSettings v;
     v.CameraX = p.X;
     v.CameraY = p.Y;

@@ -91,20 +91,26 @@ TEST_F(EditFilesTest, ARefusedLevelIsNotSavedAsDatAndTheOldFileStays) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }
 
-TEST_F(EditFilesTest, ASaveIntoAFolderThatCannotBeWrittenSaysWhyAndKeepsTheFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  std::string error, note;
-  ASSERT_TRUE(SaveLevelFile(Path("a.dat"), NewLevel(), 0, error, note));
-  chmod(folder.c_str(), 0555);
+TEST_F(EditFilesTest, ASaveThatCannotWriteItsNewFileSaysWhyAndKeepsTheOldOne) {
+  // A name of 250 characters is a valid file, but the new file beside it would need 264, past what any folder
+  // takes: the save fails before the old file is touched, for root too.
+  const std::string level = Path((std::string(246, 'a') + ".dat").c_str());
+  std::string before;
+  {
+    std::string error, note;
+    ASSERT_TRUE(SaveLevelFile(Path("plain.dat"), NewLevel(), 0, error, note));
+    ASSERT_TRUE(ReadWholeFile(Path("plain.dat"), before));
+    fs::rename(Path("plain.dat"), level);
+  }
   LevelModel changed = NewLevel();
   changed.Grid[100] = 2;
-  EXPECT_FALSE(SaveLevelFile(Path("a.dat"), changed, 0, error, note));
-  chmod(folder.c_str(), 0755);
-  EXPECT_NE(error.find("a.dat"), std::string::npos);
-  LevelModel opened;
-  int32_t version = 0;
-  ASSERT_TRUE(OpenLevelFile(Path("a.dat"), opened, version, error));
-  EXPECT_EQ(opened.Grid[100], 0);
+  std::string error, note;
+  EXPECT_FALSE(SaveLevelFile(level, changed, 0, error, note));
+  EXPECT_NE(error.find("cannot write beside it"), std::string::npos) << error;
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(level, after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Names().size(), 1u);
 }
 
 TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {

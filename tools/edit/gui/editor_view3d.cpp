@@ -99,7 +99,12 @@ void LoadTextures(App& app) {
     atlas.insert(atlas.end(), pixels.begin(), pixels.end());
   }
   app.Atlas = MakeTexture(app.Renderer, atlas, kSize * kAtlasEntries);
-  if (app.Preview.Block != nullptr && !app.FrameRequested) {
+  if (app.Preview.Block != nullptr && !app.PreviewFailed) {
+    // The block's inputs stay still while a frame is out: let it finish (it is dropped) before the textures go.
+    if (app.FrameRequested) {
+      WaitForPreviewFrame(app.Preview, 2000);
+      app.FrameRequested = false;
+    }
     FillPreviewTextures(*app.Preview.Block, bank, ++app.TextureGeneration);
     app.ViewDirty = true;
   }
