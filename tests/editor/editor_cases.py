@@ -163,11 +163,19 @@ class Case:
         # A game that ends on a signal is reported in a message box, which Enter closes.
         os.kill(pid, 9)
         self.e.wait_for("The test-play ended with exit code -1.")
+        # The game's window had the focus; without a window manager nobody gives it back to the editor.
+        self.e.xdotool("windowfocus", "--sync", self.e.window)
         self.e.keys("Return")
         # A level the engine would refuse is not played, and the window says why.
         self.e.keys("Down", "a", "space", "F5")
         self.e.wait_for("Test-play refused: the engine would refuse this level.")
         self.check(self.e.errors().count("test-play: started") == 1, "a refused level was played")
+        self.e.keys("Return", "ctrl+z")
+        # Shift+F5 starts from the 3D camera: put it (Alt+click) in the corner wall, and the start is refused.
+        self.e.click(178 + 10, 50 + 10, modifiers=("alt",))
+        self.e.keys("shift+F5")
+        self.e.wait_for("the 3D camera stands in cell (0, 0)")
+        self.check(self.e.errors().count("test-play: started") == 1, "a start in a wall was played")
 
     def run(self, name):
         try:

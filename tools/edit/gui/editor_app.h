@@ -84,6 +84,8 @@ struct App {
   int32_t CursorX = 2, CursorY = 2;
   int32_t HoverX = -1, HoverY = -1;
   bool Dragging = false;
+  bool AltHeld = false;     // Alt as the events have it, in order; ImGui's own state can miss a quick Alt+click
+  bool AltAtClick = false;  // Alt was held at the last press of a mouse button
   int32_t DragStartX = 0, DragStartY = 0, DragLastX = 0, DragLastY = 0;
   int32_t DragMapX = 0, DragMapY = 0;  // the drag's start in map units
   CellRect Selection;
@@ -131,7 +133,7 @@ struct App {
   Pending PendingAction = Pending::None;
   std::string PendingPath;
   bool AskUnsaved = false;
-  SDL_Keycode ModalKey = 0;  // a key pressed while a question is open, taken by the question's next frame
+  SDL_Keycode ModalKey = 0;  // Esc pressed in a file dialog, taken by its next frame
   bool AskRecovery = false;
   bool ShowOpen = false, ShowSaveAs = false;
   std::string PathInput;
@@ -145,6 +147,12 @@ struct App {
 };
 
 // Files and the level's life (editor_files.cpp).
+enum class Answer : int32_t { Yes, No, Back };
+void AnswerUnsaved(App& app, Answer answer);   // Yes saves, No throws the changes away, Back cancels
+void AnswerRecovery(App& app, Answer answer);  // Yes restores, No deletes the recovery file, Back keeps it
+// A key while a question or message is open: it answers there and then, in the order keys came. True when a
+// question took it.
+bool QuestionKey(App& app, SDL_Keycode key);
 bool OpenPath(App& app, const std::string& path);
 void NewDocument(App& app);
 bool Save(App& app);

@@ -52,6 +52,18 @@ SDL_Keycode TakeModalKey(App& app) {
   return key;
 }
 
+// A question (a modal popup) shown while wanted is set, and closed once it is not, whoever answered it.
+bool BeginQuestion(const char* name, bool wanted) {
+  if (wanted && !ImGui::IsPopupOpen(name)) ImGui::OpenPopup(name);
+  if (!ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return false;
+  if (!wanted) {
+    ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+    return false;
+  }
+  return true;
+}
+
 void PathDialog(App& app, const char* title, bool& open, const char* action, bool opening) {
   if (!open) return;
   ImGui::OpenPopup(title);
@@ -334,87 +346,92 @@ void DrawFileDialogs(App& app) {
   PathDialog(app, "Open a level", app.ShowOpen, "Open", true);
   PathDialog(app, "Save the level as", app.ShowSaveAs, "Save", false);
 
+  if (BeginQuestion("Unsaved changes", app.AskUnsaved)) {
+    ImGui::Text("%s has changes that are not saved.",
+                app.Session.Path.empty() ? "The new level" : app.Session.Path.c_str());
+    ImGui::TextDisabled("Enter saves, N does not save, Esc goes back.");
+    if (ImGui::Button("Save")) AnswerUnsaved(app, Answer::Yes);
+    ImGui::SameLine();
+    if (ImGui::Button("Don't save")) AnswerUnsaved(app, Answer::No);
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) AnswerUnsaved(app, Answer::Back);
+    ImGui::EndPopup();
+  }
+
+  if (BeginQuestion("Recover unsaved work?", app.AskRecovery && !app.AskUnsaved)) {
+    ImGui::Text("%s holds work newer than the level itself,", RecoveryPath(app.Session.Path).c_str());
+    ImGui::Text("written when the editor last ended without saving it.");
+    ImGui::TextDisabled("Enter restores it (the file is not changed until you save), D deletes it, Esc keeps it.");
+    if (ImGui::Button("Restore")) AnswerRecovery(app, Answer::Yes);
+    ImGui::SameLine();
+    if (ImGui::Button("Delete it")) AnswerRecovery(app, Answer::No);
+    ImGui::SameLine();
+    if (ImGui::Button("Not now")) AnswerRecovery(app, Answer::Back);
+    ImGui::EndPopup();
+  }
+
+  if (BeginQuestion("tavik-edit", !app.Message.empty() && !app.AskUnsaved && !app.AskRecovery)) {
+    // Said on standard error too, once, for whoever started the editor from a terminal.
+    if (ImGui::IsWindowAppearing()) {
+      std::string line = app.Message;
+      for (char& c : line) c = c == '\n' ? ' ' : c;
+      std::fprintf(stderr, "tavik-edit: %s\n", line.c_str());
+    }
+    ImGui::PushTextWrapPos(640);
+    ImGui::TextUnformatted(app.Message.c_str());
+    ImGui::PopTextWrapPos();
+    if (ImGui::Button("OK")) app.Message.clear();
+    ImGui::EndPopup();
+  }
+}
+
+void AnswerUnsaved(App& app, Answer answer) {
+  app.AskUnsaved = false;
+  if (answer == Answer::Yes && Save(app)) ContinuePending(app);
+  if (answer == Answer::No) {
+    // Work thrown away on purpose needs no recovery.
+    RemoveRecovery(app.Session.Path);
+    ContinuePending(app);
+  }
+  if (answer == Answer::Back) app.PendingAction = Pending::None;
+}
+
+void AnswerRecovery(App& app, Answer answer) {
+  app.AskRecovery = false;
+  if (answer == Answer::No) RemoveRecovery(app.Session.Path);
+  if (answer != Answer::Yes) return;
+  LevelModel recovered;
+  std::string error;
+  if (!ReadRecovery(app.Session.Path, recovered, error)) {
+    app.Message = error;
+    return;
+  }
+  app.Session.Level = recovered;
+  Commit(app.Session, "Recovered work");
+  LevelChanged(app);
+  app.Status = "restored " + RecoveryPath(app.Session.Path);
+  std::fprintf(stderr, "tavik-edit: restored %s\n", RecoveryPath(app.Session.Path).c_str());
+}
+
+bool QuestionKey(App& app, SDL_Keycode key) {
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   if (app.AskUnsaved) {
-    ImGui::OpenPopup("Unsaved changes");
-    if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      ImGui::Text("%s has changes that are not saved.",
-                  app.Session.Path.empty() ? "The new level" : app.Session.Path.c_str());
-      ImGui::TextDisabled("Enter saves, N does not save, Esc goes back.");
-      const SDL_Keycode key = TakeModalKey(app);
-      const bool save = ImGui::Button("Save") || key == SDLK_RETURN || key == SDLK_KP_ENTER;
-      ImGui::SameLine();
-      const bool discard = ImGui::Button("Don't save") || key == SDLK_n;
-      ImGui::SameLine();
-      const bool cancel = ImGui::Button("Cancel") || key == SDLK_ESCAPE;
-      if (save || discard || cancel) {
-        app.AskUnsaved = false;
-        ImGui::CloseCurrentPopup();
-        if (save && Save(app)) ContinuePending(app);
-        if (discard) {
-          // Work thrown away on purpose needs no recovery.
-          RemoveRecovery(app.Session.Path);
-          ContinuePending(app);
-        }
-        if (cancel) app.PendingAction = Pending::None;
-      }
-      ImGui::EndPopup();
-    }
+    if (enter) AnswerUnsaved(app, Answer::Yes);
+    if (key == SDLK_n) AnswerUnsaved(app, Answer::No);
+    if (key == SDLK_ESCAPE) AnswerUnsaved(app, Answer::Back);
+    return true;
   }
-
-  if (app.AskRecovery && !app.AskUnsaved) {
-    ImGui::OpenPopup("Recover unsaved work?");
-    if (ImGui::BeginPopupModal("Recover unsaved work?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      ImGui::Text("%s holds work newer than the level itself,", RecoveryPath(app.Session.Path).c_str());
-      ImGui::Text("written when the editor last ended without saving it.");
-      ImGui::TextDisabled("Enter restores it (the file is not changed until you save), D deletes it, Esc keeps it.");
-      const SDL_Keycode key = TakeModalKey(app);
-      const bool restore = ImGui::Button("Restore") || key == SDLK_RETURN || key == SDLK_KP_ENTER;
-      ImGui::SameLine();
-      const bool remove = ImGui::Button("Delete it") || key == SDLK_d;
-      ImGui::SameLine();
-      const bool later = ImGui::Button("Not now") || key == SDLK_ESCAPE;
-      if (restore || remove || later) {
-        app.AskRecovery = false;
-        ImGui::CloseCurrentPopup();
-      }
-      if (restore) {
-        LevelModel recovered;
-        std::string error;
-        if (ReadRecovery(app.Session.Path, recovered, error)) {
-          app.Session.Level = recovered;
-          Commit(app.Session, "Recovered work");
-          LevelChanged(app);
-          app.Status = "restored " + RecoveryPath(app.Session.Path);
-          std::fprintf(stderr, "tavik-edit: restored %s\n", RecoveryPath(app.Session.Path).c_str());
-        } else {
-          app.Message = error;
-        }
-      }
-      if (remove) RemoveRecovery(app.Session.Path);
-      ImGui::EndPopup();
-    }
+  if (app.AskRecovery) {
+    if (enter) AnswerRecovery(app, Answer::Yes);
+    if (key == SDLK_d) AnswerRecovery(app, Answer::No);
+    if (key == SDLK_ESCAPE) AnswerRecovery(app, Answer::Back);
+    return true;
   }
-
-  if (!app.Message.empty() && !app.AskUnsaved && !app.AskRecovery) {
-    ImGui::OpenPopup("tavik-edit");
-    if (ImGui::BeginPopupModal("tavik-edit", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-      // Said on standard error too, once, for whoever started the editor from a terminal.
-      if (ImGui::IsWindowAppearing()) {
-        std::string line = app.Message;
-        for (char& c : line) c = c == '\n' ? ' ' : c;
-        std::fprintf(stderr, "tavik-edit: %s\n", line.c_str());
-      }
-      ImGui::PushTextWrapPos(640);
-      ImGui::TextUnformatted(app.Message.c_str());
-      ImGui::PopTextWrapPos();
-      const SDL_Keycode key = TakeModalKey(app);
-      if (ImGui::Button("OK") || key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) {
-        app.Message.clear();
-        ImGui::CloseCurrentPopup();
-      }
-      ImGui::EndPopup();
-    }
+  if (!app.Message.empty()) {
+    if (enter || key == SDLK_ESCAPE) app.Message.clear();
+    return true;
   }
+  return false;
 }
 
 }  // namespace tavik::edit::gui

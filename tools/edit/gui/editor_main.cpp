@@ -115,15 +115,19 @@ void HandleEvent(App& app, const SDL_Event& e) {
     RequestQuit(app);
     return;
   }
-  if (e.type == SDL_MOUSEBUTTONDOWN) app.KeyFocus = Focus::Panels;  // the panel under the click takes it back
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+      (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)) {
+    app.AltHeld = e.type == SDL_KEYDOWN;
+  }
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    app.KeyFocus = Focus::Panels;  // the panel under the click takes it back
+    app.AltAtClick = app.AltHeld;
+  }
   if (e.type != SDL_KEYDOWN) return;
   const SDL_KeyboardEvent& k = e.key;
   // A question's keys are taken from the events, not from ImGui's key state: a press and release that arrive
   // together (a quick tap on a busy machine) never show as held in any frame.
-  if (app.AskUnsaved || app.AskRecovery || !app.Message.empty()) {
-    app.ModalKey = k.keysym.sym;
-    return;
-  }
+  if (QuestionKey(app, k.keysym.sym)) return;
   if (app.ShowOpen || app.ShowSaveAs) {
     if (k.keysym.sym == SDLK_ESCAPE) app.ModalKey = SDLK_ESCAPE;
     return;

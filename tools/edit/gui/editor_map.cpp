@@ -456,7 +456,9 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
     app.CursorY = cy;
   }
   LevelModel& m = app.Session.Level;
-  if (leftPressed && io.KeyAlt) {
+  const bool alt = io.KeyAlt || app.AltAtClick;
+  if (leftPressed || rightPressed) app.AltAtClick = false;
+  if (leftPressed && alt) {
     app.View.CameraX = mx;
     app.View.CameraY = my;
     app.ViewDirty = true;
