@@ -177,6 +177,34 @@ class Case:
         self.e.wait_for("the 3D camera stands in cell (0, 0)")
         self.check(self.e.errors().count("test-play: started") == 1, "a start in a wall was played")
 
+    def case_open_and_save_as(self):
+        self.e.start(self.level)
+        self.e.wait_for("tavik-edit: opened " + self.level)
+        # Ctrl+O: a name typed without a folder opens that level in the level's folder.
+        self.e.keys("ctrl+o")
+        time.sleep(0.3)
+        self.e.type("map.dat")
+        self.e.hold("Return")
+        self.e.wait_for("tavik-edit: opened " + os.path.join(self.assets, "map.dat"))
+        self.e.keys("Right", "2", "space")
+        # Ctrl+Shift+S: a new name saves the text form beside it, the .dat untouched.
+        self.e.keys("ctrl+shift+s")
+        time.sleep(0.3)
+        self.e.type("copy.txt")
+        self.e.hold("Return")
+        copy = os.path.join(self.assets, "copy.txt")
+        self.e.wait_for("tavik-edit: saved " + copy)
+        with open(copy) as f:
+            text = f.read()
+        self.check("[grid]" in text and "version 5" in text, "copy.txt is not the text form of the level")
+        with open(os.path.join(self.assets, "map.dat"), "rb") as f, \
+                open(os.path.join(self.o.source, "assets", "map.dat"), "rb") as g:
+            self.check(f.read() == g.read(), "save as changed the level it came from")
+        # The recent files remember both levels, the newest first.
+        with open(os.path.join(self.e.env["XDG_CONFIG_HOME"], "tavik-edit", "recent.txt")) as f:
+            recent = f.read().split()
+        self.check(recent[:3] == [copy, os.path.join(self.assets, "map.dat"), self.level], f"recent files: {recent}")
+
     def run(self, name):
         try:
             getattr(self, "case_" + name)()

@@ -151,6 +151,17 @@ class Editor:
             self.xdotool("key", "--window", self.window, name)
             time.sleep(pause)
 
+    def hold(self, name, seconds=0.15):
+        """A key held long enough for ImGui's own widgets, which read the key state once a frame."""
+        self.xdotool("keydown", name)
+        time.sleep(seconds)
+        self.xdotool("keyup", name)
+        time.sleep(0.1)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+        time.sleep(0.2)
+
     def click(self, x, y, button=1, modifiers=()):
         self.xdotool("mousemove", "--window", self.window, str(x), str(y))
         time.sleep(0.05)

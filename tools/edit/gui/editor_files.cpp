@@ -64,6 +64,12 @@ bool BeginQuestion(const char* name, bool wanted) {
   return true;
 }
 
+// A path typed in a file dialog: as it is when absolute, else in the level's folder, which the dialog lists.
+std::string Resolve(const App& app, const std::string& typed) {
+  if (typed.empty() || typed[0] == '/') return typed;
+  return (fs::path(app.LevelFolder()) / typed).lexically_normal().string();
+}
+
 void PathDialog(App& app, const char* title, bool& open, const char* action, bool opening) {
   if (!open) return;
   ImGui::OpenPopup(title);
@@ -71,12 +77,13 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
   if (!ImGui::BeginPopupModal(title, nullptr)) return;
   ImGui::TextUnformatted(opening ? "A level file (.dat, any version) or its text form (.txt):"
                                  : "Save as .dat (the engine's file) or .txt (the text form, also work in progress):");
+  ImGui::TextDisabled("A name without a folder is in the level's folder: %s", app.LevelFolder().c_str());
   ImGui::SetNextItemWidth(-1);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   const bool entered = ImGui::InputText("##path", &app.PathInput, ImGuiInputTextFlags_EnterReturnsTrue);
   // The levels in the folder of the path typed so far, to click instead of typing.
-  fs::path folder = fs::path(app.PathInput).parent_path();
-  if (folder.empty()) folder = ".";
+  fs::path folder = fs::path(Resolve(app, app.PathInput)).parent_path();
+  if (folder.empty()) folder = app.LevelFolder();
   ImGui::BeginChild("files", ImVec2(0, -ImGui::GetFrameHeightWithSpacing() - 4), true);
   std::error_code error;
   std::vector<std::string> names;
@@ -95,9 +102,9 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
         open = false;
         ImGui::CloseCurrentPopup();
         if (opening) {
-          RequestOpen(app, app.PathInput);
+          RequestOpen(app, Resolve(app, app.PathInput));
         } else {
-          SaveAs(app, app.PathInput);
+          SaveAs(app, Resolve(app, app.PathInput));
         }
       }
     }
@@ -107,9 +114,9 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
     open = false;
     ImGui::CloseCurrentPopup();
     if (opening) {
-      RequestOpen(app, app.PathInput);
+      RequestOpen(app, Resolve(app, app.PathInput));
     } else {
-      SaveAs(app, app.PathInput);
+      SaveAs(app, Resolve(app, app.PathInput));
     }
   }
   ImGui::SameLine();
@@ -182,6 +189,7 @@ bool OpenPath(App& app, const std::string& path) {
   AddRecentFile(path);
   app.Recent = LoadRecentFiles();
   app.Status = "opened " + path + (version != 0 ? " (version " + std::to_string(version) + ")" : "");
+  std::fprintf(stderr, "tavik-edit: opened %s\n", path.c_str());
   if (RecoveryIsNewer(path)) {
     app.AskRecovery = true;
     std::fprintf(stderr, "tavik-edit: %s is newer than %s: offering it\n", RecoveryPath(path).c_str(), path.c_str());
@@ -211,7 +219,7 @@ void RequestQuit(App& app) {
 bool Save(App& app) {
   EditSession& s = app.Session;
   if (s.Path.empty()) {
-    app.PathInput = app.LevelFolder() + "/untitled.dat";
+    app.PathInput = "untitled.dat";
     app.ShowSaveAs = true;
     return false;
   }

@@ -44,7 +44,7 @@ bool GlobalKey(App& app, const SDL_KeyboardEvent& k) {
     switch (key) {
       case SDLK_s:
         if (Shift(k)) {
-          app.PathInput = app.Session.Path;
+          app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
           app.ShowSaveAs = true;
         } else {
           Save(app);
@@ -64,7 +64,7 @@ bool GlobalKey(App& app, const SDL_KeyboardEvent& k) {
         RequestQuit(app);
         return true;
       case SDLK_o:
-        app.PathInput = app.LevelFolder() + "/";
+        app.PathInput.clear();
         app.ShowOpen = true;
         return true;
       case SDLK_n:
@@ -177,7 +177,7 @@ void DrawFrame(App& app) {
         }
       }
       if (ImGui::MenuItem("Open...", "Ctrl+O")) {
-        app.PathInput = app.LevelFolder() + "/";
+        app.PathInput.clear();
         app.ShowOpen = true;
       }
       if (ImGui::BeginMenu("Open recent", !app.Recent.empty())) {
@@ -188,7 +188,7 @@ void DrawFrame(App& app) {
       }
       if (ImGui::MenuItem("Save", "Ctrl+S")) Save(app);
       if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) {
-        app.PathInput = app.Session.Path;
+        app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
         app.ShowSaveAs = true;
       }
       ImGui::Separator();
