@@ -7,6 +7,7 @@
 #include "app/start_report.h"
 #include "core/world_state.h"
 #include "platform/posix/command_line.h"
+#include "platform/posix/files.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr char kUsage[] =
     "like every other file. Without LEVEL it plays assets/map.dat when present, else the built-in level.\n"
     "A refused level or texture pack is named on standard error with the reason, and the game goes on without it.\n"
     "\n"
-    "Switches (anywhere on the line):\n"
+    "Switches (after LEVEL: the first word is always the level, so tavik map.dat noweapons, not tavik noweapons):\n"
     "  noweapons, adventure   no weapons          action     weapons\n"
     "  debug-hud              the debug HUD       clean-hud  the plain HUD\n"
     "A file project.tavikproj in the working directory may hold GameMode=0, GameMode=1 or ShowWeapons=0;\n"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   if (AnswerInformationSwitch(argc, argv)) return 0;
   tavik::SetCommandLineWords(argc, argv);
   tavik::StartReport report;
-  tavik::CheckStartFiles(gWorld, report);
+  tavik::CheckStartFiles(gWorld, report, tavik::SomethingIsAt);
   for (int32_t i = 0; i < report.LineCount; ++i) std::fprintf(stderr, "%s\n", report.Lines[i]);
   std::fflush(stderr);
   tavik::Main(gWorld);

@@ -16,7 +16,7 @@ struct PreviewClient {
   EditorBlock Shared = {};        // Shared.Name follows "--preview:" on the engine's command line
   PreviewBlock* Block = nullptr;  // only the first Shared.Size bytes exist
   int32_t Engine = 0;             // the engine's process id; 0 while none runs
-  int32_t EngineExitCode = -1;    // once the engine has ended: its exit code, or -1 when a signal ended it
+  int32_t EngineExitCode = -1;    // once the engine has ended: its exit code, or minus the signal that ended it
 };
 
 // Creates a new block of size bytes under a fresh name, readable and writable by this user only, all zero but
@@ -24,8 +24,12 @@ struct PreviewClient {
 // the default lighting. A size below kPreviewBlockSize is only for testing the engine's refusal; then only the
 // header may be touched.
 bool CreatePreviewBlock(PreviewClient& c, uint32_t size = kPreviewBlockSize);
+// Whether the engine's command line can carry this block name whole: at most kMaxPreviewNameLength characters
+// and no '"'.
+bool PreviewNameFits(const char* name);
 // Starts enginePath as a child with the argument "--preview:" and the block's name (or nameOverride), in the
-// current folder. The header must be filled first: the engine reads it once, when it attaches.
+// current folder; false, starting nothing, for a name PreviewNameFits refuses. The header must be filled first:
+// the engine reads it once, when it attaches.
 bool StartPreviewEngine(PreviewClient& c, const char* enginePath, const char* nameOverride = nullptr);
 // Sets Command to RenderRequest; the inputs must not change until the frame is done.
 void RequestPreviewFrame(PreviewClient& c);

@@ -1,6 +1,7 @@
 // Headless replays: a per-frame key script played on the real game tick, with one trace line per frame.
 #include "replay/replay.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "input/read_input.h"
+#include "output/tool_output.h"
 #include "render/screenshot.h"
 #include "sim/game_tick.h"
 #include "world/level.h"
@@ -72,6 +75,12 @@ const char* ScreenName(GameScreen s) {
   return "?";
 }
 
+// Cuts a word taken from the script to a length that reads on one line.
+std::string Shown(const std::string& word) {
+  constexpr size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
+
 struct Frame {
   bool keys[256];
   bool away;
@@ -92,7 +101,7 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
       char* end = nullptr;
       frame.repeat = std::strtoll(word + 1, &end, 10);
       if (*end != 0 || frame.repeat < 1 || frame.repeat > 100000) {
-        std::fprintf(stderr, "line %d: bad repeat count '%s'\n", lineNumber, word);
+        std::fprintf(stderr, "line %d: bad repeat count '%s'\n", lineNumber, Shown(word).c_str());
         return false;
       }
       continue;
@@ -105,18 +114,34 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
       }
     }
     if (!known) {
-      std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, word);
+      std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, Shown(word).c_str());
       return false;
     }
   }
   return true;
 }
 
-void PrintHeader(std::FILE* out) {
-  std::fprintf(
-      out,
-      "# frame screen x y angle remx remy health ammo weapon keys score cooldown flash hurt | doors: cells changed "
-      "since the start (x,y=kind) | objs: live objects (index:x,y,health,state,timer) | toast: ticks \"text\"\n");
+// One piece of the trace, to the stream as it is made or kept for writing whole at the end.
+[[gnu::format(printf, 2, 3)]] void Print(TraceSink* out, const char* format, ...) {
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(line, sizeof(line), format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  // The only long pieces are toasts, at most 95 bytes of text however escaped: 1 KiB holds any of them.
+  const size_t size = static_cast<size_t>(length) < sizeof(line) ? static_cast<size_t>(length) : sizeof(line) - 1;
+  if (out->Stream == nullptr) {
+    out->Text.append(line, size);
+  } else if (std::fwrite(line, 1, size, out->Stream) != size) {
+    out->Failed = true;
+  }
+}
+
+void PrintHeader(TraceSink* out) {
+  Print(out,
+        "# frame screen x y angle remx remy health ammo weapon keys score cooldown flash hurt | doors: cells changed "
+        "since the start (x,y=kind) | objs: live objects (index:x,y,health,state,timer) | toast: ticks \"text\"\n");
 }
 
 // The toast's Windows-1251 bytes as UTF-8, so traces read and diff as text.
@@ -151,36 +176,37 @@ struct Baseline {
   uint8_t Grid[kCellCount];
 };
 
-void PrintTrace(std::FILE* out, const WorldState& w, const Baseline& start, int64_t frame) {
+void PrintTrace(TraceSink* out, const WorldState& w, const Baseline& start, int64_t frame) {
   const PlayerState& p = w.Player;
-  std::fprintf(out, "%lld %s %d %d %d %d %d %d %d %d %d %d %d %d %d |", static_cast<long long>(frame),
-               ScreenName(ScreenStateOf(w)), p.X, p.Y, p.Angle, p.RemainderX, p.RemainderY, p.Health, p.Ammo,
-               static_cast<int32_t>(w.Weapons.CurrentWeapon), p.Keys, p.Score, w.Weapons.Cooldown,
-               w.Weapons.MuzzleFlashTimer, p.DamageFlashTimer);
+  Print(out, "%lld %s %d %d %d %d %d %d %d %d %d %d %d %d %d |", static_cast<long long>(frame),
+        ScreenName(ScreenStateOf(w)), p.X, p.Y, p.Angle, p.RemainderX, p.RemainderY, p.Health, p.Ammo,
+        static_cast<int32_t>(w.Weapons.CurrentWeapon), p.Keys, p.Score, w.Weapons.Cooldown, w.Weapons.MuzzleFlashTimer,
+        p.DamageFlashTimer);
   bool any = false;
   for (int32_t i = 0; i < kCellCount; ++i) {
     if (w.Level.Grid[i] == start.Grid[i]) continue;
-    std::fprintf(out, " %d,%d=%d", i % kGridSize, i / kGridSize, w.Level.Grid[i]);
+    Print(out, " %d,%d=%d", i % kGridSize, i / kGridSize, w.Level.Grid[i]);
     any = true;
   }
-  std::fprintf(out, "%s |", any ? "" : " -");
+  Print(out, "%s |", any ? "" : " -");
   any = false;
   for (int32_t i = 0; i < w.Level.ObjectCount; ++i) {
     const LevelObject& o = w.Level.Objects[i];
     if (o.Sprite == 0) continue;
-    std::fprintf(out, " %d:%d,%d,%d,%d,%d", i, o.X, o.Y, w.Objects.Health[i], w.Objects.State[i], w.Objects.Timer[i]);
+    Print(out, " %d:%d,%d,%d,%d,%d", i, o.X, o.Y, w.Objects.Health[i], w.Objects.State[i], w.Objects.Timer[i]);
     any = true;
   }
-  std::fprintf(out, "%s |", any ? "" : " -");
+  Print(out, "%s |", any ? "" : " -");
   if (w.Message.Timer > 0) {
-    std::fprintf(out, " %d \"%s\"\n", w.Message.Timer, Utf8Of(w.Message.Text).c_str());
+    Print(out, " %d \"%s\"\n", w.Message.Timer, Utf8Of(w.Message.Text).c_str());
   } else {
-    std::fprintf(out, " -\n");
+    Print(out, " -\n");
   }
 }
 
-// Checks one "expect" line against the state; false with a message when it does not hold.
-bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
+// Checks one "expect" line against the state: 0 when it holds, 3 with a message when it does not, 2 when the line
+// cannot be read.
+int Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
   std::istringstream words(line);
   std::string verb;
   std::string what;
@@ -262,59 +288,95 @@ bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
   } else {
     understood = false;
   }
+  // Anything after the value is a mistake in the script, not a comment: "expect health 100 junk" is refused.
+  if (understood && what != "toast" && !(words >> std::ws).eof()) understood = false;
   if (!understood) {
     std::fprintf(stderr, "line %d: cannot read '%s'\n", lineNumber, line.c_str());
-    return false;
+    return 2;
   }
   if (expected != actual) {
     std::fprintf(stderr, "line %d: %s: expected %s, found %s\n", lineNumber, what.c_str(), expected.c_str(),
                  actual.c_str());
-    return false;
+    return 3;
   }
-  return true;
+  return 0;
 }
 
-// The frame as the F12 screenshot writes it, to a file of the replay's choosing.
+// The frame as the F12 screenshot writes it, to a file of the replay's choosing, whole or not at all; false with
+// the reason on standard error.
 bool WriteShot(WorldState& w, const std::string& path) {
   ComposeFrame(w);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = std::fwrite(kScreenshotHeader, 1, kScreenshotHeaderSize, out) == kScreenshotHeaderSize;
+  std::vector<uint8_t> bytes(kScreenshotHeader, kScreenshotHeader + kScreenshotHeaderSize);
+  bytes.reserve(kScreenshotFileSize);
   for (uint32_t pixel : w.Frame.Pixels) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+    const uint8_t texel[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
                               static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 24)};
-    ok = ok && std::fwrite(bytes, 1, 4, out) == 4;
+    bytes.insert(bytes.end(), texel, texel + 4);
   }
-  return std::fclose(out) == 0 && ok;
+  return tooloutput::WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
-std::string FolderOf(const char* path) { return std::filesystem::absolute(path).parent_path().string(); }
+// The script's folder, for the level it names. When the working folder is gone no absolute form exists; the
+// path's own folder, relative as it was given, is the best left.
+std::string FolderOf(const char* path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  std::string folder = absolute.parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// The longest script line; a longer one is refused, never split.
+constexpr size_t kMaxLineBytes = 511;
 
 }  // namespace
 
 int Run(WorldState& w, const Host& host, const Options& options) {
-  std::FILE* script = std::fopen(options.ScriptPath, "r");
-  if (script == nullptr) {
-    std::fprintf(stderr, "cannot open %s\n", options.ScriptPath);
+  std::string script;
+  std::string reason;
+  if (!input::ReadWholeFile(options.ScriptPath, input::kKeyScriptLimit, "a key script", script, reason)) {
+    std::fprintf(stderr, "%s: %s\n", options.ScriptPath, reason.c_str());
     return 2;
+  }
+  // Every line is judged before the first frame runs: a script that cannot be read whole plays nothing.
+  for (size_t start = 0, lineNumber = 1; start < script.size(); ++lineNumber) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    size_t nul = script.find('\0', start);
+    if (nul < end) {
+      std::fprintf(stderr, "line %zu: the line holds a NUL byte at column %zu\n", lineNumber, nul - start + 1);
+      return 2;
+    }
+    if (end - start > kMaxLineBytes) {
+      std::fprintf(stderr, "line %zu: the line has %zu bytes; a line has at most %zu\n", lineNumber, end - start,
+                   kMaxLineBytes);
+      return 2;
+    }
+    start = end + 1;
   }
   const std::string folder = FolderOf(options.ScriptPath);
   Baseline start;
   std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
   std::string levelPath = w.Level.Path;
   if (options.Trace != nullptr) PrintHeader(options.Trace);
-  char line[512];
+  char line[kMaxLineBytes + 2];
   int32_t lineNumber = 0;
   int64_t frameNumber = 0;
   int result = 0;
-  while (result == 0 && std::fgets(line, sizeof(line), script) != nullptr) {
+  size_t position = 0;
+  while (result == 0 && position < script.size()) {
+    size_t end = script.find('\n', position);
+    if (end == std::string::npos) end = script.size();
+    std::memcpy(line, script.data() + position, end - position);
+    line[end - position] = 0;
+    position = end + 1;
     ++lineNumber;
     const char* first = line + std::strspn(line, " \t");
     if (*first == '#' || *first == '\n' || *first == '\r' || *first == 0) continue;
     std::string text = first;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (text.rfind("expect ", 0) == 0) {
-      if (!Expect(w, text, lineNumber)) result = 3;
+      result = Expect(w, text, lineNumber);
       continue;
     }
     if (text.rfind("level ", 0) == 0) {
@@ -350,22 +412,26 @@ int Run(WorldState& w, const Host& host, const Options& options) {
         if (levelPath != w.Level.Path) {
           levelPath = w.Level.Path;
           std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
-          std::fprintf(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber),
-                       levelPath.c_str());
+          Print(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber), levelPath.c_str());
         }
         PrintTrace(options.Trace, w, start, frameNumber);
       }
       for (const Shot& shot : options.Shots) {
-        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) {
-          std::fprintf(stderr, "%s: cannot be written\n", shot.Path.c_str());
-          result = 2;
-        }
+        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) result = 2;
       }
       if (w.Shell.Running == 0) break;
     }
     if (w.Shell.Running == 0) break;
   }
-  std::fclose(script);
+  // A screenshot asked for past the end would silently not exist.
+  for (const Shot& shot : options.Shots) {
+    if (result == 0 && shot.Frame > frameNumber) {
+      std::fprintf(stderr, "--shot %lld %s: the script ends after %lld tick%s, so the shot is never taken\n",
+                   static_cast<long long>(shot.Frame), shot.Path.c_str(), static_cast<long long>(frameNumber),
+                   frameNumber == 1 ? "" : "s");
+      result = 2;
+    }
+  }
   return result;
 }
 

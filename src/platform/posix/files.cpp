@@ -1,4 +1,6 @@
 // POSIX files: the engine's backslash paths become slash paths before opening.
+#include "platform/posix/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,12 +44,6 @@ PlatformHandle OpenFileForReading(const char* path) {
   return FromDescriptor(fd);
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  char posixPath[4096];
-  if (!ToPosixPath(path, posixPath)) return 0;
-  return FromDescriptor(open(posixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-}
-
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   if (file == 0) return 0;
   uint32_t total = 0;
@@ -60,18 +56,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   return total;
 }
 
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (total < size) {
-    ssize_t put = write(ToDescriptor(file), bytes + total, size - total);
-    if (put <= 0) break;
-    total += static_cast<uint32_t>(put);
-  }
-  return total;
-}
-
 int64_t FileSizeOf(PlatformHandle file) {
   struct stat info;
   if (file == 0 || fstat(ToDescriptor(file), &info) != 0) return -1;
@@ -80,6 +64,12 @@ int64_t FileSizeOf(PlatformHandle file) {
 
 void CloseFile(PlatformHandle file) {
   if (file != 0) close(ToDescriptor(file));
+}
+
+bool SomethingIsAt(const char* path) {
+  char posixPath[4096];
+  struct stat info;
+  return ToPosixPath(path, posixPath) && stat(posixPath, &info) == 0;
 }
 
 }  // namespace tavik
