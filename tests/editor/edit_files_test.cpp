@@ -124,6 +124,10 @@ TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {
   EXPECT_FALSE(OpenLevelFile(Path("bad.txt"), m, version, error));
   EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
   EXPECT_FALSE(OpenLevelFile(Path("missing.dat"), m, version, error));
+  // A pipe is refused at once instead of waited on.
+  ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
+  EXPECT_FALSE(OpenLevelFile(Path("pipe.dat"), m, version, error));
+  EXPECT_NE(error.find("pipe.dat"), std::string::npos) << error;
 }
 
 TEST_F(EditFilesTest, RecoveryLivesBesideTheLevelAndIsOfferedWhenNewer) {

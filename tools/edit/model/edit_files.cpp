@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "edit/model/edit_model.h"
+#include "input/read_input.h"
 #include "world/level_file.h"
 
 namespace tavik::edit {
@@ -68,24 +69,20 @@ bool ModifiedTime(const std::string& path, struct timespec& out) {
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
-  bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+  std::string reason;
+  return input::ReadWholeFile(path, input::kLevelTextLimit, "file", bytes, reason);
 }
 
 bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVersion, std::string& error) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    error = path + ": cannot read: " + std::strerror(errno);
+  // Regular files only, never past what a level can hold: a pipe or a huge file is refused, not waited on.
+  std::string bytes, reason;
+  const bool text = EndsWithNoCase(path, ".txt");
+  if (!input::ReadWholeFile(path, text ? input::kLevelTextLimit : input::kLevelFileLimit,
+                            text ? "level text" : "level file", bytes, reason)) {
+    error = path + ": " + reason;
     return false;
   }
-  if (EndsWithNoCase(path, ".txt")) {
+  if (text) {
     if (!ParseText(bytes, path, level, error)) return false;
     openedVersion = level.Version;
     return true;
@@ -185,9 +182,9 @@ bool RecoveryIsNewer(const std::string& levelPath) {
 }
 
 bool ReadRecovery(const std::string& levelPath, LevelModel& m, std::string& error) {
-  std::string path = RecoveryPath(levelPath), text;
-  if (!ReadWholeFile(path, text)) {
-    error = path + ": cannot read";
+  std::string path = RecoveryPath(levelPath), text, reason;
+  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "recovery file", text, reason)) {
+    error = path + ": " + reason;
     return false;
   }
   return ParseText(text, path, m, error);

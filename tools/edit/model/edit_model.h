@@ -152,6 +152,7 @@ bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedV
                    std::string& note);
 // Writes bytes to path through a temporary file in the same folder and a rename.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+// A regular file of at most 1 MiB, whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Recovery: the level's text form beside it, as NAME.recovery (never over the level itself).
