@@ -90,7 +90,7 @@ void UseAction(WorldState& w) {
   const LevelExit* e = ExitAt(w, ahead.X, ahead.Y);
   if (e == nullptr) return;
   w.Input.UsePressed = 0;
-  RequestLevelExit(w, e->Destination, e->SpawnX, e->SpawnY, e->SpawnAngle, e->Fade);
+  RequestLevelExit(w, e->Destination, e->SpawnX, e->SpawnY, e->SpawnAngle, e->Fade, e->Reserved & kExitNewGame);
 }
 
 int32_t UsePromptAhead(const WorldState& w) {

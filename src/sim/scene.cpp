@@ -63,7 +63,8 @@ void LeaveThroughExit(WorldState& w, const SceneEvent& e) {
   StopScene(w);
   if (e.Arg0 >= static_cast<uint32_t>(w.Level.ExitCount) || e.Arg0 >= static_cast<uint32_t>(kMaxExits)) return;
   const LevelExit& exit = w.Level.Exits[e.Arg0];
-  RequestLevelExit(w, exit.Destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, exit.Fade);
+  RequestLevelExit(w, exit.Destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, exit.Fade,
+                   exit.Reserved & kExitNewGame);
   TransitionState& t = w.Transition;
   if (t.Phase == TransitionPhase::FadeOut && darkness > t.FadeLevel) t.FadeLevel = darkness;
 }

@@ -7,12 +7,16 @@ namespace tavik {
 
 inline constexpr int32_t kCannotLoadTicks = 180;
 inline constexpr int32_t kFadeBlack = 16;
+// The bit of LevelExit.Reserved that makes an exit start a new game: once the destination has loaded, health,
+// ammunition, score and keys are what a restart gives (the end of a campaign leading back to its first level).
+inline constexpr uint8_t kExitNewGame = 1;
 
 // Fires the first exit under the player's cell once per visit of that cell.
 void CheckStepTrigger(WorldState& w);
-// Leaves through an exit, at once or inside a fade; dropped while another exit is under way.
+// Leaves through an exit, at once or inside a fade; dropped while another exit is under way. newGame is the exit's
+// kExitNewGame bit.
 void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
-                      int32_t fade);
+                      int32_t fade, int32_t newGame = 0);
 // Loads the pending destination; a failure keeps everything and starts the failed-load line.
 void PerformLevelExit(WorldState& w);
 void AdvanceTransition(WorldState& w);
