@@ -241,6 +241,24 @@ bool WriteBmp(const std::string& path, int32_t width, int32_t height) {
   return std::fclose(file) == 0 && ok;
 }
 
+// How the engine ended and how far it got: "killed by signal 9 (Killed) after drawing 2 of 4 views".
+void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn, int32_t views) {
+  char how[96];
+  if (exitCode < -1) {
+    std::snprintf(how, sizeof(how), "was killed by signal %d (%s)", -exitCode, strsignal(-exitCode));
+  } else if (exitCode == -1) {
+    std::snprintf(how, sizeof(how), "ended abnormally");
+  } else {
+    std::snprintf(how, sizeof(how), "ended with exit code %d", exitCode);
+  }
+  if (drawn == 0) {
+    std::fprintf(stderr, "tavik-render: the engine %s %s before drawing\n", engine.c_str(), how);
+  } else {
+    std::fprintf(stderr, "tavik-render: the engine %s %s after drawing %d of %d views\n", engine.c_str(), how, drawn,
+                 views);
+  }
+}
+
 int Render(const Options& o, const std::string& engine) {
   tavik::PreviewClient client;
   if (!tavik::CreatePreviewBlock(client)) {
@@ -281,8 +299,7 @@ int Render(const Options& o, const std::string& engine) {
     tavik::PreviewWait result = tavik::RenderPreviewFrameOnce(client, kFrameTimeoutMs);
     if (result != tavik::PreviewWait::FrameDone) {
       if (result == tavik::PreviewWait::EngineEnded) {
-        std::fprintf(stderr, "tavik-render: the engine %s ended with exit code %d before drawing\n", engine.c_str(),
-                     client.EngineExitCode);
+        ReportEngineEnd(engine, client.EngineExitCode, view, o.Views);
       } else {
         std::fprintf(stderr, "tavik-render: the engine %s did not answer within %d ms\n", engine.c_str(),
                      kFrameTimeoutMs);

@@ -32,7 +32,8 @@ constexpr char kUsage[] =
     "KEYS has one line per tick naming the keys held, with an optional repeat count, and checks:\n"
     "  W SHIFT x30        hold W and Shift for 30 ticks (keys: W A S D E R C F H L M UP DOWN LEFT RIGHT SHIFT\n"
     "                     CTRL SPACE TAB ESC F1 F12 MOUSE 1 2 3 4 5; - for none; AWAY for another window in front)\n"
-    "  expect level hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
+    "  expect level assets/hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
+    "(a level entered by an exit is named as the game resolves it: assets/NAME; the first one by its full path)\n"
     "Lines starting with # are comments. The format is described in docs/replays.md.\n"
     "Exit status: 0 when the script ran to its end, 1 when the level is refused, 2 on a usage error or a script\n"
     "that cannot be read, 3 when an expectation failed.\n";

@@ -70,6 +70,10 @@ void PresentPicture(PlatformHandle context, const uint32_t* pixels);
 void PlaySoundFile(const char* path, bool loop);
 void StopSound();
 
+// One line for a user at a terminal (standard error where the system has one), the newline added; nothing in the
+// game depends on it being seen.
+void WriteDiagnosticLine(const char* line);
+
 // Ends the process with this exit code.
 [[noreturn]] void ExitProcessWith(int32_t code);
 

@@ -168,10 +168,11 @@ void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
 }
 
 void ExitProcessWith(int32_t code) {
-  sdl::CloseSound();
   if (gStaging != nullptr) SDL_FreeSurface(gStaging);
   gStaging = nullptr;
-  SDL_Quit();
+  // The audio device goes with the process. Closing it first would play out what the device still holds and wait
+  // for the sound thread, which may be in the middle of loading a long file: the end would come that much later.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   std::exit(code);
 }
 

@@ -71,4 +71,21 @@ void CloseFile(PlatformHandle file) {
   if (file != 0) CloseHandle(ToHandle(file));
 }
 
+void WriteDiagnosticLine(const char* line) {
+  if (line == nullptr) return;
+  // A GUI program has no console; the line goes where standard error was sent, if anywhere.
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  char buffer[1024];
+  DWORD length = 0;
+  while (line[length] != 0 && length < sizeof(buffer) - 2) {
+    buffer[length] = line[length];
+    ++length;
+  }
+  buffer[length++] = '\r';
+  buffer[length++] = '\n';
+  DWORD put = 0;
+  WriteFile(error, buffer, length, &put, nullptr);
+}
+
 }  // namespace tavik
