@@ -4,9 +4,9 @@
 
 #include "core/world_state.h"
 #include "platform/platform.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
-#include "sim/transition.h"
 
 namespace {
 
