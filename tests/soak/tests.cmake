@@ -4,7 +4,7 @@ add_executable(tavik_soak
   ${TAVIK_SOAK_DIR}/soak_main.cpp ${TAVIK_SOAK_DIR}/soak_checks.cpp ${TAVIK_SOAK_DIR}/soak_input.cpp
   ${TAVIK_SOAK_DIR}/soak_levels.cpp ${CMAKE_CURRENT_LIST_DIR}/../fuzz/fuzz_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../support/level_file_builder.cpp ${CMAKE_CURRENT_LIST_DIR}/../alloc/counting_allocator.cpp)
-target_include_directories(tavik_soak PRIVATE ${TAVIK_SOAK_DIR})
+target_include_directories(tavik_soak PRIVATE ${TAVIK_SOAK_DIR} ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(tavik_soak PRIVATE tavik_memory_platform tavik_core)
 # The tick and the level entries are wrapped so that the soak checks after each; allocations are counted.
 target_link_options(tavik_soak PRIVATE
