@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/world_state.h"
+#include "output/tool_output.h"
 #include "platform/platform.h"
 #include "sim/transition.h"
 #include "world/level_file.h"
@@ -140,6 +141,5 @@ int main(int argc, char** argv) {
     bool ok = EndsWithNoCase(path, ".bin") ? CheckPack(path) : CheckLevel(path);
     allOk = allOk && ok;
   }
-  std::fflush(stdout);
-  return allOk ? 0 : 1;
+  return tavik::tooloutput::FinishStandardOutput("tavik-check", allOk ? 0 : 1);
 }

@@ -28,11 +28,6 @@ PlatformHandle OpenFileForReading(const char* path) {
   return FromHandle(file);
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  if (path == nullptr || path[0] == 0) return 0;
-  return FromHandle(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   if (file == 0) return 0;
   uint32_t total = 0;
@@ -42,18 +37,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
     DWORD got = 0;
     if (!ReadFile(ToHandle(file), bytes + total, size - total, &got, nullptr) || got == 0) break;
     total += got;
-  }
-  return total;
-}
-
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (total < size) {
-    DWORD put = 0;
-    if (!WriteFile(ToHandle(file), bytes + total, size - total, &put, nullptr) || put == 0) break;
-    total += put;
   }
   return total;
 }
