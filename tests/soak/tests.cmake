@@ -17,10 +17,8 @@ target_link_options(tavik_soak PRIVATE
 # Ten game minutes of play in the suite; scripts/soak runs hours.
 add_test(NAME soak.ten_game_minutes COMMAND tavik_soak --minutes 10 --seed 1)
 set_tests_properties(soak.ten_game_minutes PROPERTIES TIMEOUT 600)
-if(EXISTS ${CMAKE_SOURCE_DIR}/assets/map.dat)
-  add_test(NAME soak.sample_levels COMMAND tavik_soak --minutes 10 --seed 2 --assets ${CMAKE_SOURCE_DIR}/assets)
-  set_tests_properties(soak.sample_levels PROPERTIES TIMEOUT 600)
-endif()
+add_test(NAME soak.sample_levels COMMAND tavik_soak --minutes 10 --seed 2 --assets ${CMAKE_SOURCE_DIR}/assets)
+set_tests_properties(soak.sample_levels PROPERTIES TIMEOUT 600)
 # Each rule once against a planted violation: the run must name the rule it breaks.
 foreach(plant stand count health ammo object door allocation entry)
   add_test(NAME soak.catches_planted_${plant} COMMAND tavik_soak --minutes 1 --plant ${plant})
