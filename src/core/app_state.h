@@ -31,9 +31,18 @@ struct FpsCounter {
   int32_t Fps = 60;
 };
 
+// Why the command line's first argument did not become the level argument; None when it did or there was none.
+enum class DroppedArgument : int32_t {
+  None = 0,
+  TooLong,         // more than 258 characters
+  Dash,            // starts with '-' and is no preview request
+  PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
+};
+
 // Written by app/'s option parsing.
 struct LevelArgument {
   char Text[kPathCapacity] = {};
+  DroppedArgument Dropped = DroppedArgument::None;
 };
 
 // Written by app/'s keyboard sampling; sim/ clears the edge flags its tick has acted on (ClearInputEdges).
