@@ -87,10 +87,11 @@ int main(int argc, char** argv) {
       perFrame.push_back(took.count() / (tours * kViewpointCount));
     }
     std::sort(perFrame.begin(), perFrame.end());
-    std::printf("mode %d: %.2f us per frame (median of %d rounds of %d frames), quickest %.2f us, frames %016llx, "
-                "sink %u\n",
-                mode, perFrame[perFrame.size() / 2], rounds, tours * kViewpointCount, perFrame.front(),
-                static_cast<unsigned long long>(hash), sink);
+    std::printf(
+        "mode %d: %.2f us per frame (median of %d rounds of %d frames), quickest %.2f us, frames %016llx, "
+        "sink %u\n",
+        mode, perFrame[perFrame.size() / 2], rounds, tours * kViewpointCount, perFrame.front(),
+        static_cast<unsigned long long>(hash), sink);
   }
   return 0;
 }
