@@ -71,6 +71,7 @@ void CheckStartFiles(WorldState& w, StartReport& report) {
   const LevelArgument argument = w.Argument;
   const WeaponState weapons = w.Weapons;
   const ScreenState screen = w.Screen;
+  const HudTexts texts = w.Texts;
   ParseCommandLine(w);
   char name[kPathCapacity];
   for (int32_t i = 0; i < kPathCapacity; ++i) name[i] = w.Argument.Text[i];
@@ -78,6 +79,7 @@ void CheckStartFiles(WorldState& w, StartReport& report) {
   w.Argument = argument;
   w.Weapons = weapons;
   w.Screen = screen;
+  w.Texts = texts;
   // A preview reads no start file at all, the pack included.
   if (IsPreviewRequest(name)) return;
   CheckPack(w, report);

@@ -17,8 +17,12 @@ struct WorldState {
   ShellState Shell;
   ClockState Clock;
   FpsCounter Fps;
+  ShownPicture Shown;
   LevelArgument Argument;
   InputState Input;
+  PlayerOptions Options;
+  MouseState Mouse;
+  ShellKeys Keys;
   ScreenState Screen;
   ObjectState Objects;
   WeaponState Weapons;
@@ -35,6 +39,8 @@ struct WorldState {
   SpriteOrder Sprites;
   LightingState Lighting;
   Toast Message;
+  HudTexts Texts;
+  LightingNote Note;
   LevelStaging Staging;
   PreviewLink Preview;
 };
