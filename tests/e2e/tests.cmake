@@ -53,3 +53,15 @@ foreach(hud_case hud selfcheck)
     set_tests_properties(e2e.hud.${hud_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endforeach()
+
+# The window on the real engine (window_cases.py): the picture fitted to a resized window and to the full screen,
+# the English texts, the held mouse; and the picture check itself against a wrong picture.
+foreach(window_case letterbox fullscreen english mouse selfcheck)
+  add_test(NAME e2e.window.${window_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/window_cases.py --tavik $<TARGET_FILE:tavik>
+                   --case ${window_case})
+  set_tests_properties(e2e.window.${window_case} PROPERTIES TIMEOUT 120 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.window.${window_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()

@@ -32,6 +32,9 @@ int32_t gPaintedHeight = 0;
 // One scaled row, copied into as many rows of the window surface as the scale asks for.
 uint32_t gScaledRow[kMaxRowWidth];
 bool gMouseHeld = false;
+// Full screen, and the window's place and size to go back to.
+bool gFullScreen = false;
+SDL_Rect gWindowed{};
 
 PlatformHandle HandleOf(SDL_Window* window) { return reinterpret_cast<PlatformHandle>(window); }
 
@@ -276,11 +279,27 @@ bool PictureNeedsRepaint(PlatformHandle context) {
   return gRepaint || width != gPaintedWidth || height != gPaintedHeight;
 }
 
+// Full screen is the window itself without its frame, over the whole display, in the desktop's own mode: nothing
+// changes the display, window managers take an undecorated display-sized window for a full-screen one, and it
+// works without a window manager too (SDL's own full-screen state waits for one to act on it).
 void ToggleFullScreen(PlatformHandle window) {
   if (window == 0 || window != HandleOf(gWindow)) return;
-  const bool full = (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // The desktop's own mode: no mode switch, the picture fitted into the whole screen like into any window size.
-  SDL_SetWindowFullscreen(gWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!gFullScreen) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(gWindow), &display) != 0) return;
+    SDL_GetWindowPosition(gWindow, &gWindowed.x, &gWindowed.y);
+    SDL_GetWindowSize(gWindow, &gWindowed.w, &gWindowed.h);
+    SDL_SetWindowBordered(gWindow, SDL_FALSE);
+    SDL_SetWindowPosition(gWindow, display.x, display.y);
+    SDL_SetWindowSize(gWindow, display.w, display.h);
+    SDL_RaiseWindow(gWindow);
+    gFullScreen = true;
+  } else {
+    SDL_SetWindowBordered(gWindow, SDL_TRUE);
+    SDL_SetWindowSize(gWindow, gWindowed.w, gWindowed.h);
+    SDL_SetWindowPosition(gWindow, gWindowed.x, gWindowed.y);
+    gFullScreen = false;
+  }
   gRepaint = true;
 }
 
