@@ -110,6 +110,8 @@ class WindowRun(run_tavik.Run):
 
     def case_fullscreen(self):
         window = self.start_still()
+        windowed = self.geometry(window)
+        self.expect(windowed[2:] == (1280, 960), f"the window starts at {windowed}")
         for keys in ("F11", "alt+Return"):
             self.press(keys)
             place = self.geometry(window)
@@ -118,7 +120,7 @@ class WindowRun(run_tavik.Run):
             self.check_picture(window, SCREEN_WIDTH, SCREEN_HEIGHT, f"full screen after {keys}")
             self.press(keys)
             place = self.geometry(window)
-            self.expect(place == (100, 50, 1280, 960), f"after {keys} again the window is at {place}")
+            self.expect(place == windowed, f"after {keys} again the window is at {place}, expected {windowed}")
             self.check_picture(window, 1280, 960, f"back from full screen after {keys}")
         self.quit_with_menu()
 

@@ -20,6 +20,8 @@ bool gFullScreen = false;
 LONG gWindowedStyle = 0;
 WINDOWPLACEMENT gWindowedPlacement = {};
 bool gMouseHeld = false;
+// A picture shrunk below its own size, sampled here as on every system (StretchDIBits rounds its own way).
+uint32_t gShrunk[kPictureWidth * kPictureHeight];
 
 LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
@@ -34,11 +36,11 @@ LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 // The frame as a top-down 32-bit DIB: height negative, no colour table.
-BITMAPINFO FrameBitmapInfo() {
+BITMAPINFO FrameBitmapInfo(int32_t width = kPictureWidth, int32_t height = kPictureHeight) {
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kPictureWidth;
-  info.bmiHeader.biHeight = -kPictureHeight;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -106,7 +108,7 @@ PlatformHandle CreateGameWindow(const char* className, const char* title, int32_
 
 PlatformHandle AcquireDrawingContext(PlatformHandle window) {
   HDC context = GetDC(reinterpret_cast<HWND>(window));
-  // Shrinking keeps whole pixels (the nearest one) instead of blending rows with AND.
+  // Whole pixels, never rows blended with AND, should a copy ever shrink.
   if (context != nullptr) SetStretchBltMode(context, COLORONCOLOR);
   return reinterpret_cast<PlatformHandle>(context);
 }
@@ -160,6 +162,16 @@ void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   if (gRepaint) PaintBars(dc, client, rect);
   gRepaint = false;
   if (rect.Width <= 0) return;
+  if (rect.Scale == 0) {
+    for (int32_t y = 0; y < rect.Height; ++y) {
+      const uint32_t* source = pixels + (y * kPictureHeight / rect.Height) * kPictureWidth;
+      for (int32_t x = 0; x < rect.Width; ++x) gShrunk[y * rect.Width + x] = source[x * kPictureWidth / rect.Width];
+    }
+    const BITMAPINFO shrunk = FrameBitmapInfo(rect.Width, rect.Height);
+    StretchDIBits(dc, rect.X, rect.Y, rect.Width, rect.Height, 0, 0, rect.Width, rect.Height, gShrunk, &shrunk,
+                  DIB_RGB_COLORS, SRCCOPY);
+    return;
+  }
   StretchDIBits(dc, rect.X, rect.Y, rect.Width, rect.Height, 0, 0, kPictureWidth, kPictureHeight, pixels, &kInfo,
                 DIB_RGB_COLORS, SRCCOPY);
 }
