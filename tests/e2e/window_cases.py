@@ -10,6 +10,8 @@ Cases:
   english     the switch word english: the pause menu is drawn in English, the rest of the screen as in Russian
   mouse       a click into the window takes the mouse and fires nothing; motion turns the view; the next click
               fires; Esc lets the mouse go; with MouseTurn=0 in the project file the first click fires
+  small_desktop  on a 1024 by 700 screen the window starts at 640 by 480, the largest whole multiple that fits
+              with a title bar, and shows the picture at twice its size
   selfcheck   the picture check itself, against a picture with one wrong pixel: it must notice
 Each case plays a small level without objects, so that nothing moves unless the player does.
 """
@@ -69,10 +71,10 @@ def picture_problem(picture, stride, width, height, shot):
 
 
 class WindowRun(run_tavik.Run):
-    def start_still(self, arguments=()):
+    def start_still(self, arguments=(), screen="1600x1200"):
         """The game on a level without objects, focused; returns the window."""
         self.write_level("still.dat", level_file())
-        self.start_xvfb()
+        self.start_xvfb(screen)
         self.start_tavik(["still.dat"] + list(arguments))
         window = self.wait_for_window()
         self.focus(window)
@@ -189,6 +191,15 @@ class WindowRun(run_tavik.Run):
         self.click(window)
         self.expect(self.take_screenshot("after a click with MouseTurn=0") != start,
                     "with MouseTurn=0 the first click did not fire")
+        self.quit_with_menu()
+
+    def case_small_desktop(self):
+        window = self.start_still(screen="1024x700")
+        place = self.geometry(window)
+        self.expect(place[2:] == (640, 480), f"on a 1024x700 screen the window is {place}, expected 640x480")
+        self.expect(place[0] >= 0 and place[1] >= 0 and place[0] + 640 <= 1024 and place[1] + 480 <= 700,
+                    f"the window at {place} does not lie on the 1024x700 screen")
+        self.check_picture(window, 640, 480, "on the small desktop")
         self.quit_with_menu()
 
     def case_selfcheck(self):
