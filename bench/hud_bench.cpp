@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/cp1251.h"
+#include "core/world_state.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
+#include "sim/toast.h"
 #include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -65,7 +67,7 @@ void BM_ViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w);
+    RenderView(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;
@@ -76,7 +78,7 @@ BENCHMARK(BM_ViewTour)->Unit(benchmark::kMicrosecond);
 // The HUD over a finished view; the minimap's dot moves with the tour.
 void BM_HudOnly(benchmark::State& state) {
   WorldState& w = HudWorld(state.range(0) != 0);
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
@@ -94,7 +96,7 @@ void BM_FrameWithHudTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w);
+    RenderView(w, ViewCamera(w));
     DrawHud(w);
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "preview/preview_link.h"
 #include "preview_client/preview_client.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
 #include "tour.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -130,7 +131,7 @@ void BM_RenderViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(*w, kViewpoints[next]);
-    RenderView(*w);
+    RenderView(*w, ViewCamera(*w));
     benchmark::DoNotOptimize(w->Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;

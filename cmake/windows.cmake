@@ -22,8 +22,7 @@ add_library(tavik_platform_files ALIAS tavik_platform_win32_files)
 
 # The game's backend: window and GDI, keys, clocks, sound, the preview's shared memory and process watch.
 file(GLOB TAVIK_WIN32_SOURCES CONFIGURE_DEPENDS ${TAVIK_WIN32_DIR}/*.cpp)
-list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_BASE_SOURCES} ${TAVIK_WIN32_DIR}/headless.cpp
-     ${TAVIK_WIN32_DIR}/entry.cpp)
+list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_BASE_SOURCES} ${TAVIK_WIN32_DIR}/headless.cpp)
 add_library(tavik_platform_win32 STATIC ${TAVIK_WIN32_SOURCES})
 target_link_libraries(tavik_platform_win32 PUBLIC tavik_platform_win32_files winmm gdi32 user32)
 
@@ -32,11 +31,9 @@ add_library(tavik_platform_tool STATIC ${TAVIK_WIN32_DIR}/clock.cpp ${TAVIK_WIN3
             ${CMAKE_SOURCE_DIR}/src/platform/headless/no_window.cpp)
 target_link_libraries(tavik_platform_tool PUBLIC tavik_platform_win32_files winmm)
 
-if(EXISTS ${TAVIK_WIN32_DIR}/entry.cpp)
-  # A GUI program: no console window opens beside the game.
-  add_executable(tavik WIN32 ${TAVIK_WIN32_DIR}/entry.cpp)
-  target_link_libraries(tavik PRIVATE tavik_core tavik_platform_win32)
-endif()
+# A GUI program: no console window opens beside the game.
+add_executable(tavik WIN32 ${CMAKE_SOURCE_DIR}/src/app/windows_entry.cpp)
+target_link_libraries(tavik PRIVATE tavik_core tavik_platform_win32)
 
 if(TAVIK_BUILD_TESTS)
   # Debian's googletest package ships the sources; built here with the cross compiler, without gmock.

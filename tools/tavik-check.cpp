@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "platform/platform.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "level_text/level_text.h"
 #include "world/level_file.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "png/png_image.h"
 #include "world/texture_pack_check.h"
 #include "world/textures.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "preview_client/preview_client.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "app/clock.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "platform/scripted/scripted_platform.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
+#include "world/lights.h"
 #include "world/textures.h"
-#include "world/transition.h"
 
 namespace {
 

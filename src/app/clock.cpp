@@ -17,6 +17,11 @@ void DiscardTime(ClockState& clock) {
 
 }  // namespace
 
+void ApplyShellRequests(WorldState& w, const ShellRequests& asks) {
+  if (asks.ResetClock) w.Clock.ResetRequested = 1;
+  if (asks.Quit) w.Shell.Running = 0;
+}
+
 void ResetClock(WorldState& w) {
   w.Clock.Frequency = PerformanceCounterFrequency();
   w.Clock.LastCounter = ReadPerformanceCounter();
@@ -51,7 +56,7 @@ void AccumulateTicks(WorldState& w, uint64_t elapsed) {
   for (int32_t tick = 0; tick < kMaxTicksPerFrame; ++tick) {
     if (clock.Accumulator < clock.Frequency) return;
     clock.Accumulator -= clock.Frequency;
-    GameTick(w);
+    ApplyShellRequests(w, GameTick(w));
     if (clock.ResetRequested != 0) break;
   }
   DiscardTime(clock);

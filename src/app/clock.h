@@ -1,11 +1,14 @@
 // The fixed-step 60 Hz clock: counter readings become whole game ticks.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
+#include "sim/game_tick.h"
 
 namespace tavik {
 
 void ResetClock(WorldState& w);
+// What a game tick asked of the shell, written into the clock and the shell records.
+void ApplyShellRequests(WorldState& w, const ShellRequests& asks);
 void AdvanceClock(WorldState& w);
 // Runs between 0 and 8 game ticks for this elapsed counter time.
 void AccumulateTicks(WorldState& w, uint64_t elapsed);

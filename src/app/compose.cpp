@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "hud/overlay.h"
+#include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"
-#include "world/scene.h"
-#include "world/transition.h"
+#include "sim/scene.h"
+#include "sim/transition.h"
 
 namespace tavik {
 
@@ -30,7 +31,7 @@ void CountFrame(WorldState& w) {
 
 // The order decides what lies on top of what and what a screenshot holds.
 void ComposeFrame(WorldState& w) {
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   DrawInfoOverlay(w);
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);

@@ -1,7 +1,7 @@
 // Frame composition in its fixed order, presentation and the frame counter.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -5,7 +5,7 @@
 
 #include "app/main_loop.h"
 #include "app/start_report.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "platform/posix/command_line.h"
 
 namespace {

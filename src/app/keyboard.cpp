@@ -2,6 +2,7 @@
 #include "app/keyboard.h"
 
 #include "app/shell_input.h"
+#include "sim/game_tick.h"
 
 namespace tavik {
 
@@ -40,23 +41,6 @@ void SampleEdgeLevel(bool down, uint8_t& held, uint8_t& pressed) {
     pressed = 1;
     held = 1;
   }
-}
-
-void ClearInputEdges(WorldState& w) {
-  InputState& input = w.Input;
-  input.UsePressed = 0;
-  input.FirePressed = 0;
-  input.RestartPressed = 0;
-  input.ScenePressed = 0;
-  input.SkipScenePressed = 0;
-  input.MinimapPressed = 0;
-  input.HudPressed = 0;
-  input.FlashlightPressed = 0;
-  input.LightingPressed = 0;
-  input.PausePressed = 0;
-  for (uint8_t& pressed : input.WeaponPressed) pressed = 0;
-  for (uint8_t& pressed : input.MenuPressed) pressed = 0;
-  input.MouseTurn = 0;
 }
 
 void SampleInput(WorldState& w) {

@@ -1,12 +1,11 @@
 // Keyboard sampling: level flags, latched edge flags and the foreground rules.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
 void SampleInput(WorldState& w);
-void ClearInputEdges(WorldState& w);
 // 1 when either key is down now; second may be 0 for none.
 int32_t KeyDown(int32_t first, int32_t second);
 void SampleEdge(int32_t first, int32_t second, uint8_t& held, uint8_t& pressed);

@@ -9,9 +9,10 @@
 #include "preview/preview_link.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
-#include "world/scene.h"
+#include "sim/scene.h"
+#include "sim/transition.h"
+#include "world/lights.h"
 #include "world/textures.h"
-#include "world/transition.h"
 
 namespace tavik {
 

@@ -1,7 +1,7 @@
 // Process entry, start-up sequence, window procedure, main loop and shut-down.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

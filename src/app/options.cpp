@@ -1,6 +1,7 @@
 // Launch options: the project settings file and the command line.
 #include "app/options.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 
 namespace tavik {
@@ -14,6 +15,11 @@ void SetWeapons(WorldState& w, bool on) {
   w.Weapons.WeaponMode = on ? 1 : 0;
   w.Weapons.CurrentWeapon = on ? Weapon::Pistol : Weapon::None;
   w.Weapons.CrosshairOn = on ? 1 : 0;
+}
+
+template <typename Set>
+void ApplySwitch(LaunchSwitch choice, Set set) {
+  if (choice != LaunchSwitch::Keep) set(choice == LaunchSwitch::On);
 }
 
 uint8_t Fold(char c) {
@@ -33,26 +39,18 @@ const char* FindNoCase(const char* text, const char* word) {
 }
 
 // The number written right after the first occurrence of word ("Volume=70"): one to three digits, then anything but
-// a digit. A value that is missing, longer or outside min..max leaves the setting as it was.
-void ReadSettingNumber(const char* text, const char* word, int32_t min, int32_t max, int32_t& setting) {
+// a digit. -1 when it is missing, longer or outside min..max: the setting keeps what it has.
+int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32_t max) {
   const char* digits = FindNoCase(text, word);
-  if (digits == nullptr) return;
+  if (digits == nullptr) return -1;
   int32_t value = 0;
   int32_t count = 0;
   while (digits[count] >= '0' && digits[count] <= '9') {
-    if (++count > 3) return;
+    if (++count > 3) return -1;
     value = value * 10 + (digits[count - 1] - '0');
   }
-  if (count == 0 || value < min || value > max) return;
-  setting = value;
-}
-
-// The player's own settings. They come before the weapon words, which may end the reading early.
-void ReadPlayerSettings(WorldState& w, const char* text) {
-  if (ContainsNoCase(text, "english")) w.Texts.English = 1;
-  if (ContainsNoCase(text, "MouseTurn=0")) w.Options.MouseTurning = 0;
-  ReadSettingNumber(text, "MouseSpeed=", kMouseSpeedMin, kMouseSpeedMax, w.Options.MouseSpeed);
-  ReadSettingNumber(text, "Volume=", 0, kVolumeMax, w.Options.Volume);
+  if (count == 0 || value < min || value > max) return -1;
+  return value;
 }
 
 }  // namespace
@@ -67,25 +65,40 @@ int32_t ContainsNoCase(const char* text, const char* word) {
   return 0;
 }
 
-void ReadProjectSettings(WorldState& w) {
+ProjectOptions ReadProjectOptions() {
+  ProjectOptions options;
   PlatformHandle file = OpenFileForReading("project.tavikproj");
-  if (file == 0) return;
+  if (file == 0) return options;
   char text[kSettingsBytes + 1];
   uint32_t got = ReadFileBytes(file, text, kSettingsBytes);
   CloseFile(file);
-  if (got == 0) return;
+  if (got == 0) return options;
   text[got] = 0;
-  ReadPlayerSettings(w, text);
   if (ContainsNoCase(text, "GameMode=0") || ContainsNoCase(text, "ShowWeapons=0")) {
-    SetWeapons(w, false);
-    return;
+    options.Weapons = LaunchSwitch::Off;
+  } else if (ContainsNoCase(text, "GameMode=1")) {
+    options.Weapons = LaunchSwitch::On;
   }
-  if (ContainsNoCase(text, "GameMode=1")) SetWeapons(w, true);
+  // The player's own settings.
+  if (ContainsNoCase(text, "english")) options.English = LaunchSwitch::On;
+  if (ContainsNoCase(text, "MouseTurn=0")) options.MouseTurning = LaunchSwitch::Off;
+  options.MouseSpeed = ReadSettingNumber(text, "MouseSpeed=", kMouseSpeedMin, kMouseSpeedMax);
+  options.Volume = ReadSettingNumber(text, "Volume=", 0, kVolumeMax);
+  return options;
 }
 
-void ParseCommandLine(WorldState& w) {
-  char* argument = w.Argument.Text;
-  argument[0] = 0;
+void ReadProjectSettings(WorldState& w) {
+  const ProjectOptions options = ReadProjectOptions();
+  ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
+  ApplySwitch(options.English, [&w](bool on) { w.Texts.English = on ? 1 : 0; });
+  ApplySwitch(options.MouseTurning, [&w](bool on) { w.Options.MouseTurning = on ? 1 : 0; });
+  if (options.MouseSpeed >= 0) w.Options.MouseSpeed = options.MouseSpeed;
+  if (options.Volume >= 0) w.Options.Volume = options.Volume;
+}
+
+LaunchOptions ReadCommandLineOptions() {
+  LaunchOptions options;
+  char* argument = options.Level;
   const char* line = CommandLineText();
   if (line == nullptr) line = "";
 
@@ -118,20 +131,26 @@ void ParseCommandLine(WorldState& w) {
     }
     argument[tooLong ? 0 : length] = 0;
     if (!tooLong && argument[0] == '-') {
-      const char kPreview[] = "--preview:";
-      bool preview = true;
-      for (int32_t i = 0; i < 10 && preview; ++i) preview = argument[i] == kPreview[i];
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
-      if (!preview) argument[0] = 0;
+      if (!IsPreviewArgument(argument)) argument[0] = 0;
     }
   }
 
-  if (ContainsNoCase(line, "noweapons")) SetWeapons(w, false);
-  if (ContainsNoCase(line, "adventure")) SetWeapons(w, false);
-  if (ContainsNoCase(line, "action")) SetWeapons(w, true);
-  if (ContainsNoCase(line, "debug-hud")) w.Screen.DebugHud = 1;
-  if (ContainsNoCase(line, "clean-hud")) w.Screen.DebugHud = 0;
-  if (ContainsNoCase(line, "english")) w.Texts.English = 1;
+  // The later word of each pair wins, as if each set the world in turn.
+  if (ContainsNoCase(line, "noweapons") || ContainsNoCase(line, "adventure")) options.Weapons = LaunchSwitch::Off;
+  if (ContainsNoCase(line, "action")) options.Weapons = LaunchSwitch::On;
+  if (ContainsNoCase(line, "debug-hud")) options.DebugHud = LaunchSwitch::On;
+  if (ContainsNoCase(line, "clean-hud")) options.DebugHud = LaunchSwitch::Off;
+  if (ContainsNoCase(line, "english")) options.English = LaunchSwitch::On;
+  return options;
+}
+
+void ParseCommandLine(WorldState& w) {
+  const LaunchOptions options = ReadCommandLineOptions();
+  for (int32_t i = 0; i < kPathCapacity; ++i) w.Argument.Text[i] = options.Level[i];
+  ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
+  ApplySwitch(options.DebugHud, [&w](bool on) { w.Screen.DebugHud = on ? 1 : 0; });
+  ApplySwitch(options.English, [&w](bool on) { w.Texts.English = on ? 1 : 0; });
 }
 
 }  // namespace tavik

@@ -2,7 +2,7 @@
 #include "app/shell_input.h"
 
 #include "hud/texts.h"
-#include "hud/toast.h"
+#include "sim/toast.h"
 
 namespace tavik {
 

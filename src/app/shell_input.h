@@ -2,7 +2,7 @@
 // volume, and the debug HUD's note of the lighting mode.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -2,16 +2,13 @@
 #include "app/start_report.h"
 
 #include "app/options.h"
+#include "core/file_format.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
 
 namespace tavik {
 
 namespace {
-
-constexpr char kDefaultLevel[] = "assets\\map.dat";
-constexpr char kPackPath[] = "assets\\textures\\texturepack.bin";
-constexpr char kPreviewPrefix[] = "--preview:";
 
 // Appends text, shown with '/' for the engine's '\', keeping the line NUL-terminated within its size.
 void Append(char* line, uint32_t& used, const char* text, bool path = false) {
@@ -32,20 +29,13 @@ void AddLine(StartReport& report, const char* path, const char* reason, const ch
   Append(line, used, outcome);
 }
 
-bool IsPreviewRequest(const char* argument) {
-  for (int32_t i = 0; kPreviewPrefix[i] != 0; ++i) {
-    if (argument[i] != kPreviewPrefix[i]) return false;
-  }
-  return true;
-}
-
 void CheckFirstLevel(WorldState& w, const char* name, StartReport& out) {
   // The preview link brings its own level and says nothing here.
-  if (IsPreviewRequest(name)) return;
+  if (IsPreviewArgument(name)) return;
   const bool named = name[0] != 0;
   char path[kPathCapacity];
   LoadReport report;
-  bool resolved = ResolveLevelPath(named ? name : kDefaultLevel, path);
+  bool resolved = ResolveLevelPath(named ? name : kDefaultLevelPath, path);
   if (resolved && ReadLevelFile(w, path, -1, -1, 0, &report)) return;
   if (!resolved) Refuse(&report, LevelRefusal::PathTooLong);
   // No level named and no assets\map.dat: the built-in level is the normal start.
@@ -57,31 +47,20 @@ void CheckFirstLevel(WorldState& w, const char* name, StartReport& out) {
 
 void CheckPack(WorldState& w, StartReport& out) {
   PackReport report;
-  if (CheckTexturePackFile(w, kPackPath, &report) || report.Reason == PackRefusal::CannotOpen) return;
+  if (CheckTexturePackFile(w, kTexturePackPath, &report) || report.Reason == PackRefusal::CannotOpen) return;
   char words[kStartReportLineSize];
   DescribePackReport(report, words, sizeof words);
-  AddLine(out, kPackPath, words, "using the generated textures");
+  AddLine(out, kTexturePackPath, words, "using the generated textures");
 }
 
 }  // namespace
 
 void CheckStartFiles(WorldState& w, StartReport& report) {
   report = StartReport{};
-  // Parse for the level name only: what the parse sets is put back, so Main starts from an untouched world.
-  const LevelArgument argument = w.Argument;
-  const WeaponState weapons = w.Weapons;
-  const ScreenState screen = w.Screen;
-  const HudTexts texts = w.Texts;
-  ParseCommandLine(w);
-  char name[kPathCapacity];
-  for (int32_t i = 0; i < kPathCapacity; ++i) name[i] = w.Argument.Text[i];
-  name[kPathCapacity - 1] = 0;
-  w.Argument = argument;
-  w.Weapons = weapons;
-  w.Screen = screen;
-  w.Texts = texts;
+  const LaunchOptions options = ReadCommandLineOptions();
+  const char* name = options.Level;
   // A preview reads no start file at all, the pack included.
-  if (IsPreviewRequest(name)) return;
+  if (IsPreviewArgument(name)) return;
   CheckPack(w, report);
   CheckFirstLevel(w, name, report);
 }

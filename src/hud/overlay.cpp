@@ -1,11 +1,12 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #include "hud/overlay.h"
 
+#include "hud/scene_overlay.h"
 #include "hud/texts.h"
 #include "render/framebuffer.h"
 #include "sim/doors.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 
 namespace tavik {
 

@@ -1,7 +1,7 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "hud/toast.h"
 
 namespace tavik {

@@ -1,7 +1,7 @@
 // Status bar, weapon view, damage border and death banner.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -2,7 +2,7 @@
 // it has always drawn; the English set says the same things, as short as the layout around each text wants.
 #include "hud/texts.h"
 
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 
 namespace tavik {
 

@@ -1,23 +1,10 @@
-// The one toast slot: posting a timed message and drawing it.
+// Drawing the toast slot that sim/ posts to.
 #include "hud/toast.h"
 
 #include "hud/texts.h"
 #include "render/framebuffer.h"
 
 namespace tavik {
-
-void ShowToast(WorldState& w, const char* text, int32_t ticks, uint32_t colour) {
-  if (text != nullptr) {
-    int32_t n = 0;
-    while (n < kToastTextSize - 1 && text[n] != '\0') {
-      w.Message.Text[n] = text[n];
-      ++n;
-    }
-    w.Message.Text[n] = '\0';
-  }
-  w.Message.Timer = ticks;
-  w.Message.Colour = colour;
-}
 
 void DrawToast(WorldState& w) {
   const Toast& toast = w.Message;

@@ -1,12 +1,10 @@
-// The one toast slot: posting a timed message and drawing it.
+// Drawing the toast slot that sim/ posts to.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
-// Replaces the current message at once; a null text keeps the old bytes and only restarts the timer and colour.
-void ShowToast(WorldState& w, const char* text, int32_t ticks, uint32_t colour);
 void DrawToast(WorldState& w);
 
 }  // namespace tavik

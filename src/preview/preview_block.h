@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
-#include "render/lighting_state.h"
-#include "world/scene_state.h"
-#include "world/world_records.h"
+#include "core/capacities.h"
+#include "core/file_format.h"
+#include "core/lighting_state.h"
+#include "core/scene_state.h"
+#include "core/world_records.h"
 
 namespace tavik {
 
@@ -15,8 +16,6 @@ inline constexpr uint32_t kPreviewBlockSize = 1362408;
 // "TVPV" in memory order, read as one little-endian word.
 inline constexpr uint32_t kPreviewMagic = 0x56505654;
 inline constexpr uint32_t kPreviewVersion = 2;
-inline constexpr char kPreviewArgumentPrefix[] = "--preview:";
-inline constexpr int32_t kPreviewArgumentPrefixLength = 10;
 
 enum class PreviewCommand : uint32_t { RenderRequest = 1, FrameDone = 2, Quit = 3 };
 

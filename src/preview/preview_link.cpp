@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cstring>
 
+#include "hud/scene_overlay.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/lights.h"
+#include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/scene.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik {
@@ -64,20 +67,13 @@ bool InstallPreviewLighting(WorldState& w, const PreviewBlock& block) {
 // Draws the letterbox, skip hint and subtitle, then the fade; false when the fade level is out of range, by which
 // time the overlay is already in the frame but the frame is never delivered.
 bool DrawPreviewOverlay(WorldState& w, const PreviewBlock& block) {
-  w.Scene.SubtitleText = -1;
   SceneText text;
   std::memcpy(&text, &block.OverlayText, sizeof(text));
-  if (text.Bytes[0] != 0) {
-    text.Bytes[kSceneTextSize - 1] = 0;
-    w.Level.Texts[0] = text;
-    w.Level.TextCount = 1;
-    w.Scene.SubtitleText = 0;
-  }
-  DrawSceneOverlay(w);
+  text.Bytes[kSceneTextSize - 1] = 0;
+  DrawSceneOverlay(w, text.Bytes[0] != 0 ? text.Bytes : nullptr);
   uint32_t fade = Take(block.Fade);
   if (fade > kMaxFade) return false;
-  w.Scene.FadeLevel = static_cast<int32_t>(fade);
-  DrawSceneFade(w);
+  DrawFade(w, static_cast<int32_t>(fade));
   return true;
 }
 
@@ -113,9 +109,8 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
   if (cameraX >= kMaxPosition) return false;
   uint32_t cameraY = Take(block.CameraY);
   if (cameraY >= kMaxPosition) return false;
-  w.Player.X = static_cast<int32_t>(cameraX);
-  w.Player.Y = static_cast<int32_t>(cameraY);
-  w.Player.Angle = static_cast<int32_t>(Take(block.CameraAngle) & kAngleMask);
+  const RenderCamera camera{static_cast<int32_t>(cameraX), static_cast<int32_t>(cameraY),
+                            static_cast<int32_t>(Take(block.CameraAngle) & kAngleMask)};
 
   w.Level.CeilingColour = Take(block.CeilingColour);
   w.Level.FloorColour = Take(block.FloorColour);
@@ -151,7 +146,7 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
   w.Lighting.LightTick = Take(block.AnimationTick) - 1u;
   AnimateLights(w);
 
-  RenderView(w);
+  RenderView(w, camera);
 
   if (Take(block.SceneOverlay) != 0 && !DrawPreviewOverlay(w, block)) return false;
 

@@ -1,7 +1,7 @@
 // The editor preview link over shared memory.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "preview/preview_block.h"
 
 namespace tavik {

@@ -1,7 +1,7 @@
 // 2D drawing primitives on the framebuffer: pixels, rectangles, glyphs, text and numbers.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

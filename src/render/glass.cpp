@@ -8,18 +8,14 @@
 #endif
 
 #include "render/lighting.h"
+#include "render/view_geometry.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr int32_t kHorizon = 120;
-constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
 constexpr int32_t kGlassSlot = 8;
 constexpr int32_t kFrameWidth = 6;
-constexpr uint32_t kFogColour = 0x111111;
-constexpr int32_t kFogHalfDepth = 350;
-constexpr int32_t kFogFlatDepth = 700;
 constexpr uint32_t kGlint = 0x203040;
 
 inline uint32_t Half(uint32_t colour) { return (colour & 0xFEFEFE) >> 1; }

@@ -1,7 +1,7 @@
 // Glass panes.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

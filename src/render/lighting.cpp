@@ -1,4 +1,4 @@
-// Lighting: settings, light slots, lightmap, animation and the per-surface light factors.
+// Shading: the per-surface light factors from the lightmap, the lights and the flashlight.
 #include "render/lighting.h"
 
 #include <algorithm>
@@ -45,68 +45,6 @@ uint32_t FlashlightShare(const WorldState& w, int32_t x, int32_t y, int32_t view
 }
 
 }  // namespace
-
-void ResetLighting(WorldState& w) {
-  LightingState& l = w.Lighting;
-  l.Settings = LightingSettings{};
-  for (LightSource& slot : l.Slots) slot = LightSource{};
-  l.LightTick = 0;
-  for (uint32_t& cell : l.Lightmap) cell = kDefaultLightmapColour;
-}
-
-void ApplyLevelLighting(WorldState& w, const LightingSettings& settings, const LightSource* lights, int32_t count,
-                        const uint32_t* lightmap) {
-  ResetLighting(w);
-  LightingState& l = w.Lighting;
-  l.Settings = settings;
-  // The caller has validated the count; the clamp only keeps a faulty caller inside the level slots.
-  int32_t lightCount = lights == nullptr ? 0 : std::clamp(count, 0, kMaxLevelLights);
-  for (int32_t i = 0; i < lightCount; ++i) l.Slots[i + 1] = lights[i];
-  if (lightmap != nullptr) std::copy(lightmap, lightmap + kCellCount, l.Lightmap);
-}
-
-void AnimateLights(WorldState& w) {
-  LightingState& l = w.Lighting;
-  ++l.LightTick;
-  for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
-    LightSource& light = l.Slots[slot];
-    if ((light.Flags & kLightFlagOn) == 0) continue;
-    if (light.Type == static_cast<int32_t>(LightType::Fading)) {
-      light.Intensity -= light.Decay;
-      if (light.Intensity <= 0) {
-        light.Intensity = 0;
-        light.Flags = 0;
-      }
-      continue;
-    }
-    if (light.Type == static_cast<int32_t>(LightType::None)) {
-      light.Intensity = light.BaseIntensity;
-      continue;
-    }
-    int32_t value = light.BaseIntensity;
-    if (light.Type == static_cast<int32_t>(LightType::Pulsing)) {
-      // Between half and full strength over 128 ticks, each slot one angle unit ahead of the one before.
-      int32_t sine = w.Tables.SinTable[(l.LightTick * 4 + static_cast<uint32_t>(slot)) & kAngleMask];
-      value = light.BaseIntensity * (98304 + (sine >> 1)) >> 17;
-    }
-    if ((light.Flags & kLightFlagFlicker) != 0) {
-      // The noise changes every fourth tick; the slot seeds it so that neighbouring lights do not flicker alike.
-      uint32_t seed = (l.LightTick >> 2) * 0x41C64E6Du + static_cast<uint32_t>(slot) * 0x3039u;
-      value = std::clamp(value + static_cast<int32_t>((seed >> 16) & 15) - 7, 0, 255);
-    }
-    light.Intensity = value;
-  }
-}
-
-void SpawnMuzzleLight(WorldState& w, int32_t x, int32_t y) {
-  w.Lighting.Slots[kMuzzleLightSlot] = LightSource{
-      x, y, 350, 240, 240, static_cast<int32_t>(LightType::Fading), kLightFlagOn | kLightFlagShadows, 0xFFFFEE, 60, 0};
-}
-
-void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y) {
-  w.Lighting.Slots[kExplosionLightSlot] = LightSource{
-      x, y, 450, 255, 255, static_cast<int32_t>(LightType::Fading), kLightFlagOn | kLightFlagShadows, 0xFFAA33, 12, 0};
-}
 
 uint32_t ApproxDistance(int32_t dx, int32_t dy) {
   uint32_t a = Magnitude(dx);
@@ -158,42 +96,30 @@ uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_
   return (radius - distance) * static_cast<uint32_t>(light.Intensity) / radius;
 }
 
-void AddLight(WorldState& w, uint32_t colour, uint32_t amount) {
-  LightingState& l = w.Lighting;
-  l.SumB += (colour & 0xFF) * amount / 255;
-  l.SumG += ((colour >> 8) & 0xFF) * amount / 255;
-  l.SumR += ((colour >> 16) & 0xFF) * amount / 255;
+void AddLight(LightSums& sums, uint32_t colour, uint32_t amount) {
+  sums.B += (colour & 0xFF) * amount / 255;
+  sums.G += ((colour >> 8) & 0xFF) * amount / 255;
+  sums.R += ((colour >> 16) & 0xFF) * amount / 255;
 }
 
 // A function of its arguments and the world alone: the renderer relies on that to light neighbouring columns that
 // share a ray with one call.
-void ShadeWithLights(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
-  LightingState& l = w.Lighting;
-  TakeLightmapSums(l, x, y);
+LightFactors ShadeWithLights(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+                             int32_t side) {
+  const LightingState& l = w.Lighting;
+  LightSums sums = LightmapSums(l, x, y);
   for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
     const LightSource& light = l.Slots[slot];
     if ((light.Flags & kLightFlagOn) == 0 || light.Type == static_cast<int32_t>(LightType::None) || light.Radius <= 0) {
       continue;
     }
-    AddLight(w, light.Colour, LightContribution(w, light, x, y));
+    AddLight(sums, light.Colour, LightContribution(w, light, x, y));
   }
   if (l.Settings.FlashlightOn != 0) {
-    // The viewer is the camera RenderView draws from: a playing scene's, else the player's.
-    bool scene = w.Scene.Active != 0;
-    int32_t viewX = scene ? w.Scene.CameraX : w.Player.X;
-    int32_t viewY = scene ? w.Scene.CameraY : w.Player.Y;
-    int32_t viewAngle = scene ? w.Scene.CameraAngle : w.Player.Angle;
-    uint32_t share = FlashlightShare(w, x, y, viewX, viewY, viewAngle);
-    if (share != 0 && LineOfSight(w, viewX, viewY, x, y)) AddLight(w, 0xFFFFFF, share);
+    uint32_t share = FlashlightShare(w, x, y, viewer.X, viewer.Y, viewer.Angle);
+    if (share != 0 && LineOfSight(w, viewer.X, viewer.Y, x, y)) AddLight(sums, 0xFFFFFF, share);
   }
-
-  AttenuateSums(l, distance, side);
-}
-
-uint32_t ApplyLight(const WorldState& w, uint32_t colour) {
-  const LightingState& l = w.Lighting;
-  return ScaleColour(colour, static_cast<uint32_t>(l.FactorR), static_cast<uint32_t>(l.FactorG),
-                     static_cast<uint32_t>(l.FactorB));
+  return AttenuateSums(sums, distance, side);
 }
 
 }  // namespace tavik

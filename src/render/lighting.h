@@ -1,7 +1,7 @@
-// Lighting: settings, light slots, lightmap, animation and the per-surface light factors.
+// Shading: the per-surface light factors from the lightmap, the lights and the flashlight.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,24 +9,26 @@
 
 namespace tavik {
 
-void ResetLighting(WorldState& w);
-// Installs a level's validated lighting: six settings, count lights into slots 1..count, 1024 lightmap colours.
-void ApplyLevelLighting(WorldState& w, const LightingSettings& settings, const LightSource* lights, int32_t count,
-                        const uint32_t* lightmap);
-void AnimateLights(WorldState& w);
-// Fill slot 14 (muzzle flash) and slot 15 (explosion) at a position in map units.
-void SpawnMuzzleLight(WorldState& w, int32_t x, int32_t y);
-void SpawnExplosionLight(WorldState& w, int32_t x, int32_t y);
-uint32_t ApplyLight(const WorldState& w, uint32_t colour);
+// The light on one surface, per channel: 256 is full light, and a texel's channel is scaled by factor / 256.
+struct LightFactors {
+  int32_t R = 256;
+  int32_t G = 256;
+  int32_t B = 256;
+};
+
+// The light gathered at a point before the distance takes its share, per channel.
+struct LightSums {
+  uint32_t R = 0;
+  uint32_t G = 0;
+  uint32_t B = 0;
+};
 
 // The pieces of ShadeAt below, inline: the ray loop shades every ray, and a call a ray costs more than the
 // lightmap's work. Sums start from the lightmap colour of the cell holding (x, y).
-inline void TakeLightmapSums(LightingState& l, int32_t x, int32_t y) {
+inline LightSums LightmapSums(const LightingState& l, int32_t x, int32_t y) {
   const uint32_t cellColour =
       l.Lightmap[((y >> kCellShift) & (kGridSize - 1)) * kGridSize + ((x >> kCellShift) & (kGridSize - 1))];
-  l.SumR = (cellColour >> 16) & 0xFF;
-  l.SumG = (cellColour >> 8) & 0xFF;
-  l.SumB = cellColour & 0xFF;
+  return LightSums{(cellColour >> 16) & 0xFF, (cellColour >> 8) & 0xFF, cellColour & 0xFF};
 }
 // Factor of a surface at this distance: full up to 280 map units, falling linearly to 32/256 at 720.
 inline int32_t DistanceAttenuation(int32_t distance) {
@@ -35,28 +37,25 @@ inline int32_t DistanceAttenuation(int32_t distance) {
   return 256 - (distance - 280) * 224 / 440;
 }
 // The factors from the sums, each capped at 256, for a surface at distance; side 1 faces get three quarters.
-inline void AttenuateSums(LightingState& l, int32_t distance, int32_t side) {
+inline LightFactors AttenuateSums(const LightSums& sums, int32_t distance, int32_t side) {
   int32_t attenuation = DistanceAttenuation(distance);
   if (side == 1) attenuation = attenuation * 192 >> 8;
-  l.FactorR = static_cast<int32_t>(l.SumR < 256 ? l.SumR : 256u) * attenuation >> 8;
-  l.FactorG = static_cast<int32_t>(l.SumG < 256 ? l.SumG : 256u) * attenuation >> 8;
-  l.FactorB = static_cast<int32_t>(l.SumB < 256 ? l.SumB : 256u) * attenuation >> 8;
+  return LightFactors{static_cast<int32_t>(sums.R < 256 ? sums.R : 256u) * attenuation >> 8,
+                      static_cast<int32_t>(sums.G < 256 ? sums.G : 256u) * attenuation >> 8,
+                      static_cast<int32_t>(sums.B < 256 ? sums.B : 256u) * attenuation >> 8};
 }
-// ShadeAt in lighting mode 2: the lightmap, the level's and spawned lights in sight, and the flashlight.
-void ShadeWithLights(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side);
-// Sets the light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y.
-// Unlit they are 256; with the lightmap alone (and any mode but 2) the lightmap is all the light there is.
-inline void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
-  LightingState& l = w.Lighting;
-  if (l.Settings.Mode == 0) {
-    l.FactorR = 256;
-    l.FactorG = 256;
-    l.FactorB = 256;
-    return;
-  }
-  if (l.Settings.Mode == 2) return ShadeWithLights(w, x, y, distance, side);
-  TakeLightmapSums(l, x, y);
-  AttenuateSums(l, distance, side);
+// ShadeAt in lighting mode 2: the lightmap, the level's and spawned lights in sight, and the flashlight of the
+// viewer, the camera the frame is drawn from.
+LightFactors ShadeWithLights(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+                             int32_t side);
+// The light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y. Unlit they
+// are 256; with the lightmap alone (and any mode but 2) the lightmap is all the light there is.
+inline LightFactors ShadeAt(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+                            int32_t side) {
+  const LightingState& l = w.Lighting;
+  if (l.Settings.Mode == 0) return LightFactors{};
+  if (l.Settings.Mode == 2) return ShadeWithLights(w, viewer, x, y, distance, side);
+  return AttenuateSums(LightmapSums(l, x, y), distance, side);
 }
 
 // The pieces ShadeAt is made of, for tests and tools.
@@ -64,7 +63,7 @@ uint32_t ApproxDistance(int32_t dx, int32_t dy);  // octagonal estimate of the l
 // True when the segment passes through open cells only; any end outside 0..2047 sees nothing.
 bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_t x, int32_t y);
-void AddLight(WorldState& w, uint32_t colour, uint32_t amount);
+void AddLight(LightSums& sums, uint32_t colour, uint32_t amount);
 
 // ApplyLight's per-channel multiply with the factors given, for loops that hold the factors in registers.
 inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG, uint32_t factorB) {
@@ -72,6 +71,11 @@ inline uint32_t ScaleColour(uint32_t colour, uint32_t factorR, uint32_t factorG,
   uint32_t green = (((colour >> 8) & 0xFF) * factorG) >> 8;
   uint32_t blue = ((colour & 0xFF) * factorB) >> 8;
   return (red << 16) | (green << 8) | blue;
+}
+// A colour under the light factors.
+inline uint32_t ApplyLight(const LightFactors& factors, uint32_t colour) {
+  return ScaleColour(colour, static_cast<uint32_t>(factors.R), static_cast<uint32_t>(factors.G),
+                     static_cast<uint32_t>(factors.B));
 }
 
 // ScaleColour for the drawing loops, where it runs once per texel: the four channels multiplied side by side in

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

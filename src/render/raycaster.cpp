@@ -9,20 +9,17 @@
 
 #include "render/lighting.h"
 #include "render/sprites.h"
+#include "render/view_geometry.h"
 #include "render/wall_spans.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr int32_t kHorizon = 120;
 constexpr int32_t kLastRow = kScreenHeight - 1;
-constexpr uint32_t kProjection = 0x3BC000;   // 15296 rows × 256: one cell is 239 rows tall one cell away
-constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
+constexpr uint32_t kProjection = 0x3BC000;  // 15296 rows × 256: one cell is 239 rows tall one cell away
 constexpr int32_t kNoCrossing = 0x3FFFFFFF;
 constexpr int32_t kPaddedSize = kGridSize + 2;
-constexpr int32_t kFogHalfDepth = 350;
-constexpr int32_t kFogFlatDepth = 700;
 constexpr uint32_t kMuzzleFlashBoost = 0x202020;
 
 // The DDA state of one axis of one ray, in 1/256 map units.
@@ -107,10 +104,10 @@ inline FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t col
 }  // namespace
 
 // The plane colours, lit by the eye's own cell; unlit, they flash brighter with the muzzle.
-void PlaneColours(WorldState& w, uint32_t& upper, uint32_t& lower) {
-  ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
-  upper = ApplyLight(w, w.Level.CeilingColour);
-  lower = ApplyLight(w, w.Level.FloorColour);
+void PlaneColours(const WorldState& w, const RenderCamera& camera, uint32_t& upper, uint32_t& lower) {
+  const LightFactors light = ShadeAt(w, camera, camera.X, camera.Y, 0, 0);
+  upper = ApplyLight(light, w.Level.CeilingColour);
+  lower = ApplyLight(light, w.Level.FloorColour);
   if (w.Lighting.Settings.Mode == 0 && w.Weapons.MuzzleFlashTimer != 0) {
     upper += kMuzzleFlashBoost;
     lower += kMuzzleFlashBoost;
@@ -121,9 +118,8 @@ namespace {
 
 // Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
 // span with what drawing needs.
-void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& span) {
+void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32_t column, WallSpan& span) {
   const ViewTables& t = w.Tables;
-  const RenderCamera cam = w.Camera;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
                       static_cast<uint32_t>(kAngleMask);
   int32_t dirX = t.CosTable[rayAngle];
@@ -256,7 +252,7 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  ShadeAt(w, sampleX, sampleY, wall.Depth, side);
+  const LightFactors light = ShadeAt(w, cam, sampleX, sampleY, wall.Depth, side);
 
   span.Top = wall.Top;
   span.Bottom = wall.Bottom;
@@ -265,9 +261,9 @@ void CastRay(WorldState& w, const uint8_t* padded, int32_t column, WallSpan& spa
   span.TexPos = static_cast<uint32_t>(wall.Top - kHorizon + static_cast<int32_t>(wall.Height / 2)) * span.Step;
   if (w.Lighting.Settings.Mode != 0) {
     span.Shade = SpanShade::Lit;
-    span.FactorR = static_cast<uint32_t>(w.Lighting.FactorR);
-    span.FactorG = static_cast<uint32_t>(w.Lighting.FactorG);
-    span.FactorB = static_cast<uint32_t>(w.Lighting.FactorB);
+    span.FactorR = static_cast<uint32_t>(light.R);
+    span.FactorG = static_cast<uint32_t>(light.G);
+    span.FactorB = static_cast<uint32_t>(light.B);
   } else if (wall.Depth >= kFogFlatDepth) {
     span.Shade = SpanShade::Fog;
   } else {
@@ -309,18 +305,7 @@ int32_t FindRunStarts(const ViewTables& t, int32_t* starts) {
 
 }  // namespace
 
-void SelectRenderCamera(WorldState& w) {
-  w.Camera.X = w.Player.X;
-  w.Camera.Y = w.Player.Y;
-  w.Camera.Angle = w.Player.Angle;
-  if (w.Scene.Active != 0) {
-    w.Camera.X = w.Scene.CameraX;
-    w.Camera.Y = w.Scene.CameraY;
-    w.Camera.Angle = w.Scene.CameraAngle;
-  }
-}
-
-int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
+int32_t CastWallSpans(WorldState& w, const RenderCamera& camera, WallSpan* spans) {
   // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once. In
   // the lit modes this takes one ShadeAt for the whole run, which holds because ShadeAt depends only on its
   // arguments and the world, and the run's columns sample the same point.
@@ -329,7 +314,7 @@ int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
   // that ring around a copy of the grid the walk needs no bounds checks.
   uint8_t ringed[kPaddedSize * kPaddedSize];
   const uint8_t* padded = nullptr;
-  if ((static_cast<uint32_t>(w.Camera.X >> kCellShift) | static_cast<uint32_t>(w.Camera.Y >> kCellShift)) <
+  if ((static_cast<uint32_t>(camera.X >> kCellShift) | static_cast<uint32_t>(camera.Y >> kCellShift)) <
       static_cast<uint32_t>(kGridSize)) {
     std::fill(ringed, ringed + kPaddedSize, uint8_t{1});
     for (int32_t y = 0; y < kGridSize; ++y) {
@@ -349,20 +334,19 @@ int32_t CastWallSpans(WorldState& w, WallSpan* spans) {
     WallSpan& span = spans[i];
     span.FirstColumn = starts[i];
     span.Columns = starts[i + 1] - starts[i];
-    CastRay(w, padded, span.FirstColumn, span);
+    CastRay(w, camera, padded, span.FirstColumn, span);
   }
   return count;
 }
 
-void RenderView(WorldState& w) {
-  SelectRenderCamera(w);
+void RenderView(WorldState& w, const RenderCamera& camera) {
   uint32_t upper;
   uint32_t lower;
-  PlaneColours(w, upper, lower);
+  PlaneColours(w, camera, upper, lower);
   WallSpan spans[kScreenWidth];
-  int32_t count = CastWallSpans(w, spans);
+  int32_t count = CastWallSpans(w, camera, spans);
   DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
-  RenderSpritesAndPanes(w);
+  RenderSpritesAndPanes(w, camera);
 }
 
 }  // namespace tavik

@@ -1,7 +1,7 @@
 // The F12 screenshot: a 32-bit top-down BMP of the framebuffer.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -3,22 +3,18 @@
 
 #include <algorithm>
 
+#include "core/file_format.h"
 #include "render/glass.h"
 #include "render/lighting.h"
+#include "render/view_geometry.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr int32_t kHorizon = 120;
 constexpr int32_t kNearLimit = 8;
 constexpr int32_t kFocalLength = 239;
-constexpr uint32_t kProjection = 15296;      // rows of a one-cell-high object one map unit away
-constexpr uint32_t kTextureSpan = 0x800000;  // 128 texels in 16.16
-constexpr uint32_t kTransparent = 0xFF00FF;
-constexpr uint32_t kFogColour = 0x111111;
-constexpr int32_t kFogHalfDepth = 350;
-constexpr int32_t kFogFlatDepth = 700;
+constexpr uint32_t kProjection = 15296;  // rows of a one-cell-high object one map unit away
 
 inline int32_t Product16(int32_t a, int32_t b) { return static_cast<int32_t>((static_cast<int64_t>(a) * b) >> 16); }
 
@@ -32,10 +28,10 @@ struct Billboard {
   uint32_t Step;
 };
 
-Billboard Project(const WorldState& w, const LevelObject& object, int32_t rotCos, int32_t rotSin) {
+Billboard Project(const RenderCamera& camera, const LevelObject& object, int32_t rotCos, int32_t rotSin) {
   Billboard b{};
-  int32_t dx = object.X - w.Camera.X;
-  int32_t dy = object.Y - w.Camera.Y;
+  int32_t dx = object.X - camera.X;
+  int32_t dy = object.Y - camera.Y;
   b.Depth = Product16(dx, rotCos) - Product16(dy, rotSin);
   if (b.Depth <= kNearLimit) return b;
   int32_t lateral = Product16(dx, rotSin) + Product16(dy, rotCos);
@@ -126,7 +122,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, cons
 #if defined(__SSE2__)
       // Four pixels at a time: inside a sprite all four agree, and only groups across its outline keep part of
       // what lies behind.
-      const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kTransparent));
+      const __m128i key = _mm_set1_epi32(static_cast<int32_t>(kKeyColour));
       for (; c + 4 <= end; c += 4) {
         const __m128i quad =
             _mm_setr_epi32(static_cast<int32_t>(texRow[u[c]]), static_cast<int32_t>(texRow[u[c + 1]]),
@@ -144,7 +140,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, cons
 #endif
       for (; c < end; ++c) {
         uint32_t texel = texRow[u[c]];
-        if (texel != kTransparent) row[c] = shade(texel);
+        if (texel != kKeyColour) row[c] = shade(texel);
       }
     }
   }
@@ -169,44 +165,26 @@ struct SpriteFrame {
   Billboard Boards[kMaxObjects];
 };
 
-void ProjectSprites(WorldState& w, SpriteFrame& frame) {
-  LevelState& level = w.Level;
-  const int32_t count = std::clamp(level.ObjectCount, 0, kMaxObjects);
+void ProjectSprites(WorldState& w, const RenderCamera& camera, SpriteFrame& frame) {
   frame.Count = 0;
+  int32_t order[kMaxObjects];
+  const int32_t count = SortSprites(w, camera, order);
   if (count == 0) return;
-  uint32_t a = (512u - static_cast<uint32_t>(w.Camera.Angle)) & static_cast<uint32_t>(kAngleMask);
+  uint32_t a = (512u - static_cast<uint32_t>(camera.Angle)) & static_cast<uint32_t>(kAngleMask);
   int32_t rotCos = w.Tables.CosTable[a];
   int32_t rotSin = w.Tables.SinTable[a];
-
-  int32_t* order = w.Sprites.Order;
   for (int32_t i = 0; i < count; ++i) {
-    LevelObject& object = level.Objects[i];
-    uint32_t dx = static_cast<uint32_t>(object.X - w.Camera.X);
-    uint32_t dy = static_cast<uint32_t>(object.Y - w.Camera.Y);
-    object.SortKey = dx * dx + dy * dy;
-    order[i] = i;
-  }
-  // Farthest first; equal keys keep their index order, so the later of two equally distant objects ends on top.
-  for (int32_t i = 1; i < count; ++i) {
-    int32_t entry = order[i];
-    uint32_t key = level.Objects[entry].SortKey;
-    int32_t gap = i;
-    for (; gap > 0 && level.Objects[order[gap - 1]].SortKey < key; --gap) order[gap] = order[gap - 1];
-    order[gap] = entry;
-  }
-
-  for (int32_t i = 0; i < count; ++i) {
-    const LevelObject& object = level.Objects[order[i]];
+    const LevelObject& object = w.Level.Objects[order[i]];
     // Slot 0 is what the game gives an object it retires (a taken pickup, a removed body): such objects are gone.
     if ((object.Sprite & 15) == 0) continue;
-    Billboard b = Project(w, object, rotCos, rotSin);
+    Billboard b = Project(camera, object, rotCos, rotSin);
     if (!b.Visible) continue;
     frame.Objects[frame.Count] = order[i];
     frame.Boards[frame.Count++] = b;
   }
 }
 
-void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
+void DrawSpritePass(WorldState& w, const RenderCamera& camera, const SpriteFrame& frame, int32_t pass) {
   const int32_t mode = w.Lighting.Settings.Mode;
   for (int32_t i = 0; i < frame.Count; ++i) {
     const LevelObject& object = w.Level.Objects[frame.Objects[i]];
@@ -215,12 +193,11 @@ void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
     if (!AnyColumnShows(w.Columns, b, pass)) continue;
     const uint32_t* texels = w.Textures.Slots[object.Sprite & 15].Texels;
     const TextureRowSpan* spans = w.Textures.OpaqueRows[object.Sprite & 15];
-    ShadeAt(w, object.X, object.Y, b.Depth, 0);
+    const LightFactors light = ShadeAt(w, camera, object.X, object.Y, b.Depth, 0);
     if (mode != 0) {
-      uint32_t red = static_cast<uint32_t>(w.Lighting.FactorR);
-      uint32_t green = static_cast<uint32_t>(w.Lighting.FactorG);
-      uint32_t blue = static_cast<uint32_t>(w.Lighting.FactorB);
-      DrawColumns(w, b, texels, spans, pass, ColourScaler(red, green, blue));
+      DrawColumns(
+          w, b, texels, spans, pass,
+          ColourScaler(static_cast<uint32_t>(light.R), static_cast<uint32_t>(light.G), static_cast<uint32_t>(light.B)));
     } else if (b.Depth >= kFogFlatDepth) {
       DrawColumns(w, b, texels, spans, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
@@ -233,19 +210,40 @@ void DrawSpritePass(WorldState& w, const SpriteFrame& frame, int32_t pass) {
 
 }  // namespace
 
-void RenderSprites(WorldState& w, int32_t pass) {
-  SpriteFrame frame;
-  ProjectSprites(w, frame);
-  DrawSpritePass(w, frame, pass);
+int32_t SortSprites(WorldState& w, const RenderCamera& camera, int32_t (&order)[kMaxObjects]) {
+  LevelState& level = w.Level;
+  const int32_t count = std::clamp(level.ObjectCount, 0, kMaxObjects);
+  for (int32_t i = 0; i < count; ++i) {
+    LevelObject& object = level.Objects[i];
+    uint32_t dx = static_cast<uint32_t>(object.X - camera.X);
+    uint32_t dy = static_cast<uint32_t>(object.Y - camera.Y);
+    object.SortKey = dx * dx + dy * dy;
+    order[i] = i;
+  }
+  // Farthest first; equal keys keep their index order, so the later of two equally distant objects ends on top.
+  for (int32_t i = 1; i < count; ++i) {
+    int32_t entry = order[i];
+    uint32_t key = level.Objects[entry].SortKey;
+    int32_t gap = i;
+    for (; gap > 0 && level.Objects[order[gap - 1]].SortKey < key; --gap) order[gap] = order[gap - 1];
+    order[gap] = entry;
+  }
+  return count;
 }
 
-void RenderSpritesAndPanes(WorldState& w) {
+void RenderSprites(WorldState& w, const RenderCamera& camera, int32_t pass) {
+  SpriteFrame frame;
+  ProjectSprites(w, camera, frame);
+  DrawSpritePass(w, camera, frame, pass);
+}
+
+void RenderSpritesAndPanes(WorldState& w, const RenderCamera& camera) {
   // The panes change neither the camera nor the objects: one projection serves both passes.
   SpriteFrame frame;
-  ProjectSprites(w, frame);
-  DrawSpritePass(w, frame, 1);
+  ProjectSprites(w, camera, frame);
+  DrawSpritePass(w, camera, frame, 1);
   RenderGlass(w);
-  DrawSpritePass(w, frame, 2);
+  DrawSpritePass(w, camera, frame, 2);
 }
 
 }  // namespace tavik

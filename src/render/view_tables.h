@@ -1,7 +1,7 @@
 // Trigonometric and per-column view tables.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -6,12 +6,12 @@
 
 #include "render/lighting.h"
 #include "render/pixel_fill.h"
+#include "render/view_geometry.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr uint32_t kFogColour = 0x111111;
 // Rows drawn together, span after span: the upper half of the frame, then the lower. The next span writes into
 // the cache lines of this one's rows, so they should still be cached; but rows are 1280 bytes apart, and a column
 // of them falls into a quarter of the sets of a 32 KB 8-way cache, 128 lines. Half a column fits, a whole one

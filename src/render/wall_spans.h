@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -1,10 +1,10 @@
 // Doors, switches and the use action.
 #include "sim/doors.h"
 
-#include "hud/toast.h"
-#include "render/cp1251.h"
+#include "core/cp1251.h"
+#include "sim/toast.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 
@@ -20,8 +20,6 @@ constexpr Cp1251Text kDoorClosedText("ДВЕРЬ ЗАКРЫТА");
 constexpr Cp1251Text kDoorLockedText("ДВЕРЬ ЗАПЕРТА");
 constexpr Cp1251Text kSwitchOnText("ПЕРЕКЛЮЧАТЕЛЬ: ВКЛ");
 constexpr Cp1251Text kSwitchOffText("ПЕРЕКЛЮЧАТЕЛЬ: ВЫКЛ");
-
-bool IsDoorKind(int32_t kind) { return kind == kDoorClosed || kind == kDoorOpened; }
 
 // True when the use action may move the door at (x, y), spending a key on a key lock if it must.
 bool PassLock(WorldState& w, int32_t x, int32_t y) {
@@ -92,7 +90,7 @@ void UseAction(WorldState& w) {
   const LevelExit* e = ExitAt(w, ahead.X, ahead.Y);
   if (e == nullptr) return;
   w.Input.UsePressed = 0;
-  RequestLevelExit(w, e->Destination, e->SpawnX, e->SpawnY, e->SpawnAngle, e->Fade);
+  RequestLevelExit(w, e->Destination, e->SpawnX, e->SpawnY, e->SpawnAngle, e->Fade, e->Reserved & kExitNewGame);
 }
 
 int32_t UsePromptAhead(const WorldState& w) {

@@ -1,7 +1,8 @@
 // Doors, switches and the use action.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/file_format.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
@@ -9,14 +10,6 @@ struct CellPosition {
   int32_t X;
   int32_t Y;
 };
-
-// The DoorLink form of a behaviour word: a switch (low byte 5) with the marker 0xA8, or 0xA9 when a key opens it.
-inline constexpr uint32_t kDoorLinkMask = 0xFEFF;
-inline constexpr uint32_t kDoorLinkPattern = 0xA805;
-inline constexpr uint32_t kDoorLinkKeyBit = 0x100;
-inline bool IsDoorLink(uint32_t behaviour) { return (behaviour & kDoorLinkMask) == kDoorLinkPattern; }
-inline int32_t DoorLinkX(uint32_t behaviour) { return static_cast<int32_t>((behaviour >> 16) & 0xFF); }
-inline int32_t DoorLinkY(uint32_t behaviour) { return static_cast<int32_t>(behaviour >> 24); }
 
 // The cell 60 map units ahead of the player; may lie outside the grid.
 CellPosition CellAhead(const WorldState& w);

@@ -1,12 +1,11 @@
 // The 60 Hz game tick, the screen states and the pause menu and toggle keys.
 #include "sim/game_tick.h"
 
-#include "app/keyboard.h"
-#include "render/lighting.h"
+#include "sim/lights.h"
 #include "sim/objects.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "sim/weapons.h"
-#include "world/transition.h"
 
 namespace tavik {
 
@@ -15,11 +14,11 @@ namespace {
 void Flip(int32_t& flag) { flag ^= 1; }
 void Flip(uint8_t& flag) { flag ^= 1; }
 
-void HandlePauseMenu(WorldState& w) {
+void HandlePauseMenu(WorldState& w, ShellRequests& asks) {
   const InputState& input = w.Input;
   if (input.MenuPressed[0] != 0) {
     w.Screen.Paused = 0;
-    w.Clock.ResetRequested = 1;
+    asks.ResetClock = true;
   }
   if (input.MenuPressed[1] != 0) {
     WeaponState& weapons = w.Weapons;
@@ -30,9 +29,9 @@ void HandlePauseMenu(WorldState& w) {
     if (weapons.WeaponMode != 0) weapons.CurrentWeapon = Weapon::Pistol;
   }
   if (input.MenuPressed[2] != 0) Flip(w.Screen.DebugHud);
-  // A successful restart closes the menu and asks for a clock reset itself.
-  if (input.MenuPressed[3] != 0) RestartLevel(w);
-  if (input.MenuPressed[4] != 0) w.Shell.Running = 0;
+  // A successful restart closes the menu and asks for a clock reset.
+  if (input.MenuPressed[3] != 0 && RestartLevel(w)) asks.ResetClock = true;
+  if (input.MenuPressed[4] != 0) asks.Quit = true;
 }
 
 // Runs the world update of one tick, stopping as soon as something froze the world.
@@ -68,20 +67,21 @@ int32_t IsWorldFrozen(const WorldState& w) {
          static_cast<int32_t>(w.Transition.Phase) | w.Screen.Paused;
 }
 
-void HandleMenuAndToggles(WorldState& w) {
+ShellRequests HandleMenuAndToggles(WorldState& w) {
+  ShellRequests asks;
   InputState& input = w.Input;
   if (input.PausePressed != 0) {
     Flip(w.Screen.Paused);
-    w.Clock.ResetRequested = 1;
+    asks.ResetClock = true;
   }
   if (w.Screen.Paused != 0) {
-    HandlePauseMenu(w);
-    return;
+    HandlePauseMenu(w, asks);
+    return asks;
   }
 
   if (input.MinimapPressed != 0) Flip(w.Screen.MinimapVisible);
   if (input.HudPressed != 0) Flip(w.Screen.DebugHud);
-  if (ScreenStateOf(w) != GameScreen::Playing) return;
+  if (ScreenStateOf(w) != GameScreen::Playing) return asks;
 
   LightingSettings& lighting = w.Lighting.Settings;
   if (input.FlashlightPressed != 0) Flip(lighting.FlashlightOn);
@@ -94,20 +94,40 @@ void HandleMenuAndToggles(WorldState& w) {
     if (input.WeaponPressed[1] != 0) w.Weapons.CurrentWeapon = Weapon::Pistol;
     if (input.WeaponPressed[2] != 0) w.Weapons.CurrentWeapon = Weapon::Shotgun;
   }
+  return asks;
 }
 
-void GameTick(WorldState& w) {
+void ClearInputEdges(WorldState& w) {
+  InputState& input = w.Input;
+  input.UsePressed = 0;
+  input.FirePressed = 0;
+  input.RestartPressed = 0;
+  input.ScenePressed = 0;
+  input.SkipScenePressed = 0;
+  input.MinimapPressed = 0;
+  input.HudPressed = 0;
+  input.FlashlightPressed = 0;
+  input.LightingPressed = 0;
+  input.PausePressed = 0;
+  for (uint8_t& pressed : input.WeaponPressed) pressed = 0;
+  for (uint8_t& pressed : input.MenuPressed) pressed = 0;
+  // The held mouse's turn is spent by the tick like a press.
+  input.MouseTurn = 0;
+}
+
+ShellRequests GameTick(WorldState& w) {
+  ShellRequests asks;
   w.Screen.TickHalted = 1;
   if (ScreenStateOf(w) != GameScreen::Unfocused) {
-    HandleMenuAndToggles(w);
+    asks = HandleMenuAndToggles(w);
     // A toggled pause or a restart is the last thing this tick does.
-    if (w.Clock.ResetRequested == 0) {
+    if (!asks.ResetClock) {
       switch (ScreenStateOf(w)) {
         case GameScreen::Transition:
           AdvanceTransition(w);
           break;
         case GameScreen::Dead:
-          if (w.Input.RestartPressed != 0) RestartLevel(w);
+          if (w.Input.RestartPressed != 0 && RestartLevel(w)) asks.ResetClock = true;
           break;
         case GameScreen::Playing:
         case GameScreen::ScenePlaying:
@@ -120,6 +140,7 @@ void GameTick(WorldState& w) {
     }
   }
   ClearInputEdges(w);
+  return asks;
 }
 
 }  // namespace tavik

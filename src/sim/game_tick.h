@@ -1,13 +1,21 @@
 // The 60 Hz game tick, the screen states and the pause menu and toggle keys.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
-void GameTick(WorldState& w);
+// What a tick asks of the shell around it, which owns the clock and the main loop.
+struct ShellRequests {
+  bool ResetClock = false;  // the time since the last frame is not to be played (a pause, a restart)
+  bool Quit = false;        // the pause menu's quit
+};
+
+ShellRequests GameTick(WorldState& w);
 GameScreen ScreenStateOf(const WorldState& w);
 int32_t IsWorldFrozen(const WorldState& w);
-void HandleMenuAndToggles(WorldState& w);
+ShellRequests HandleMenuAndToggles(WorldState& w);
+// Forgets the latched presses: the tick has acted on them, or the keyboard dropped them.
+void ClearInputEdges(WorldState& w);
 
 }  // namespace tavik

@@ -1,10 +1,10 @@
 // Objects: behaviour decoding, pickups, enemies and barrels.
 #include "sim/objects.h"
 
-#include "hud/toast.h"
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

@@ -1,7 +1,7 @@
 // Objects: behaviour decoding, pickups, enemies and barrels.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

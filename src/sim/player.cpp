@@ -3,9 +3,9 @@
 
 #include "sim/doors.h"
 #include "sim/game_tick.h"
+#include "sim/scene.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/scene.h"
-#include "world/transition.h"
 
 namespace tavik {
 

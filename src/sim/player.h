@@ -1,7 +1,7 @@
 // Player update: scenes hand-off, turning, use, 16.16 movement with sliding, step trigger.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -1,11 +1,11 @@
 // Weapons and combat: timers, firing, the hit search, barrel explosions and the wall ray ahead.
 #include "sim/weapons.h"
 
-#include "hud/toast.h"
-#include "render/cp1251.h"
-#include "render/lighting.h"
+#include "core/cp1251.h"
 #include "sim/game_tick.h"
+#include "sim/lights.h"
 #include "sim/objects.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

@@ -1,7 +1,7 @@
 // Weapons and combat: timers, firing, the hit search, barrel explosions and the wall ray ahead.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

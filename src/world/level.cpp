@@ -3,8 +3,9 @@
 
 #include <initializer_list>
 
-#include "render/lighting.h"
-#include "world/scene.h"
+#include "core/file_format.h"
+#include "platform/platform.h"
+#include "world/lights.h"
 
 namespace tavik {
 
@@ -31,12 +32,11 @@ bool IsOpenCell(const WorldState& w, int32_t x, int32_t y) {
       static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
     return false;
   }
-  int32_t kind = w.Level.Grid[y * kGridSize + x];
-  return kind == 0 || kind == 6 || kind == 10;
+  return IsOpenKind(w.Level.Grid[y * kGridSize + x]);
 }
 
 void BuildDefaultLevel(WorldState& w) {
-  StopScene(w);
+  ClearScene(w);
   LevelState& level = w.Level;
   for (uint8_t& cell : level.Grid) cell = 0;
   for (int32_t i = 0; i < kGridSize; ++i) {
@@ -79,6 +79,20 @@ void BuildDefaultLevel(WorldState& w) {
   level.CeilingColour = 0x383838;
   level.FloorColour = 0x222222;
   ResetLighting(w);
+}
+
+void ClearScene(WorldState& w) {
+  SceneState& s = w.Scene;
+  s.Active = 0;
+  s.Requested = 0;
+  s.SubtitleText = -1;
+  s.SubtitleUntil = 0;
+  s.FadeLevel = 0;
+  s.MoveDuration = 0;
+  s.TurnDuration = 0;
+  s.FadeDuration = 0;
+  s.Wait = 0;
+  StopSound();
 }
 
 void ClearMoveRemainders(WorldState& w) {

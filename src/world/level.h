@@ -1,7 +1,7 @@
 // Level model: grid queries, the built-in level, move remainders.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 
@@ -14,5 +14,8 @@ bool IsSolid(int32_t kind);
 bool IsOpenCell(const WorldState& w, int32_t x, int32_t y);
 void BuildDefaultLevel(WorldState& w);
 void ClearMoveRemainders(WorldState& w);
+// A new level starts with no scene running: the scene's record at rest and its sound stopped. Where the player
+// stands and which cell counts as visited are the new level's to say.
+void ClearScene(WorldState& w);
 
 }  // namespace tavik

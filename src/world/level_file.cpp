@@ -1,9 +1,8 @@
 // Level files: path resolution, reading a file into staging with its checks, and the all-or-nothing install.
 #include "world/level_file.h"
 
-#include "render/lighting.h"
 #include "world/level.h"
-#include "world/scene.h"
+#include "world/lights.h"
 
 namespace tavik {
 
@@ -16,16 +15,6 @@ static_assert(sizeof(LevelStaging::Raw) >= kMaxTexts * kSceneTextSize && sizeof(
                   sizeof(LevelStaging::Raw) >= kMaxLevelLights * kLightEntrySize,
               "every section must fit the raw buffer in one read");
 
-constexpr char kDefaultLevelPath[] = "assets\\map.dat";
-constexpr char kAssetsPrefix[] = "assets\\";
-constexpr uint32_t kDefaultLightBlock[8] = {0, 40, 1, 384, 240, 45, 1, 0};
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 uint32_t Length(const char* text) {
   uint32_t n = 0;
   while (text[n] != 0) ++n;
@@ -34,8 +23,6 @@ uint32_t Length(const char* text) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
-bool IsOpenKind(uint8_t kind) { return kind == 0 || kind == 6 || kind == 10; }
-
 // Reads exactly size bytes into the raw buffer; a count of 0 reads nothing.
 bool ReadExact(PlatformHandle file, uint8_t* buffer, uint32_t size) {
   return size == 0 || ReadFileBytes(file, buffer, size) == size;
@@ -43,21 +30,21 @@ bool ReadExact(PlatformHandle file, uint8_t* buffer, uint32_t size) {
 
 void DecodeHeader(const uint8_t* raw, LevelFileHeader& h) {
   for (int32_t i = 0; i < 4; ++i) h.Magic[i] = static_cast<char>(raw[i]);
-  h.Version = U16(raw + 4);
-  h.Width = U16(raw + 6);
-  h.Height = U16(raw + 8);
-  h.StartX = U16(raw + 10);
-  h.StartY = U16(raw + 12);
-  h.StartAngle = U16(raw + 14);
-  h.ObjectCount = U16(raw + 16);
-  h.CeilingColour = U32(raw + 18);
-  h.FloorColour = U32(raw + 22);
-  h.ExitCount = U16(raw + 26);
-  h.EventCount = U16(raw + 28);
-  h.TextCount = U16(raw + 30);
-  h.Flags = U16(raw + 32);
-  h.LightCount = U16(raw + 34);
-  h.Reserved = U16(raw + 36);
+  h.Version = ReadU16(raw + 4);
+  h.Width = ReadU16(raw + 6);
+  h.Height = ReadU16(raw + 8);
+  h.StartX = ReadU16(raw + 10);
+  h.StartY = ReadU16(raw + 12);
+  h.StartAngle = ReadU16(raw + 14);
+  h.ObjectCount = ReadU16(raw + 16);
+  h.CeilingColour = ReadU32(raw + 18);
+  h.FloorColour = ReadU32(raw + 22);
+  h.ExitCount = ReadU16(raw + 26);
+  h.EventCount = ReadU16(raw + 28);
+  h.TextCount = ReadU16(raw + 30);
+  h.Flags = ReadU16(raw + 32);
+  h.LightCount = ReadU16(raw + 34);
+  h.Reserved = ReadU16(raw + 36);
 }
 
 // Header rules in the order the loader applies them; also settles the counts the version has.
@@ -65,7 +52,7 @@ bool CheckHeader(LevelStaging& s, LoadReport* report) {
   const LevelFileHeader& h = s.Header;
   if (h.Magic[0] != 'T' || h.Magic[1] != 'A' || h.Magic[2] != 'V' || h.Magic[3] != 'K') {
     return Refuse(report, LevelRefusal::BadMagic, -1,
-                  static_cast<int64_t>(U32(reinterpret_cast<const uint8_t*>(h.Magic))));
+                  static_cast<int64_t>(ReadU32(reinterpret_cast<const uint8_t*>(h.Magic))));
   }
   if (h.Version < 1 || h.Version > 5) return Refuse(report, LevelRefusal::BadVersion, -1, h.Version);
   if (h.Width != kGridSize) return Refuse(report, LevelRefusal::BadWidth, -1, h.Width);
@@ -111,12 +98,12 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
   for (int32_t i = 0; i < s.ObjectCount; ++i) {
     const uint8_t* p = raw + i * kLevelObjectSize;
     LevelObject& o = s.Objects[i];
-    o.X = static_cast<int32_t>(U32(p));
-    o.Y = static_cast<int32_t>(U32(p + 4));
-    o.Sprite = U32(p + 8);
-    o.Scale = static_cast<int32_t>(U32(p + 12));
-    o.SortKey = U32(p + 16);
-    o.Behaviour = U32(p + 20);
+    o.X = static_cast<int32_t>(ReadU32(p));
+    o.Y = static_cast<int32_t>(ReadU32(p + 4));
+    o.Sprite = ReadU32(p + 8);
+    o.Scale = static_cast<int32_t>(ReadU32(p + 12));
+    o.SortKey = ReadU32(p + 16);
+    o.Behaviour = ReadU32(p + 20);
   }
 
   if (!ReadExact(file, raw, kLevelExitSize * static_cast<uint32_t>(s.ExitCount))) {
@@ -128,9 +115,9 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
     e.CellX = p[0];
     e.CellY = p[1];
     for (int32_t k = 0; k < 32; ++k) e.Destination[k] = static_cast<char>(p[2 + k]);
-    e.SpawnX = U16(p + 34);
-    e.SpawnY = U16(p + 36);
-    e.SpawnAngle = U16(p + 38);
+    e.SpawnX = ReadU16(p + 34);
+    e.SpawnY = ReadU16(p + 36);
+    e.SpawnAngle = ReadU16(p + 38);
     e.Fade = p[40];
     e.Reserved = p[41];
   }
@@ -141,12 +128,12 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
   for (int32_t i = 0; i < s.EventCount; ++i) {
     const uint8_t* p = raw + i * kSceneEventSize;
     SceneEvent& e = s.Events[i];
-    e.Time = U16(p);
+    e.Time = ReadU16(p);
     e.Type = p[2];
     e.Flags = p[3];
-    e.Arg0 = U32(p + 4);
-    e.Arg1 = U32(p + 8);
-    e.Arg2 = U32(p + 12);
+    e.Arg0 = ReadU32(p + 4);
+    e.Arg1 = ReadU32(p + 8);
+    e.Arg2 = ReadU32(p + 12);
   }
 
   if (!ReadExact(file, raw, kSceneTextSize * static_cast<uint32_t>(s.TextCount))) {
@@ -162,26 +149,26 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
   if (s.Header.Version != 5) return true;
 
   if (!ReadExact(file, raw, kLightBlockSize)) return Refuse(report, LevelRefusal::ShortRead);
-  for (int32_t k = 0; k < 8; ++k) s.Lighting.Values[k] = U32(raw + 4 * k);
+  for (int32_t k = 0; k < 8; ++k) s.Lighting.Values[k] = ReadU32(raw + 4 * k);
   if (!ReadExact(file, raw, kLightEntrySize * static_cast<uint32_t>(s.LightCount))) {
     return Refuse(report, LevelRefusal::ShortRead);
   }
   for (int32_t i = 0; i < s.LightCount; ++i) {
     const uint8_t* p = raw + i * kLightEntrySize;
     LightSource& l = s.Lights[i];
-    l.X = static_cast<int32_t>(U32(p));
-    l.Y = static_cast<int32_t>(U32(p + 4));
-    l.Radius = static_cast<int32_t>(U32(p + 8));
-    l.BaseIntensity = static_cast<int32_t>(U32(p + 12));
-    l.Intensity = static_cast<int32_t>(U32(p + 16));
-    l.Type = static_cast<int32_t>(U32(p + 20));
-    l.Flags = U32(p + 24);
-    l.Colour = U32(p + 28);
-    l.Decay = static_cast<int32_t>(U32(p + 32));
-    l.Reserved = static_cast<int32_t>(U32(p + 36));
+    l.X = static_cast<int32_t>(ReadU32(p));
+    l.Y = static_cast<int32_t>(ReadU32(p + 4));
+    l.Radius = static_cast<int32_t>(ReadU32(p + 8));
+    l.BaseIntensity = static_cast<int32_t>(ReadU32(p + 12));
+    l.Intensity = static_cast<int32_t>(ReadU32(p + 16));
+    l.Type = static_cast<int32_t>(ReadU32(p + 20));
+    l.Flags = ReadU32(p + 24);
+    l.Colour = ReadU32(p + 28);
+    l.Decay = static_cast<int32_t>(ReadU32(p + 32));
+    l.Reserved = static_cast<int32_t>(ReadU32(p + 36));
   }
   if (!ReadExact(file, raw, kLightmapSize)) return Refuse(report, LevelRefusal::ShortRead);
-  for (int32_t i = 0; i < kCellCount; ++i) s.Lightmap[i] = U32(raw + 4 * i);
+  for (int32_t i = 0; i < kCellCount; ++i) s.Lightmap[i] = ReadU32(raw + 4 * i);
   return true;
 }
 
@@ -195,8 +182,6 @@ bool CheckLighting(const LevelStaging& s, LoadReport* report) {
   }
   return true;
 }
-
-bool IsDoorLink(uint32_t behaviour) { return (behaviour & 0xFEFF) == 0xA805; }
 
 bool CheckGridAndObjects(LevelStaging& s, LoadReport* report) {
   for (int32_t i = 0; i < kCellCount; ++i) {
@@ -220,7 +205,7 @@ bool CheckGridAndObjects(LevelStaging& s, LoadReport* report) {
     if (doorX >= kGridSize || doorY >= kGridSize)
       return Refuse(report, LevelRefusal::DoorLinkOutside, i, 0, doorX, doorY);
     uint8_t kind = s.Grid[doorY * kGridSize + doorX];
-    if (kind != 5 && kind != 6) return Refuse(report, LevelRefusal::DoorLinkNotDoor, i, kind, doorX, doorY);
+    if (!IsDoorKind(kind)) return Refuse(report, LevelRefusal::DoorLinkNotDoor, i, kind, doorX, doorY);
     for (int32_t j = 0; j < i; ++j) {
       uint32_t other = s.Objects[j].Behaviour;
       if (IsDoorLink(other) && (other >> 16) == (o.Behaviour >> 16)) {
@@ -313,9 +298,9 @@ bool ResolveLevelPath(const char* name, char (&out)[kPathCapacity]) {
   } else {
     bool absolute = name[1] == ':' || name[0] == '\\' || name[0] == '/';
     bool inAssets = true;
-    for (int32_t i = 0; i < 6 && inAssets; ++i) inAssets = Lower(name[i]) == kAssetsPrefix[i];
+    for (int32_t i = 0; i < 6 && inAssets; ++i) inAssets = Lower(name[i]) == kAssetsFolder[i];
     inAssets = inAssets && (name[6] == '\\' || name[6] == '/');
-    if (!absolute && !inAssets) prefix = kAssetsPrefix;
+    if (!absolute && !inAssets) prefix = kAssetsFolder;
   }
   uint32_t prefixLength = Length(prefix);
   uint32_t nameLength = Length(name);
@@ -355,7 +340,7 @@ bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t star
 void InstallStagedLevel(WorldState& w) {
   const LevelStaging& s = w.Staging;
   LevelState& level = w.Level;
-  StopScene(w);
+  ClearScene(w);
 
   for (int32_t i = 0; i < kMaxEvents; ++i) level.Events[i] = i < s.EventCount ? s.Events[i] : SceneEvent{};
   for (int32_t i = 0; i < kMaxTexts; ++i) level.Texts[i] = i < s.TextCount ? s.Texts[i] : SceneText{};

@@ -1,18 +1,11 @@
 // Level files: path resolution, the loader with its checks, and the validators.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/file_format.h"
+#include "core/world_state.h"
 #include "world/level_file_report.h"
 
 namespace tavik {
-
-inline constexpr uint32_t kLevelHeaderSize = 38;
-inline constexpr uint32_t kLevelObjectSize = 24;
-inline constexpr uint32_t kLevelExitSize = 42;
-inline constexpr uint32_t kSceneEventSize = 16;
-inline constexpr uint32_t kLightBlockSize = 32;
-inline constexpr uint32_t kLightEntrySize = 40;
-inline constexpr uint32_t kLightmapSize = kCellCount * 4;
 
 // Installs the named level all or nothing; startX -1 takes the level's own start. A bare name is looked up under
 // "assets\". When report is given it says why a file was refused, or what a loaded one holds.

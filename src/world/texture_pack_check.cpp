@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "core/file_format.h"
+
 namespace tavik {
 
 namespace {
@@ -23,10 +25,10 @@ bool CheckOpenPack(WorldState& w, PlatformHandle file, PackReport* report) {
     return Fail(report, PackRefusal::BadMagic);
   }
   if (ReadFileBytes(file, head + 4, 2) != 2) return Fail(report, PackRefusal::BadVersion);
-  int32_t version = head[4] | (head[5] << 8);
+  int32_t version = ReadU16(head + 4);
   if (version != 1) return Fail(report, PackRefusal::BadVersion, version);
   if (ReadFileBytes(file, head + 6, 2) != 2) return Fail(report, PackRefusal::BadCount);
-  int32_t count = head[6] | (head[7] << 8);
+  int32_t count = ReadU16(head + 6);
   if (count < 1 || count > kTextureSlots) return Fail(report, PackRefusal::BadCount, count);
   int64_t expected = 8 + int64_t{kTextureBytes} * count;
   int64_t actual = FileSizeOf(file);

@@ -1,7 +1,7 @@
 // Checking a texture pack file at any path by the pack loader's rules, saying why one is refused.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

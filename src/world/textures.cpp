@@ -1,15 +1,13 @@
 // The texture bank: generated textures and sprites, and the texture pack.
 #include "world/textures.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 #include "world/texture_pack_check.h"
 
 namespace tavik {
 
 namespace {
-
-constexpr uint32_t kKeyColour = 0xFF00FF;
-constexpr char kPackPath[] = "assets\\textures\\texturepack.bin";
 
 int32_t Squared(int32_t d) { return d * d; }
 
@@ -131,14 +129,13 @@ void BuildDefaultSprites(WorldState& w) {
 
 bool LoadTexturePack(WorldState& w) {
   PackReport report;
-  if (!CheckTexturePackFile(w, kPackPath, &report)) return false;
+  if (!CheckTexturePackFile(w, kTexturePackPath, &report)) return false;
   const int32_t count = report.Count;
   const uint8_t* bytes = w.PackStaging.Bytes;
   for (int32_t slot = 0; slot < count; ++slot) {
     uint32_t* texels = w.Textures.Slots[slot].Texels;
     for (int32_t i = 0; i < kTexelsPerTexture; ++i, bytes += 4) {
-      texels[i] = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                  (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+      texels[i] = ReadU32(bytes);
     }
   }
   IndexOpaqueRows(w.Textures);

@@ -1,7 +1,7 @@
 // The texture bank: generated textures and sprites, and the texture pack.
 #pragma once
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik {
 

@@ -1,13 +1,14 @@
 // Proves the HUD draws every one of its screens without a heap allocation.
 #include <gtest/gtest.h>
 
-#include "app/world_state.h"
+#include "core/cp1251.h"
+#include "core/world_state.h"
 #include "counting_allocator.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "render/view_tables.h"
+#include "sim/toast.h"
 #include "world/level.h"
 
 namespace tavik {

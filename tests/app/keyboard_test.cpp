@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/game_tick.h"
 #include "world_fixture.h"
 
 namespace tavik {

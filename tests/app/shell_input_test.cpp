@@ -9,7 +9,7 @@
 #include "app/keyboard.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "world/level.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik::fuzz {
 

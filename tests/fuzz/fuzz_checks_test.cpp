@@ -106,8 +106,8 @@ TEST_F(FuzzChecksTest, EveryWatchedRecordIsCompared) {
   const std::pair<const char*, std::function<void(WorldState&)>> plants[] = {
       {"LevelState", [](WorldState& w) { w.Level.Path[259] = 'x'; }},
       {"PlayerState", [](WorldState& w) { w.Player.DamageFlashTimer = 9; }},
-      {"LightingState", [](WorldState& w) { w.Lighting.SumB = 1; }},
-      {"SceneState", [](WorldState& w) { w.Scene.SubtitleLine[39] = 'x'; }},
+      {"LightingState", [](WorldState& w) { w.Lighting.LightTick = 1; }},
+      {"SceneState", [](WorldState& w) { w.Scene.SoundPath[127] = 'x'; }},
       {"TransitionState", [](WorldState& w) { w.Transition.LastTriggerCell = 7; }},
   };
   auto saved = std::make_unique<WorldState>(W());

@@ -12,6 +12,7 @@
 #include "test_platform.h"
 #include "world/level.h"
 #include "world/level_file.h"
+#include "world/lights.h"
 
 namespace {
 

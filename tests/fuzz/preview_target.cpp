@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "fuzz_checks.h"
+#include "hud/scene_overlay.h"
 #include "preview/preview_link.h"
+#include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "world/textures.h"
 
@@ -138,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gBlock.Frame[0] = kSentinel;
   gBlock.Frame[kPixelCount - 1] = kSentinel;
   const bool valid = RequestIsValid(gBlock);
+  const PlayerState player = gWorld.Player;
+  const int32_t textCount = gWorld.Level.TextCount;
   const bool rendered = RenderPreviewFrame(gWorld, gBlock);
   if (rendered != valid) fuzz::Fail("preview", valid ? "a valid request is served" : "a bad request is refused");
   if (!rendered) {
@@ -152,10 +156,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::memcmp(gBlock.Frame, gWorld.Frame.Pixels, sizeof(gBlock.Frame)) != 0) {
     fuzz::Fail("preview", "the whole frame is delivered");
   }
-  if (gWorld.Player.X != static_cast<int32_t>(gBlock.CameraX) ||
-      gWorld.Player.Y != static_cast<int32_t>(gBlock.CameraY) ||
-      gWorld.Player.Angle != static_cast<int32_t>(gBlock.CameraAngle & 511) ||
-      gWorld.Level.ObjectCount != static_cast<int32_t>(gBlock.ObjectCount)) {
+  if (std::memcmp(&gWorld.Player, &player, sizeof(player)) != 0 || gWorld.Level.TextCount != textCount) {
+    fuzz::Fail("preview", "the request's camera and overlay text are passed to the drawing, not written to the world");
+  }
+  // The same view drawn again from the request's camera, with the overlay the request asked for, is the frame.
+  RenderView(gWorld, RenderCamera{static_cast<int32_t>(gBlock.CameraX), static_cast<int32_t>(gBlock.CameraY),
+                                  static_cast<int32_t>(gBlock.CameraAngle & 511)});
+  if (gBlock.SceneOverlay != 0) {
+    SceneText text = gBlock.OverlayText;
+    text.Bytes[kSceneTextSize - 1] = 0;
+    DrawSceneOverlay(gWorld, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+    DrawFade(gWorld, static_cast<int32_t>(gBlock.Fade));
+  }
+  if (gWorld.Level.ObjectCount != static_cast<int32_t>(gBlock.ObjectCount) ||
+      std::memcmp(gBlock.Frame, gWorld.Frame.Pixels, sizeof(gBlock.Frame)) != 0) {
     fuzz::Fail("preview", "the frame is drawn from the request's camera and objects");
   }
   if (std::memcmp(gWorld.Level.Grid, gBlock.Grid, sizeof(gBlock.Grid)) != 0) {

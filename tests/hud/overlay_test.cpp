@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
 #include "render/view_tables.h"
 #include "sim/doors.h"
+#include "sim/toast.h"
 #include "world/level.h"
 #include "world_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
-#include "world/transition.h"
+#include "sim/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -266,7 +266,7 @@ TEST_F(StatusBarTest, KillingBlowKeepsTheBorderUntilRestart) {
   W().Player.Health = 0;
   W().Player.Dead = 1;
   W().Player.DamageFlashTimer = 6;
-  for (int32_t i = 0; i < 120; ++i) GameTick(W());
+  for (int32_t i = 0; i < 120; ++i) test::Tick(W());
   test::PaintBackground(W());
   DrawStatusBar(W());
   EXPECT_TRUE(

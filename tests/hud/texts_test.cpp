@@ -10,9 +10,10 @@
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/cp1251.h"
+#include "sim/toast.h"
+#include "core/cp1251.h"
 #include "render/view_tables.h"
-#include "world/scene.h"
+#include "sim/scene.h"
 #include "world_fixture.h"
 
 namespace tavik {

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "render/cp1251.h"
+#include "hud/scene_overlay.h"
 #include "sim/game_tick.h"
-#include "world/scene.h"
+#include "sim/scene.h"
+#include "sim/toast.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -34,7 +36,7 @@ class ToastTest : public test::WorldTest {
   // As the clock runs them: a reset a tick asks for is taken before the next tick.
   void Ticks(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-      GameTick(W());
+      test::Tick(W());
       W().Clock.ResetRequested = 0;
     }
   }

@@ -8,13 +8,16 @@
 #include <cstring>
 #include <memory>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
+#include "hud/scene_overlay.h"
 #include "preview/preview_block.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "sim/lights.h"
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik::test {
@@ -71,7 +74,7 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
   w.Player.Angle = view.Angle & kAngleMask;
   w.Lighting.LightTick = view.Tick - 1u;
   AnimateLights(w);
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   if (view.SceneOverlay != 0) {
     w.Scene.SubtitleText = -1;
     if (view.OverlayText[0] != 0) {

@@ -1,5 +1,5 @@
 // UTF-8 literals converted to Windows-1251 bytes at compile time.
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 
 #include <gtest/gtest.h>
 

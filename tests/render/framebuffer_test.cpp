@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/font.h"
 #include "world_fixture.h"
 

@@ -7,6 +7,7 @@
 
 #include "render/raycaster.h"
 #include "scene_builder.h"
+#include "sim/scene.h"
 #include "world/level.h"
 #include "world_fixture.h"
 
@@ -111,10 +112,10 @@ TEST_F(GlassTest, ColumnsWithoutGlassAreLeftAsTheyWere) {
 TEST_F(GlassTest, APaneInTheGridChangesOnlyItsOwnColumns) {
   WorldState& w = W();
   test::PlaceViewer(w, 1024, 1024, 0);
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   std::vector<uint32_t> bare(std::begin(w.Frame.Pixels), std::end(w.Frame.Pixels));
   SetCell(w, 20, 16, 8);
-  RenderView(w);
+  RenderView(w, ViewCamera(w));
   int32_t glassColumns = 0;
   for (int32_t x = 0; x < kScreenWidth; ++x) {
     bool same = true;

@@ -9,6 +9,8 @@
 #include "render/raycaster.h"
 #include "scene_builder.h"
 #include "sim/game_tick.h"
+#include "sim/lights.h"
+#include "sim/scene.h"
 #include "world/level.h"
 #include "world_fixture.h"
 
@@ -26,10 +28,15 @@ class DynamicLightingTest : public test::WorldTest {
     for (uint32_t& cell : L().Lightmap) cell = 0;
   }
   LightingState& L() { return W().Lighting; }
+  // The factors of the last Shade, seen from the camera a frame would be drawn from.
+  LightFactors Factors;
+  void Shade(int32_t x, int32_t y, int32_t distance, int32_t side) {
+    Factors = ShadeAt(W(), ViewCamera(W()), x, y, distance, side);
+  }
   void ExpectFactors(int32_t r, int32_t g, int32_t b) {
-    EXPECT_EQ(L().FactorR, r);
-    EXPECT_EQ(L().FactorG, g);
-    EXPECT_EQ(L().FactorB, b);
+    EXPECT_EQ(Factors.R, r);
+    EXPECT_EQ(Factors.G, g);
+    EXPECT_EQ(Factors.B, b);
   }
   // Intensities of slot after each of ticks animation steps.
   std::vector<int32_t> Animate(int32_t slot, int32_t ticks) {
@@ -207,13 +214,13 @@ TEST_F(DynamicLightingTest, ALightAddsItsShareUnlessAWallShadowsThePoint) {
   };
   for (const Case& c : cases) {
     test::SetLight(W(), 2, test::PointLight(1056, 850, 300, 200, 0xFFFFFF, c.flags));
-    ShadeAt(W(), c.x, c.y, 0, 0);
+    Shade(c.x, c.y, 0, 0);
     SCOPED_TRACE(c.name);
     ExpectFactors(c.factor, c.factor, c.factor);
   }
   // A light of type none lights nothing, on or not.
   test::SetLight(W(), 2, test::PointLight(1056, 850, 300, 200, 0xFFFFFF, kLightFlagOn, LightType::None));
-  ShadeAt(W(), 1056, 850, 0, 0);
+  Shade(1056, 850, 0, 0);
   ExpectFactors(0, 0, 0);
 }
 
@@ -224,15 +231,15 @@ TEST_F(DynamicLightingTest, LightsAddUpPerChannelAndSaturateBeforeAttenuation) {
   SpawnMuzzleLight(W(), 1050, 1050);
   // Red 0x10 + 255 + 255 + 240 * 0xFF / 255 saturates at 256; green 0x20 + 128 + 0 + 240 * 0xFF / 255 = 400
   // saturates too; blue 0x30 + 0 + 64 + 240 * 0xEE / 255 = 112 + 224 = 336 saturates as well.
-  ShadeAt(W(), 1050, 1050, 0, 0);
+  Shade(1050, 1050, 0, 0);
   ExpectFactors(256, 256, 256);
   // Without the muzzle: green 32 + 128 = 160, blue 48 + 64 = 112; at 500 (Att 144) on side 1 (Att 108).
   L().Slots[kMuzzleLightSlot].Flags = 0;
-  ShadeAt(W(), 1050, 1050, 500, 1);
+  Shade(1050, 1050, 500, 1);
   ExpectFactors(256 * 108 >> 8, 160 * 108 >> 8, 112 * 108 >> 8);
   // Mode 1 reads the lightmap alone.
   L().Settings.Mode = 1;
-  ShadeAt(W(), 1050, 1050, 0, 0);
+  Shade(1050, 1050, 0, 0);
   ExpectFactors(0x10, 0x20, 0x30);
 }
 
@@ -255,17 +262,17 @@ TEST_F(DynamicLightingTest, FlashlightConeAlongTheViewerAxis) {
       {"behind the viewer", 924, 1024, 0},           //
   };
   for (const Case& c : cases) {
-    ShadeAt(W(), c.x, c.y, 0, 0);
+    Shade(c.x, c.y, 0, 0);
     SCOPED_TRACE(c.name);
     ExpectFactors(c.factor, c.factor, c.factor);
   }
   // A wall between the viewer and the point blocks the beam; the switch turns it off.
   SetCell(W(), 17, 16, 3);
-  ShadeAt(W(), 1124, 1024, 0, 0);
+  Shade(1124, 1024, 0, 0);
   ExpectFactors(0, 0, 0);
   SetCell(W(), 17, 16, 0);
   L().Settings.FlashlightOn = 0;
-  ShadeAt(W(), 1124, 1024, 0, 0);
+  Shade(1124, 1024, 0, 0);
   ExpectFactors(0, 0, 0);
 }
 
@@ -275,9 +282,9 @@ TEST_F(DynamicLightingTest, APlayingSceneCarriesTheFlashlight) {
   W().Scene.CameraX = 500;
   W().Scene.CameraY = 500;
   W().Scene.CameraAngle = 128 + 512;  // along +y, unreduced
-  ShadeAt(W(), 1124, 1024, 0, 0);
+  Shade(1124, 1024, 0, 0);
   ExpectFactors(0, 0, 0);
-  ShadeAt(W(), 500, 600, 0, 0);
+  Shade(500, 600, 0, 0);
   ExpectFactors(177, 177, 177);
 }
 
@@ -295,12 +302,12 @@ TEST_F(DynamicLightingTest, TheLightingKeysChangeThePicture) {
   L().Settings.Mode = 0;
   L().Settings.FlashlightOn = 1;
   auto centre = [this] {
-    RenderView(W());
+    RenderView(W(), ViewCamera(W()));
     return W().Frame.Pixels[120 * kScreenWidth + 160];
   };
   auto press = [this](uint8_t InputState::*key) {
     W().Input.*key = 1;
-    GameTick(W());
+    test::Tick(W());
   };
   const uint32_t unlit = centre();
   press(&InputState::LightingPressed);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "sim/scene.h"
+#include "world/lights.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -21,10 +23,15 @@ class LightingTest : public test::WorldTest {
     std::fill(std::begin(L().Lightmap), std::end(L().Lightmap), 0x123456u);
     L().LightTick = 77;
   }
+  // The factors of the last Shade, seen from the camera a frame would be drawn from.
+  LightFactors Factors;
+  void Shade(int32_t x, int32_t y, int32_t distance, int32_t side) {
+    Factors = ShadeAt(W(), ViewCamera(W()), x, y, distance, side);
+  }
   void ExpectFactors(int32_t r, int32_t g, int32_t b) {
-    EXPECT_EQ(L().FactorR, r);
-    EXPECT_EQ(L().FactorG, g);
-    EXPECT_EQ(L().FactorB, b);
+    EXPECT_EQ(Factors.R, r);
+    EXPECT_EQ(Factors.G, g);
+    EXPECT_EQ(Factors.B, b);
   }
 };
 
@@ -77,11 +84,11 @@ TEST_F(LightingTest, LevelLightingFillsSlotsFromOneAndClearsTheRest) {
 
 TEST_F(LightingTest, UnlitModeLeavesColoursAloneButTheTopByte) {
   ResetLighting(W());
-  L().FactorR = L().FactorG = L().FactorB = 17;
-  ShadeAt(W(), 100, 100, 900, 1);
+  Factors = LightFactors{17, 17, 17};
+  Shade(100, 100, 900, 1);
   ExpectFactors(256, 256, 256);
   for (uint32_t colour : {0x00000000u, 0x00123456u, 0xFF123456u, 0xFFFFFFFFu, 0x00FF00FFu}) {
-    EXPECT_EQ(ApplyLight(W(), colour), colour & 0xFFFFFF) << std::hex << colour;
+    EXPECT_EQ(ApplyLight(Factors, colour), colour & 0xFFFFFF) << std::hex << colour;
   }
 }
 
@@ -93,9 +100,9 @@ TEST_F(LightingTest, LightmapModeAttenuatesWithDistanceAndSide) {
   } cases[] = {{0, 0, 40},  {280, 0, 40}, {280, 1, 30}, {281, 0, 40}, {500, 0, 22},
                {719, 0, 5}, {720, 0, 5},  {5000, 0, 5}, {720, 1, 3},  {-20, 0, 40}};
   for (const Case& c : cases) {
-    ShadeAt(W(), 300, 300, c.distance, c.side);
-    EXPECT_EQ(L().FactorR, c.factor) << c.distance << " side " << c.side;
-    EXPECT_EQ(L().FactorB, c.factor) << c.distance << " side " << c.side;
+    Shade(300, 300, c.distance, c.side);
+    EXPECT_EQ(Factors.R, c.factor) << c.distance << " side " << c.side;
+    EXPECT_EQ(Factors.B, c.factor) << c.distance << " side " << c.side;
   }
 }
 
@@ -121,7 +128,7 @@ TEST_F(LightingTest, LightmapModeFollowsTheAttenuationSlopeWithAFullChannel) {
       {720, 1, 23, 12, 6},                            // 32 * 192 >> 8 = 24
   };
   for (const Case& c : cases) {
-    ShadeAt(W(), 4 * 64 + 10, 4 * 64 + 50, c.distance, c.side);
+    Shade(4 * 64 + 10, 4 * 64 + 50, c.distance, c.side);
     SCOPED_TRACE(testing::Message() << "distance " << c.distance << " side " << c.side);
     ExpectFactors(c.r, c.g, c.b);
   }
@@ -135,29 +142,29 @@ TEST_F(LightingTest, ModeTwoWithoutLightsMatchesModeOne) {
   for (int32_t distance : {0, 500, 719}) {
     for (int32_t side : {0, 1}) {
       L().Settings.Mode = 1;
-      ShadeAt(W(), 9 * 64 + 1, 7 * 64 + 62, distance, side);
-      const int32_t r = L().FactorR, g = L().FactorG, b = L().FactorB;
+      Shade(9 * 64 + 1, 7 * 64 + 62, distance, side);
+      const int32_t r = Factors.R, g = Factors.G, b = Factors.B;
       L().Settings.Mode = 2;
-      L().FactorR = L().FactorG = L().FactorB = 0;
-      ShadeAt(W(), 9 * 64 + 1, 7 * 64 + 62, distance, side);
+      Factors = LightFactors{0, 0, 0};
+      Shade(9 * 64 + 1, 7 * 64 + 62, distance, side);
       SCOPED_TRACE(testing::Message() << "distance " << distance << " side " << side);
       ExpectFactors(r, g, b);
     }
   }
-  EXPECT_EQ(L().FactorR, 23);  // 255 at 719 on side 1, as above: mode 1 really read the cell
+  EXPECT_EQ(Factors.R, 23);  // 255 at 719 on side 1, as above: mode 1 really read the cell
 }
 
 TEST_F(LightingTest, LightmapModeReadsTheCellOfThePointWrappingOutsideTheGrid) {
   ResetLighting(W());
   L().Settings.Mode = 1;
   L().Lightmap[3 * 32 + 2] = 0xFF8001;
-  ShadeAt(W(), 2 * 64 + 63, 3 * 64, 0, 0);
+  Shade(2 * 64 + 63, 3 * 64, 0, 0);
   ExpectFactors(255, 128, 1);
-  EXPECT_EQ(ApplyLight(W(), 0xFF10FF80), 0x000F7F00u);
+  EXPECT_EQ(ApplyLight(Factors, 0xFF10FF80), 0x000F7F00u);
   // x = 2 * 64 - 2048 lies one grid width to the left and wraps onto the same cell.
-  ShadeAt(W(), 2 * 64 - 2048, 3 * 64 + 2048, 0, 0);
+  Shade(2 * 64 - 2048, 3 * 64 + 2048, 0, 0);
   ExpectFactors(255, 128, 1);
-  ShadeAt(W(), 0, 0, 0, 0);
+  Shade(0, 0, 0, 0);
   ExpectFactors(40, 40, 40);
 }
 

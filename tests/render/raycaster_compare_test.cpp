@@ -13,7 +13,9 @@
 #include "render/raycaster.h"
 #include "render/view_tables.h"
 #include "scene_builder.h"
+#include "sim/scene.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 
@@ -104,7 +106,7 @@ class RaycasterCompareTest : public test::WorldTest {
     reference::RenderView(W());
     Frame want = Capture(W());
     Scribble(0xA5A5A5A5);
-    RenderView(W());
+    RenderView(W(), ViewCamera(W()));
     return Difference(Capture(W()), want);
   }
   void Scribble(uint32_t value) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "reference_passes.h"
 #include "render/raycaster.h"
 
@@ -104,9 +104,10 @@ inline void DrawSpan(uint32_t* pixel, const uint32_t* texColumn, int32_t rows, u
 }
 
 inline void FillPlanes(WorldState& w) {
-  reference::ShadeAt(w, w.Camera.X, w.Camera.Y, 0, 0);
-  uint32_t upper = reference::ApplyLight(w, w.Level.CeilingColour);
-  uint32_t lower = reference::ApplyLight(w, w.Level.FloorColour);
+  const RenderCamera eye = reference::Camera(w);
+  const Factors light = reference::ShadeAt(w, eye.X, eye.Y, 0, 0);
+  uint32_t upper = reference::ApplyLight(light, w.Level.CeilingColour);
+  uint32_t lower = reference::ApplyLight(light, w.Level.FloorColour);
   if (w.Lighting.Settings.Mode == 0 && w.Weapons.MuzzleFlashTimer != 0) {
     upper += kMuzzleFlashBoost;
     lower += kMuzzleFlashBoost;
@@ -118,7 +119,7 @@ inline void FillPlanes(WorldState& w) {
 
 inline void RenderColumn(WorldState& w, int32_t column) {
   const ViewTables& t = w.Tables;
-  const RenderCamera cam = w.Camera;
+  const RenderCamera cam = reference::Camera(w);
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
                       static_cast<uint32_t>(kAngleMask);
   int32_t dirX = t.CosTable[rayAngle];
@@ -174,7 +175,7 @@ inline void RenderColumn(WorldState& w, int32_t column) {
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  reference::ShadeAt(w, sampleX, sampleY, wall.Depth, side);
+  const Factors light = reference::ShadeAt(w, sampleX, sampleY, wall.Depth, side);
 
   uint32_t step = kTextureSpan / wall.Height;
   int32_t half = static_cast<int32_t>(wall.Height / 2);
@@ -185,7 +186,8 @@ inline void RenderColumn(WorldState& w, int32_t column) {
 
   // The shading path is chosen once per column so that the row loop stays free of branches.
   if (w.Lighting.Settings.Mode != 0) {
-    DrawSpan(pixel, texColumn, rows, texPos, step, [&w](uint32_t texel) { return reference::ApplyLight(w, texel); });
+    DrawSpan(pixel, texColumn, rows, texPos, step,
+             [&light](uint32_t texel) { return reference::ApplyLight(light, texel); });
   } else if (wall.Depth >= kFogFlatDepth) {
     for (int32_t row = 0; row < rows; ++row, pixel += kScreenWidth) *pixel = kFogColour;
   } else {
@@ -214,7 +216,6 @@ inline void RenderColumn(WorldState& w, int32_t column) {
 
 // RenderView as first written: planes filled whole, then each column drawn top to bottom straight into the frame.
 inline void RenderView(WorldState& w) {
-  SelectRenderCamera(w);
   FillPlanes(w);
   for (int32_t column = 0; column < kScreenWidth; ++column) RenderColumn(w, column);
   reference::RenderSprites(w, 1);

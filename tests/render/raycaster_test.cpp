@@ -10,7 +10,9 @@
 
 #include "render/lighting.h"
 #include "render/view_tables.h"
+#include "sim/scene.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 
@@ -57,7 +59,7 @@ class RaycasterTest : public test::WorldTest {
     W().Player.X = x;
     W().Player.Y = y;
     W().Player.Angle = angle;
-    RenderView(W());
+    RenderView(W(), ViewCamera(W()));
   }
   uint32_t Pixel(int32_t column, int32_t row) { return W().Frame.Pixels[row * kScreenWidth + column]; }
 
@@ -269,15 +271,13 @@ TEST_F(RaycasterTest, SceneCameraReplacesThePlayerWhileASceneRuns) {
   W().Scene.CameraX = 1000;
   W().Scene.CameraY = 1100;
   W().Scene.CameraAngle = 300;
-  SelectRenderCamera(W());
-  EXPECT_EQ(W().Camera.X, 100);
-  EXPECT_EQ(W().Camera.Y, 200);
-  EXPECT_EQ(W().Camera.Angle, 700);
+  EXPECT_EQ(ViewCamera(W()).X, 100);
+  EXPECT_EQ(ViewCamera(W()).Y, 200);
+  EXPECT_EQ(ViewCamera(W()).Angle, 700);
   W().Scene.Active = 1;
-  SelectRenderCamera(W());
-  EXPECT_EQ(W().Camera.X, 1000);
-  EXPECT_EQ(W().Camera.Y, 1100);
-  EXPECT_EQ(W().Camera.Angle, 300);
+  EXPECT_EQ(ViewCamera(W()).X, 1000);
+  EXPECT_EQ(ViewCamera(W()).Y, 1100);
+  EXPECT_EQ(ViewCamera(W()).Angle, 300);
 }
 
 // Whole frames on the built-in level with its own textures.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "world/level.h"
 
 namespace tavik::reference {
@@ -66,17 +66,23 @@ struct Sum {
   }
 };
 
-inline void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
-  LightingState& l = w.Lighting;
+// The eye of a frame: a playing scene's camera, else the player.
+inline RenderCamera Camera(const WorldState& w) {
+  if (w.Scene.Active != 0) return RenderCamera{w.Scene.CameraX, w.Scene.CameraY, w.Scene.CameraAngle};
+  return RenderCamera{w.Player.X, w.Player.Y, w.Player.Angle};
+}
+
+struct Factors {
+  int32_t r = 256, g = 256, b = 256;
+};
+
+// The flashlight's viewer is the frame's eye.
+inline Factors ShadeAt(const WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
+  const LightingState& l = w.Lighting;
   const ViewTables& t = w.Tables;
-  int32_t vx = w.Player.X, vy = w.Player.Y, va = w.Player.Angle;
-  if (w.Scene.Active != 0) {
-    vx = w.Scene.CameraX;
-    vy = w.Scene.CameraY;
-    va = w.Scene.CameraAngle;
-  }
-  l.FactorR = l.FactorG = l.FactorB = 256;
-  if (l.Settings.Mode == 0) return;
+  const RenderCamera eye = Camera(w);
+  const int32_t vx = eye.X, vy = eye.Y, va = eye.Angle;
+  if (l.Settings.Mode == 0) return Factors{};
   uint32_t cell = l.Lightmap[((y >> 6) & 31) * 32 + ((x >> 6) & 31)];
   Sum sum;
   sum.r = (cell >> 16) & 0xFF;
@@ -111,16 +117,15 @@ inline void ShadeAt(WorldState& w, int32_t x, int32_t y, int32_t distance, int32
   }
   int32_t att = distance <= 280 ? 256 : distance >= 720 ? 32 : 256 - (distance - 280) * 224 / 440;
   if (side == 1) att = att * 192 >> 8;
-  l.FactorR = static_cast<int32_t>(std::min(sum.r, 256u)) * att >> 8;
-  l.FactorG = static_cast<int32_t>(std::min(sum.g, 256u)) * att >> 8;
-  l.FactorB = static_cast<int32_t>(std::min(sum.b, 256u)) * att >> 8;
+  return Factors{static_cast<int32_t>(std::min(sum.r, 256u)) * att >> 8,
+                 static_cast<int32_t>(std::min(sum.g, 256u)) * att >> 8,
+                 static_cast<int32_t>(std::min(sum.b, 256u)) * att >> 8};
 }
 
-inline uint32_t ApplyLight(const WorldState& w, uint32_t c) {
-  const LightingState& l = w.Lighting;
-  uint32_t r = (((c >> 16) & 0xFF) * static_cast<uint32_t>(l.FactorR)) >> 8;
-  uint32_t g = (((c >> 8) & 0xFF) * static_cast<uint32_t>(l.FactorG)) >> 8;
-  uint32_t b = ((c & 0xFF) * static_cast<uint32_t>(l.FactorB)) >> 8;
+inline uint32_t ApplyLight(const Factors& f, uint32_t c) {
+  uint32_t r = (((c >> 16) & 0xFF) * static_cast<uint32_t>(f.r)) >> 8;
+  uint32_t g = (((c >> 8) & 0xFF) * static_cast<uint32_t>(f.g)) >> 8;
+  uint32_t b = ((c & 0xFF) * static_cast<uint32_t>(f.b)) >> 8;
   return (r << 16) | (g << 8) | b;
 }
 
@@ -131,11 +136,12 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
   const int32_t count = level.ObjectCount;
   if (count == 0) return;
   const ViewTables& t = w.Tables;
-  int32_t a = (512 - w.Camera.Angle) & 511;
+  const RenderCamera eye = Camera(w);
+  int32_t a = (512 - eye.Angle) & 511;
   int32_t rotCos = t.CosTable[a], rotSin = t.SinTable[a];
-  int32_t* order = w.Sprites.Order;
+  int32_t order[kMaxObjects];
   for (int32_t i = 0; i < count; ++i) {
-    int32_t dx = level.Objects[i].X - w.Camera.X, dy = level.Objects[i].Y - w.Camera.Y;
+    int32_t dx = level.Objects[i].X - eye.X, dy = level.Objects[i].Y - eye.Y;
     level.Objects[i].SortKey =
         static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) + static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
     order[i] = i;
@@ -153,7 +159,7 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
   for (int32_t i = 0; i < count; ++i) {
     const LevelObject& o = level.Objects[order[i]];
     if ((o.Sprite & 15) == 0) continue;  // retired
-    int32_t dx = o.X - w.Camera.X, dy = o.Y - w.Camera.Y;
+    int32_t dx = o.X - eye.X, dy = o.Y - eye.Y;
     int32_t depth = mul(dx, rotCos) - mul(dy, rotSin);
     if (depth <= 8) continue;
     int32_t lateral = mul(dx, rotSin) + mul(dy, rotCos);
@@ -170,7 +176,7 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
     if (x0 > x1 || y0 > y1) continue;
     const uint32_t* texture = w.Textures.Slots[o.Sprite & 15].Texels;
     uint32_t step = 0x800000u / static_cast<uint32_t>(size);
-    reference::ShadeAt(w, o.X, o.Y, depth, 0);
+    const Factors light = reference::ShadeAt(w, o.X, o.Y, depth, 0);
     for (int32_t c = x0; c <= x1; ++c) {
       int32_t g = w.Columns.GlassDepth[c];
       if (pass == 1 && g != 0 && depth < g) continue;
@@ -184,7 +190,7 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
         if (texel != 0xFF00FF) {
           uint32_t out;
           if (w.Lighting.Settings.Mode != 0) {
-            out = reference::ApplyLight(w, texel);
+            out = reference::ApplyLight(light, texel);
           } else if (depth >= 700) {
             out = 0x111111;
           } else if (depth >= 350) {

@@ -1,28 +1,51 @@
-// The checked-in replays: the replay core on the scriptable test backend, on the built-in level or on a level
-// written in the gameplay builder's text form ("level NAME" before the first frame).
+// The checked-in replays: the replay core on the scriptable test backend, on the built-in level, on a level
+// written in the gameplay builder's text form ("level NAME" before the first frame), or on a level file of the
+// sample campaign ("level ../../assets/hall.dat": a name ending in ".dat").
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/clock.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "test_platform.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 namespace {
 
+// A level file with the other files of its folder: the folder is copied as the working directory's assets/, so
+// that its exits lead where they lead in the game, and the level is entered as the first level.
+bool EnterLevelFile(WorldState& w, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::copy(fs::path(path).parent_path(), "assets", fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           error);
+  const std::string name = fs::path(path).filename().string();
+  if (error || name.size() >= sizeof(w.Argument.Text)) {
+    std::fprintf(stderr, "cannot copy the folder of %s\n", path.c_str());
+    return false;
+  }
+  std::strcpy(w.Argument.Text, name.c_str());
+  if (!LoadFirstLevel(w)) {
+    std::fprintf(stderr, "%s: the level file was refused\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 // Turns the text level into a level file in the working directory and enters it as the first level.
 bool EnterTextLevel(WorldState& w, const std::string& path) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".dat") == 0) return EnterLevelFile(w, path);
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());

@@ -10,8 +10,8 @@
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -37,7 +37,7 @@ class DeathRestartTest : public test::WorldTest {
     std::strcpy(W().Argument.Text, "round.dat");
     ASSERT_TRUE(LoadFirstLevel(W()));
   }
-  void Tick() { GameTick(W()); }
+  void Tick() { test::Tick(W()); }
   std::unique_ptr<test::ScopedTempDir> dir;
 };
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/cp1251.h"
 #include "gameplay_builder.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
 #include "world/level.h"
@@ -268,14 +268,14 @@ TEST_F(DoorsTest, ADoorAheadTakesThePressBeforeASwitchInReach) {
   const int32_t plain = b.Switch(170, 150);
   b.Start();
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(Door(), 6);
   EXPECT_EQ(W().Objects.State[plain], 0);
   ExpectToast(kOpened.c_str(), 49, 0x00FF00);  // the tick's own countdown has run once
   // With nothing to use ahead, the same press reaches the switch in the same tick.
   b.Player(160, 160, 256);
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Objects.State[plain], 1);
 }
 

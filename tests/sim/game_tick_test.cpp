@@ -8,9 +8,9 @@
 #include "app/keyboard.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
+#include "sim/transition.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -119,7 +119,7 @@ TEST_F(GameTickTest, EscTogglesPauseAndEndsTheTick) {
   W().Transition.CannotLoadTimer = 10;
   W().Message.Timer = 10;
   W().Input.PausePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Screen.Paused, 1);
   EXPECT_EQ(W().Clock.ResetRequested, 1);
   EXPECT_EQ(W().Transition.CannotLoadTimer, 10);  // no world update in the toggling tick
@@ -127,18 +127,18 @@ TEST_F(GameTickTest, EscTogglesPauseAndEndsTheTick) {
 
   // Toasts stand still while paused.
   W().Clock.ResetRequested = 0;
-  GameTick(W());
-  GameTick(W());
+  test::Tick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Message.Timer, 10);
 
   W().Input.PausePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Screen.Paused, 0);
   EXPECT_EQ(W().Clock.ResetRequested, 1);
   EXPECT_EQ(W().Message.Timer, 10);
 
   W().Clock.ResetRequested = 0;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Message.Timer, 9);
   EXPECT_EQ(W().Transition.CannotLoadTimer, 9);
 }
@@ -146,7 +146,7 @@ TEST_F(GameTickTest, EscTogglesPauseAndEndsTheTick) {
 TEST_F(GameTickTest, EscAndFiveInOneTickOpenTheMenuAndQuit) {
   W().Input.PausePressed = 1;
   W().Input.MenuPressed[4] = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Screen.Paused, 1);
   EXPECT_EQ(W().Shell.Running, 0);
 }
@@ -155,7 +155,7 @@ TEST_F(GameTickTest, PauseMenuChoices) {
   // Key 1 resumes.
   W().Screen.Paused = 1;
   W().Input.MenuPressed[0] = 1;
-  HandleMenuAndToggles(W());
+  ApplyShellRequests(W(), HandleMenuAndToggles(W()));
   EXPECT_EQ(W().Screen.Paused, 0);
   EXPECT_EQ(W().Clock.ResetRequested, 1);
 
@@ -170,7 +170,7 @@ TEST_F(GameTickTest, PauseMenuChoices) {
     W().Screen.Paused = 1;
     W().Weapons.CurrentWeapon = c.before;
     W().Input.MenuPressed[1] = 1;
-    HandleMenuAndToggles(W());
+    ApplyShellRequests(W(), HandleMenuAndToggles(W()));
     EXPECT_EQ(W().Weapons.WeaponMode, c.modeAfter);
     EXPECT_EQ(W().Weapons.WeaponsEnabled, c.modeAfter);
     EXPECT_EQ(W().Weapons.CrosshairOn, c.modeAfter);
@@ -181,9 +181,9 @@ TEST_F(GameTickTest, PauseMenuChoices) {
 
   // Key 3 flips the HUD mode.
   W().Input.MenuPressed[2] = 1;
-  HandleMenuAndToggles(W());
+  ApplyShellRequests(W(), HandleMenuAndToggles(W()));
   EXPECT_EQ(W().Screen.DebugHud, 1);
-  HandleMenuAndToggles(W());
+  ApplyShellRequests(W(), HandleMenuAndToggles(W()));
   EXPECT_EQ(W().Screen.DebugHud, 0);
   EXPECT_EQ(W().Shell.Running, 1);
 }
@@ -192,7 +192,7 @@ TEST_F(GameTickTest, MenuKeysOneAndTwoInOneTickBothAct) {
   W().Screen.Paused = 1;
   W().Input.MenuPressed[0] = 1;
   W().Input.MenuPressed[1] = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Screen.Paused, 0);
   EXPECT_EQ(W().Clock.ResetRequested, 1);
   EXPECT_EQ(W().Weapons.WeaponMode, 0);
@@ -218,7 +218,7 @@ TEST_F(GameTickTest, MenuDigitsAreNotWeaponKeysAndWeaponKeysOnlyInFreePlay) {
     W().Weapons.WeaponsEnabled = c.weaponsEnabled;
     W().Weapons.CurrentWeapon = Weapon::Pistol;
     W().Input.WeaponPressed[2] = 1;
-    HandleMenuAndToggles(W());
+    ApplyShellRequests(W(), HandleMenuAndToggles(W()));
     EXPECT_EQ(W().Weapons.CurrentWeapon, c.expected);
   }
 
@@ -226,10 +226,10 @@ TEST_F(GameTickTest, MenuDigitsAreNotWeaponKeysAndWeaponKeysOnlyInFreePlay) {
   world = test::MakeWorld();
   W().Input.WeaponPressed[0] = 1;
   W().Input.WeaponPressed[1] = 1;
-  HandleMenuAndToggles(W());
+  ApplyShellRequests(W(), HandleMenuAndToggles(W()));
   EXPECT_EQ(W().Weapons.CurrentWeapon, Weapon::Pistol);
   W().Input.WeaponPressed[1] = 0;
-  HandleMenuAndToggles(W());
+  ApplyShellRequests(W(), HandleMenuAndToggles(W()));
   EXPECT_EQ(W().Weapons.CurrentWeapon, Weapon::Knife);
 }
 
@@ -237,13 +237,13 @@ TEST_F(GameTickTest, LightingModeCyclesThroughThree) {
   W().Input.LightingPressed = 1;
   const int32_t expected[] = {1, 2, 0, 1};
   for (int32_t mode : expected) {
-    HandleMenuAndToggles(W());
+    ApplyShellRequests(W(), HandleMenuAndToggles(W()));
     EXPECT_EQ(W().Lighting.Settings.Mode, mode);
   }
   // Out-of-range modes wrap to the first; the comparison is unsigned, so -2 + 1 wraps too.
   for (int32_t odd : {7, -2}) {
     W().Lighting.Settings.Mode = odd;
-    HandleMenuAndToggles(W());
+    ApplyShellRequests(W(), HandleMenuAndToggles(W()));
     EXPECT_EQ(W().Lighting.Settings.Mode, 0) << odd;
   }
 }
@@ -257,7 +257,7 @@ TEST_F(GameTickTest, ToggleKeysPerScreenState) {
     W().Input.HudPressed = 1;
     W().Input.FlashlightPressed = 1;
     W().Input.LightingPressed = 1;
-    GameTick(W());
+    test::Tick(W());
     const bool menuAndToggles = state != GameScreen::Paused && state != GameScreen::Unfocused;
     const bool freePlay = state == GameScreen::Playing;
     EXPECT_EQ(W().Screen.MinimapVisible, menuAndToggles ? 0 : 1);
@@ -275,7 +275,7 @@ TEST_F(GameTickTest, EscOpensThePauseMenuInEveryStateButUnfocused) {
     EnterState(state);
     const int32_t pausedBefore = W().Screen.Paused;
     W().Input.PausePressed = 1;
-    GameTick(W());
+    test::Tick(W());
     if (state == GameScreen::Unfocused) {
       EXPECT_EQ(W().Screen.Paused, pausedBefore);
       EXPECT_EQ(W().Clock.ResetRequested, 0);
@@ -293,7 +293,7 @@ TEST_F(GameTickTest, UnfocusedTickOnlyClearsEdges) {
   W().Input.MenuPressed[4] = 1;
   W().Input.UsePressed = 1;
   W().Input.ScreenshotPressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Shell.Running, 1);
   EXPECT_EQ(W().Message.Timer, 5);
   EXPECT_EQ(W().Transition.CannotLoadTimer, 5);
@@ -317,7 +317,7 @@ TEST_F(GameTickTest, CountdownsRunOnlyInTheWorldUpdate) {
     EnterState(c.state);
     W().Message.Timer = 5;
     W().Transition.CannotLoadTimer = 5;
-    GameTick(W());
+    test::Tick(W());
     EXPECT_EQ(W().Message.Timer, c.toastAfter);
     EXPECT_EQ(W().Transition.CannotLoadTimer, c.cannotLoadAfter);
   }
@@ -325,14 +325,14 @@ TEST_F(GameTickTest, CountdownsRunOnlyInTheWorldUpdate) {
   for (int32_t timer : {0, -1, -50}) {
     world = test::MakeWorld();
     W().Message.Timer = timer;
-    GameTick(W());
+    test::Tick(W());
     EXPECT_EQ(W().Message.Timer, timer);
   }
 }
 
 // One tick as the clock runs it: a reset the tick asked for empties the clock before the next one.
 void ClockedTick(WorldState& w) {
-  GameTick(w);
+  test::Tick(w);
   w.Clock.ResetRequested = 0;
 }
 
@@ -449,12 +449,12 @@ TEST_F(TickLevelTest, ROnTheDeathScreenRestartsTheLevel) {
     Die();
 
     // Dead without R: nothing happens.
-    GameTick(W());
+    test::Tick(W());
     EXPECT_EQ(W().Player.Dead, 1);
     EXPECT_EQ(W().Clock.ResetRequested, 0);
 
     W().Input.RestartPressed = 1;
-    GameTick(W());
+    test::Tick(W());
     EXPECT_EQ(W().Input.RestartPressed, 0);
     if (c.restarts) {
       ExpectRestartedAt(c.x, c.y, c.angle);
@@ -489,7 +489,7 @@ TEST_F(TickLevelTest, RDoesNothingWhileThePauseMenuIsOpenOverTheDeathScreen) {
   EXPECT_EQ(W().Player.Dead, 1);
 
   W().Input.RestartPressed = 1;
-  GameTick(W());
+  test::Tick(W());
   ExpectRestartedAt(160, 160, 0);
 }
 
@@ -514,7 +514,7 @@ TEST_F(TickLevelTest, MenuKeyFourRestartsAndClosesTheMenu) {
     c.before(W());
     W().Screen.Paused = 1;
     W().Input.MenuPressed[3] = 1;
-    GameTick(W());
+    test::Tick(W());
     ExpectRestartedAt(160, 160, 0);
     EXPECT_EQ(W().Player.Score, 0);
     EXPECT_EQ(W().Transition.Phase, TransitionPhase::None);

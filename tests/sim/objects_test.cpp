@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "core/cp1251.h"
 #include "gameplay_builder.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "world_fixture.h"
 

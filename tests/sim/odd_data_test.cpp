@@ -9,9 +9,9 @@
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
+#include "sim/transition.h"
 #include "world/level.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -39,7 +39,7 @@ class OddDataTest : public test::WorldTest {
       W().Input.UsePressed = use ? 1 : 0;
       W().Input.FirePressed = fire ? 1 : 0;
       W().Input.Forward = static_cast<uint8_t>(t & 1);
-      GameTick(W());
+      test::Tick(W());
     }
   }
   std::unique_ptr<test::ScopedTempDir> dir;
@@ -54,7 +54,7 @@ TEST_F(OddDataTest, ASwitchWhoseWordNamesAWallCellIsAPlainSwitch) {
   ASSERT_EQ(W().Objects.Kind[0], static_cast<int32_t>(ObjectKind::Switch));
   W().Player.Angle = 256;  // nothing to use ahead
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Objects.State[0], 1);
   EXPECT_EQ(CellAt(W(), 9, 9), 3);
   Play(100, true, false);
@@ -69,7 +69,7 @@ TEST_F(OddDataTest, ALinkWhoseDoorWasReplacedByAWallAfterLoadingDoesNothing) {
   SetCell(W(), 9, 9, 2);
   W().Player.Angle = 256;
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(CellAt(W(), 9, 9), 2);
   EXPECT_EQ(W().Objects.State[0], 0);
   EXPECT_EQ(W().Message.Timer, 0);
@@ -83,11 +83,11 @@ TEST_F(OddDataTest, AKeyLockOnADoorThatIsAlreadyOpen) {
   Enter(file);
   // From the start (160, 160) facing +x the open door is ahead: locked, it stays open.
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(CellAt(W(), 3, 2), 6);
   EXPECT_EQ(W().Player.Keys, 1);  // the key beside the start was taken after the use action
   W().Input.UsePressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Player.Keys, 0);
   EXPECT_EQ(CellAt(W(), 3, 2), 5);
   Play(200, true, true);
@@ -117,7 +117,7 @@ TEST_F(OddDataTest, ThirtyTwoEnemiesChaseAtOnceUntilThePlayerDiesAndRestarts) {
   while (W().Player.Dead == 0 && ticks < 5000) {
     W().Input.FirePressed = 1;
     W().Input.TurnRight = 1;
-    GameTick(W());
+    test::Tick(W());
     ++ticks;
   }
   ASSERT_EQ(W().Player.Dead, 1);
@@ -126,7 +126,7 @@ TEST_F(OddDataTest, ThirtyTwoEnemiesChaseAtOnceUntilThePlayerDiesAndRestarts) {
   EXPECT_GT(chasing, 20);
   EXPECT_LT(W().Player.Ammo, 50);  // the pistol fired on the way
   W().Input.RestartPressed = 1;
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Player.Dead, 0);
   EXPECT_EQ(W().Level.Objects[31].X, 100 + 7 * 250);
 }

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/cp1251.h"
 #include "gameplay_builder.h"
-#include "render/cp1251.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
 #include "world/level.h"

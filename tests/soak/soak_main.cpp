@@ -18,6 +18,7 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "preview/preview_link.h"
+#include "sim/game_tick.h"
 #include "soak_checks.h"
 #include "soak_input.h"
 #include "soak_levels.h"
@@ -89,22 +90,23 @@ void NoteLevelEntry(WorldState& w) {
 
 // The engine's own operations, wrapped: the soak sees every tick and every level entry.
 extern "C" {
-void __real__ZN5tavik8GameTickERNS_10WorldStateE(tavik::WorldState& w);
+tavik::ShellRequests __real__ZN5tavik8GameTickERNS_10WorldStateE(tavik::WorldState& w);
 bool __real__ZN5tavik9LoadLevelERNS_10WorldStateEPKciiiPNS_10LoadReportE(tavik::WorldState& w, const char* name,
                                                                          int32_t x, int32_t y, int32_t angle,
                                                                          tavik::LoadReport* report);
 void __real__ZN5tavik17BuildDefaultLevelERNS_10WorldStateE(tavik::WorldState& w);
 bool __real__ZN5tavik12RestartLevelERNS_10WorldStateE(tavik::WorldState& w);
 
-void __wrap__ZN5tavik8GameTickERNS_10WorldStateE(tavik::WorldState& w) {
+tavik::ShellRequests __wrap__ZN5tavik8GameTickERNS_10WorldStateE(tavik::WorldState& w) {
   using namespace tavik::soak;
-  __real__ZN5tavik8GameTickERNS_10WorldStateE(w);
+  const tavik::ShellRequests asks = __real__ZN5tavik8GameTickERNS_10WorldStateE(w);
   ++gStats.Ticks;
   if (!gPlant.empty() && gStats.Ticks == gPlantTick) Plant(w);
   CheckAllocations();
   if (const char* broken = FirstBrokenTickInvariant(w, gDoors)) Violation(broken);
   gStats.Checks += std::size(kTickRules) + 1;
   NoteTick(w, gStats);
+  return asks;
 }
 
 bool __wrap__ZN5tavik9LoadLevelERNS_10WorldStateEPKciiiPNS_10LoadReportE(tavik::WorldState& w, const char* name,

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik::test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik::test {
 

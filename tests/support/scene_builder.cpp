@@ -6,7 +6,9 @@
 
 #include "render/lighting.h"
 #include "render/view_tables.h"
+#include "sim/lights.h"
 #include "world/level.h"
+#include "world/lights.h"
 #include "world/textures.h"
 
 namespace tavik::test {

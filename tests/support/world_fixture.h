@@ -5,7 +5,9 @@
 
 #include <memory>
 
-#include "app/world_state.h"
+#include "app/clock.h"
+#include "core/world_state.h"
+#include "sim/game_tick.h"
 #include "test_platform.h"
 
 namespace tavik::test {
@@ -14,6 +16,14 @@ inline std::unique_ptr<WorldState> MakeWorld() {
   auto w = std::make_unique<WorldState>();
   w->Shell.Window = kTestWindow;
   return w;
+}
+
+// One game tick as the shell runs it: what the tick asks (a clock reset, quitting) lands in the clock and shell
+// records, where the tests read it.
+inline ShellRequests Tick(WorldState& w) {
+  const ShellRequests asks = GameTick(w);
+  ApplyShellRequests(w, asks);
+  return asks;
 }
 
 class WorldTest : public ::testing::Test {

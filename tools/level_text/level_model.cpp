@@ -1,8 +1,9 @@
 // The level model: writing it as a level file, reading a level file into it, and the Windows-1251 conversions.
 #include <cstring>
 
+#include "core/cp1251.h"
+#include "core/file_format.h"
 #include "level_text.h"
-#include "render/cp1251.h"
 #include "world/level_file.h"
 
 namespace tavik::leveltext {
@@ -24,11 +25,6 @@ void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
   out.insert(out.end(), bytes, bytes + size);
 }
 
-uint32_t Get16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
-
-constexpr uint32_t kDefaultLighting[6] = {0, 40, 1, 384, 240, 45};
-
 }  // namespace
 
 LevelModel::LevelModel() {
@@ -36,7 +32,7 @@ LevelModel::LevelModel() {
 }
 
 int32_t SmallestVersion(const LevelModel& m) {
-  bool lit = !m.Lights.empty() || std::memcmp(m.Lighting, kDefaultLighting, sizeof(kDefaultLighting)) != 0;
+  bool lit = !m.Lights.empty() || std::memcmp(m.Lighting, kDefaultLightBlock, sizeof(m.Lighting)) != 0;
   for (uint32_t colour : m.Lightmap) lit = lit || colour != kDefaultLightmapColour;
   if (lit) return 5;
   if (!m.Events.empty() || !m.Texts.empty() || m.Flags != 0) return 4;
@@ -127,16 +123,16 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
   if (bytes.size() < kLevelHeaderSize) return false;
   const uint8_t* p = bytes.data();
   m = LevelModel();
-  m.Version = static_cast<int32_t>(Get16(p + 4));
-  m.StartX = Get16(p + 10);
-  m.StartY = Get16(p + 12);
-  m.StartAngle = Get16(p + 14);
-  const uint32_t objectCount = Get16(p + 16);
-  m.Ceiling = Get32(p + 18);
-  m.Floor = Get32(p + 22);
+  m.Version = static_cast<int32_t>(ReadU16(p + 4));
+  m.StartX = ReadU16(p + 10);
+  m.StartY = ReadU16(p + 12);
+  m.StartAngle = ReadU16(p + 14);
+  const uint32_t objectCount = ReadU16(p + 16);
+  m.Ceiling = ReadU32(p + 18);
+  m.Floor = ReadU32(p + 22);
   const int32_t v = m.Version;
-  const uint32_t exitField = Get16(p + 26), eventField = Get16(p + 28), textField = Get16(p + 30);
-  const uint32_t flagsField = Get16(p + 32), lightField = Get16(p + 34), reservedField = Get16(p + 36);
+  const uint32_t exitField = ReadU16(p + 26), eventField = ReadU16(p + 28), textField = ReadU16(p + 30);
+  const uint32_t flagsField = ReadU16(p + 32), lightField = ReadU16(p + 34), reservedField = ReadU16(p + 36);
   const uint32_t exitCount = v >= 2 ? exitField : 0;
   const uint32_t eventCount = v >= 4 ? eventField : 0;
   const uint32_t textCount = v >= 4 ? textField : 0;
@@ -161,7 +157,7 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
   p += kCellCount;
   for (uint32_t i = 0; i < objectCount; ++i, p += 24) {
     LevelObject o{};
-    uint32_t x = Get32(p), y = Get32(p + 4);
+    uint32_t x = ReadU32(p), y = ReadU32(p + 4);
     if (v == 1) {
       o.X = static_cast<int32_t>(x) >> 16;
       o.Y = static_cast<int32_t>(y) >> 16;
@@ -171,10 +167,10 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
       o.X = static_cast<int32_t>(x);
       o.Y = static_cast<int32_t>(y);
     }
-    o.Sprite = Get32(p + 8);
-    o.Scale = static_cast<int32_t>(Get32(p + 12));
-    o.SortKey = Get32(p + 16);
-    o.Behaviour = Get32(p + 20);
+    o.Sprite = ReadU32(p + 8);
+    o.Scale = static_cast<int32_t>(ReadU32(p + 12));
+    o.SortKey = ReadU32(p + 16);
+    o.Behaviour = ReadU32(p + 20);
     m.Objects.push_back(o);
   }
   for (uint32_t i = 0; i < exitCount; ++i, p += 42) {
@@ -182,21 +178,21 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
     e.CellX = p[0];
     e.CellY = p[1];
     std::memcpy(e.Destination, p + 2, sizeof(e.Destination));
-    e.SpawnX = static_cast<uint16_t>(Get16(p + 34));
-    e.SpawnY = static_cast<uint16_t>(Get16(p + 36));
-    e.SpawnAngle = static_cast<uint16_t>(Get16(p + 38));
+    e.SpawnX = static_cast<uint16_t>(ReadU16(p + 34));
+    e.SpawnY = static_cast<uint16_t>(ReadU16(p + 36));
+    e.SpawnAngle = static_cast<uint16_t>(ReadU16(p + 38));
     e.Fade = p[40];
     e.Reserved = p[41];
     m.Exits.push_back(e);
   }
   for (uint32_t i = 0; i < eventCount; ++i, p += 16) {
     SceneEvent e{};
-    e.Time = static_cast<uint16_t>(Get16(p));
+    e.Time = static_cast<uint16_t>(ReadU16(p));
     e.Type = p[2];
     e.Flags = p[3];
-    e.Arg0 = Get32(p + 4);
-    e.Arg1 = Get32(p + 8);
-    e.Arg2 = Get32(p + 12);
+    e.Arg0 = ReadU32(p + 4);
+    e.Arg1 = ReadU32(p + 8);
+    e.Arg2 = ReadU32(p + 12);
     m.Events.push_back(e);
   }
   for (uint32_t i = 0; i < textCount; ++i, p += 96) {
@@ -206,26 +202,26 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
   }
   if (v >= 5) {
     for (uint32_t& value : m.Lighting) {
-      value = Get32(p);
+      value = ReadU32(p);
       p += 4;
     }
     p += 8;  // format and reserved, which the engine holds at 1 and 0
     for (uint32_t i = 0; i < lightCount; ++i, p += 40) {
       LightSource l{};
-      l.X = static_cast<int32_t>(Get32(p));
-      l.Y = static_cast<int32_t>(Get32(p + 4));
-      l.Radius = static_cast<int32_t>(Get32(p + 8));
-      l.BaseIntensity = static_cast<int32_t>(Get32(p + 12));
-      l.Intensity = static_cast<int32_t>(Get32(p + 16));
-      l.Type = static_cast<int32_t>(Get32(p + 20));
-      l.Flags = Get32(p + 24);
-      l.Colour = Get32(p + 28);
-      l.Decay = static_cast<int32_t>(Get32(p + 32));
-      l.Reserved = static_cast<int32_t>(Get32(p + 36));
+      l.X = static_cast<int32_t>(ReadU32(p));
+      l.Y = static_cast<int32_t>(ReadU32(p + 4));
+      l.Radius = static_cast<int32_t>(ReadU32(p + 8));
+      l.BaseIntensity = static_cast<int32_t>(ReadU32(p + 12));
+      l.Intensity = static_cast<int32_t>(ReadU32(p + 16));
+      l.Type = static_cast<int32_t>(ReadU32(p + 20));
+      l.Flags = ReadU32(p + 24);
+      l.Colour = ReadU32(p + 28);
+      l.Decay = static_cast<int32_t>(ReadU32(p + 32));
+      l.Reserved = static_cast<int32_t>(ReadU32(p + 36));
       m.Lights.push_back(l);
     }
     for (uint32_t& colour : m.Lightmap) {
-      colour = Get32(p);
+      colour = ReadU32(p);
       p += 4;
     }
   }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 #include "platform/preview_editor.h"
 #include "preview/preview_block.h"
 #include "world/level_file_report.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace tavik::replay {
 

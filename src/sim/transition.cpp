@@ -1,6 +1,7 @@
 // Level exits, transition fades, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
+#include "core/file_format.h"
 #include "sim/objects.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -18,14 +19,14 @@ void CheckStepTrigger(WorldState& w) {
   for (int32_t i = 0; i < w.Level.ExitCount; ++i) {
     const LevelExit& e = w.Level.Exits[i];
     if (e.CellX == x && e.CellY == y) {
-      RequestLevelExit(w, e.Destination, e.SpawnX, e.SpawnY, e.SpawnAngle, e.Fade);
+      RequestLevelExit(w, e.Destination, e.SpawnX, e.SpawnY, e.SpawnAngle, e.Fade, e.Reserved & kExitNewGame);
       return;
     }
   }
 }
 
 void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
-                      int32_t fade) {
+                      int32_t fade, int32_t newGame) {
   TransitionState& t = w.Transition;
   if (t.Phase != TransitionPhase::None) return;
   w.Screen.TickHalted = 1;
@@ -37,6 +38,7 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
   t.PendingSpawnX = spawnX;
   t.PendingSpawnY = spawnY;
   t.PendingSpawnAngle = spawnAngle;
+  t.PendingNewGame = newGame != 0 ? 1 : 0;
   if (fade != 0) {
     t.Phase = TransitionPhase::FadeOut;
     t.FadeLevel = 1;
@@ -45,13 +47,34 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
   PerformLevelExit(w);
 }
 
+namespace {
+
+// What a restart gives the player: full health, the starting rounds, no score, no keys, no timers running.
+void ResetPlayerVitals(WorldState& w) {
+  PlayerState& p = w.Player;
+  p.Health = 100;
+  p.Ammo = 50;
+  p.Score = 0;
+  p.Keys = 0;
+  p.Dead = 0;
+  w.Message.Timer = 0;
+  w.Weapons.Cooldown = 0;
+  w.Weapons.MuzzleFlashTimer = 0;
+  p.DamageFlashTimer = 0;
+}
+
+}  // namespace
+
 void PerformLevelExit(WorldState& w) {
   TransitionState& t = w.Transition;
+  const int32_t newGame = t.PendingNewGame;
+  t.PendingNewGame = 0;
   if (!LoadLevel(w, t.PendingDestination, t.PendingSpawnX, t.PendingSpawnY, t.PendingSpawnAngle)) {
     t.CannotLoadTimer = kCannotLoadTicks;
     return;
   }
   ResetObjectStates(w);
+  if (newGame != 0) ResetPlayerVitals(w);
 }
 
 void AdvanceTransition(WorldState& w) {
@@ -75,24 +98,8 @@ void AdvanceTransition(WorldState& w) {
   }
 }
 
-void DrawTransitionFade(WorldState& w) {
-  int32_t level = w.Transition.FadeLevel;
-  if (level <= 0) return;
-  if (level >= kFadeBlack) {
-    for (uint32_t& pixel : w.Frame.Pixels) pixel = 0;
-    return;
-  }
-  auto k = static_cast<uint32_t>(kFadeBlack - level);
-  for (uint32_t& pixel : w.Frame.Pixels) {
-    uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
-    uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
-    uint32_t b = ((pixel & 0xFF) * k) >> 4;
-    pixel = (r << 16) | (g << 8) | b;
-  }
-}
-
 bool LoadFirstLevel(WorldState& w) {
-  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : "assets\\map.dat";
+  const char* name = w.Argument.Text[0] != 0 ? w.Argument.Text : kDefaultLevelPath;
   bool loaded = LoadLevel(w, name, -1, -1, 0);
   if (!loaded) BuildDefaultLevel(w);
   ResetObjectStates(w);
@@ -108,17 +115,8 @@ bool RestartLevel(WorldState& w) {
   }
   ResetObjectStates(w);
   ClearMoveRemainders(w);
-  PlayerState& p = w.Player;
-  p.Health = 100;
-  p.Ammo = 50;
-  p.Score = 0;
-  p.Keys = 0;
-  p.Dead = 0;
+  ResetPlayerVitals(w);
   w.Screen.Paused = 0;
-  w.Message.Timer = 0;
-  w.Weapons.Cooldown = 0;
-  w.Weapons.MuzzleFlashTimer = 0;
-  p.DamageFlashTimer = 0;
   TransitionState& t = w.Transition;
   t.Phase = TransitionPhase::None;
   t.FadeLevel = 0;
@@ -127,8 +125,8 @@ bool RestartLevel(WorldState& w) {
   t.PendingSpawnX = 0;
   t.PendingSpawnY = 0;
   t.PendingSpawnAngle = 0;
+  t.PendingNewGame = 0;
   w.Screen.TickHalted = 1;
-  w.Clock.ResetRequested = 1;
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
+#include "core/capacities.h"
 
 namespace tavik {
 
@@ -50,12 +50,6 @@ struct LightingState {
   LightSource Slots[kLightSlotCount + 1] = {};
   uint32_t Lightmap[kCellCount] = {};
   uint32_t LightTick = 0;
-  int32_t FactorR = 256;
-  int32_t FactorG = 256;
-  int32_t FactorB = 256;
-  uint32_t SumR = 0;
-  uint32_t SumG = 0;
-  uint32_t SumB = 0;
 };
 
 }  // namespace tavik

@@ -1,9 +1,9 @@
-// Records of the renderer: framebuffer, view tables, camera, column buffers and sprite order.
+// Records of the renderer: framebuffer, view tables, the camera a frame is drawn from, column buffers.
 #pragma once
 
 #include <cstdint>
 
-#include "app/capacities.h"
+#include "core/capacities.h"
 
 namespace tavik {
 
@@ -36,10 +36,6 @@ struct ColumnBuffers {
   int32_t GlassHeight[kScreenWidth] = {};
   int32_t GlassU[kScreenWidth] = {};
   int32_t GlassSide[kScreenWidth] = {};
-};
-
-struct SpriteOrder {
-  int32_t Order[kMaxObjects] = {};
 };
 
 }  // namespace tavik

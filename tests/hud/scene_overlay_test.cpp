@@ -1,11 +1,13 @@
 // What a scene draws: the letterbox bars, the skip hint, subtitles cut into centred lines, and the darkness.
+#include "hud/scene_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/compose.h"
-#include "render/cp1251.h"
+#include "core/cp1251.h"
 #include "render/framebuffer.h"
 #include "render/view_tables.h"
 #include "scene_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
+#include "core/capacities.h"
 
 namespace tavik {
 
@@ -66,7 +66,6 @@ struct SceneState {
   uint32_t FadeDuration = 0;
   uint32_t FadeElapsed = 0;
   char SoundPath[128] = {};
-  char SubtitleLine[40] = {};
 };
 
 }  // namespace tavik

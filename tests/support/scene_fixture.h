@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
+#include "sim/scene.h"
 #include "world/level.h"
-#include "world/scene.h"
 #include "world_fixture.h"
 
 namespace tavik::test {

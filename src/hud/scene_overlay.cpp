@@ -1,6 +1,9 @@
-// What a playing scene draws over the view: letterbox bars, the skip hint, subtitles, and the scene's darkness.
+// What a playing scene draws over the view (letterbox bars, the skip hint, subtitles), and the darkness of a scene's
+// fade and of a level exit's.
+#include "hud/scene_overlay.h"
+
 #include "render/framebuffer.h"
-#include "world/scene.h"
+#include "sim/transition.h"
 
 namespace tavik {
 
@@ -26,7 +29,7 @@ void HalveRows(WorldState& w, int32_t top, int32_t bottom) {
 // Cuts the text into lines at 0x0A (consumed, not shown) or after 38 characters, centred, at most three. A line
 // cut at 38 characters goes on with the very next byte, so a break right after it makes an empty line.
 void DrawSubtitle(WorldState& w, const char* text) {
-  char* line = w.Scene.SubtitleLine;
+  char line[kSubtitleLineLength + 1];
   size_t at = 0;
   for (int32_t n = 0; n < kSubtitleLines; ++n) {
     int32_t length = 0;
@@ -42,27 +45,51 @@ void DrawSubtitle(WorldState& w, const char* text) {
 
 }  // namespace
 
-void DrawSceneOverlay(WorldState& w) {
+void DrawSceneOverlay(WorldState& w, const char* subtitle) {
   FillRect(w, 0, 0, kScreenWidth, kBarHeight, 0x000000);
   FillRect(w, 0, kLowerBarTop, kScreenWidth, kScreenHeight - kLowerBarTop, 0x000000);
   DrawText(w, 232, 10, kSkipHint, kHintColour);
+  if (subtitle == nullptr) return;
+  HalveRows(w, kSubtitleBandTop, kLowerBarTop);
+  DrawSubtitle(w, subtitle);
+}
+
+const char* SceneSubtitle(const WorldState& w) {
   const SceneState& s = w.Scene;
   if (s.SubtitleText == -1 || static_cast<uint32_t>(s.SubtitleText) >= static_cast<uint32_t>(w.Level.TextCount) ||
       s.SubtitleText >= kMaxTexts) {
-    return;
+    return nullptr;
   }
-  HalveRows(w, kSubtitleBandTop, kLowerBarTop);
-  DrawSubtitle(w, w.Level.Texts[s.SubtitleText].Bytes);
+  return w.Level.Texts[s.SubtitleText].Bytes;
 }
 
-void DrawSceneFade(WorldState& w) {
-  const int32_t level = w.Scene.FadeLevel;
+void DrawSceneOverlay(WorldState& w) { DrawSceneOverlay(w, SceneSubtitle(w)); }
+
+void DrawFade(WorldState& w, int32_t level) {
   if (level < 1 || level > 16) return;
   const uint32_t k = static_cast<uint32_t>(16 - level);
   for (uint32_t& pixel : w.Frame.Pixels) {
     const uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
     const uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
     const uint32_t b = ((pixel & 0xFF) * k) >> 4;
+    pixel = (r << 16) | (g << 8) | b;
+  }
+}
+
+void DrawSceneFade(WorldState& w) { DrawFade(w, w.Scene.FadeLevel); }
+
+void DrawTransitionFade(WorldState& w) {
+  int32_t level = w.Transition.FadeLevel;
+  if (level <= 0) return;
+  if (level >= kFadeBlack) {
+    for (uint32_t& pixel : w.Frame.Pixels) pixel = 0;
+    return;
+  }
+  auto k = static_cast<uint32_t>(kFadeBlack - level);
+  for (uint32_t& pixel : w.Frame.Pixels) {
+    uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
+    uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
+    uint32_t b = ((pixel & 0xFF) * k) >> 4;
     pixel = (r << 16) | (g << 8) | b;
   }
 }

@@ -1,15 +1,15 @@
 // WorldState: the one aggregate of every process-wide record of the engine; each subsystem declares its own records.
 #pragma once
 
-#include "app/app_state.h"
-#include "app/capacities.h"
-#include "hud/hud_state.h"
-#include "preview/preview_state.h"
-#include "render/lighting_state.h"
-#include "render/render_state.h"
-#include "sim/sim_state.h"
-#include "world/scene_state.h"
-#include "world/world_records.h"
+#include "core/app_state.h"
+#include "core/capacities.h"
+#include "core/hud_state.h"
+#include "core/lighting_state.h"
+#include "core/preview_state.h"
+#include "core/render_state.h"
+#include "core/scene_state.h"
+#include "core/sim_state.h"
+#include "core/world_records.h"
 
 namespace tavik {
 
@@ -34,9 +34,7 @@ struct WorldState {
   SceneState Scene;
   FrameBuffer Frame;
   ViewTables Tables;
-  RenderCamera Camera;
   ColumnBuffers Columns;
-  SpriteOrder Sprites;
   LightingState Lighting;
   Toast Message;
   HudTexts Texts;

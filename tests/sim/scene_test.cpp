@@ -1,5 +1,5 @@
 // The scene interpreter tick by tick: tweens, waits, event order, subtitles and the end event.
-#include "world/scene.h"
+#include "sim/scene.h"
 
 #include <gtest/gtest.h>
 

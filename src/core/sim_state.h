@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/capacities.h"
+#include "core/capacities.h"
 
 namespace tavik {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/capacities.h"
-#include "render/lighting_state.h"
-#include "world/scene_state.h"
+#include "core/capacities.h"
+#include "core/lighting_state.h"
+#include "core/scene_state.h"
 
 namespace tavik {
 
@@ -42,7 +42,7 @@ struct LevelExit {
   uint16_t SpawnY;
   uint16_t SpawnAngle;
   uint8_t Fade;
-  uint8_t Reserved;
+  uint8_t Reserved;  // bit 0 (kExitNewGame): the player arrives as after a restart; the other bits mean nothing
 };
 static_assert(sizeof(LevelExit) == 42);
 static_assert(offsetof(LevelExit, CellX) == 0 && offsetof(LevelExit, CellY) == 1 &&
@@ -102,6 +102,7 @@ struct TransitionState {
   int32_t PendingSpawnX = 0;
   int32_t PendingSpawnY = 0;
   int32_t PendingSpawnAngle = 0;
+  int32_t PendingNewGame = 0;  // 1: the pending exit starts a new game (kExitNewGame)
   int32_t CannotLoadTimer = 0;
   int32_t LastTriggerCell = -1;
 };

@@ -9,8 +9,8 @@
 #include "scene_fixture.h"
 #include "sim/game_tick.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
-#include "world/transition.h"
 
 namespace tavik {
 namespace {
@@ -29,7 +29,7 @@ class SceneFlowTest : public SceneTest {
   void Tick(bool c = false, bool tab = false) {
     W().Input.ScenePressed = c ? 1 : 0;
     W().Input.SkipScenePressed = tab ? 1 : 0;
-    GameTick(W());
+    test::Tick(W());
   }
   const test::SoundCall& LastSound() { return test::Platform().Sounds[test::Platform().SoundCount - 1]; }
 };

@@ -1,8 +1,8 @@
 // The Windows program's entry: the engine reads its command line itself (GetCommandLineA), so WinMain only runs it.
-#include <windows.h>
-
+// Declared here as the C runtime calls it (C linkage, stdcall, four word-sized arguments), so that the entry needs
+// no Windows header and sits with the main loop it starts.
 #include "app/main_loop.h"
-#include "app/world_state.h"
+#include "core/world_state.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ tavik::WorldState gWorld;
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+extern "C" int __stdcall WinMain(void*, void*, char*, int) {
   tavik::Main(gWorld);
   return 0;
 }

@@ -1,14 +1,17 @@
 // Level exits: the step trigger, immediate and faded exits, the failed-load line, the first load and restarts.
-#include "world/transition.h"
+#include "sim/transition.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "hud/scene_overlay.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
+#include "sim/doors.h"
 #include "sim/game_tick.h"
+#include "sim/scene.h"
 #include "world/level.h"
 #include "world/level_file.h"
 #include "world_fixture.h"
@@ -109,6 +112,78 @@ TEST_F(TransitionTest, ImmediateExitLoadsInTheSameTick) {
   EXPECT_EQ(W().Level.DoorUnlocked[100], 0) << "the new level's doors are locked again";
 }
 
+// An exit whose reserved byte has bit 0 set starts a new game: the player arrives with what a restart gives, by
+// whichever way the exit is taken, at once or after the fade. Any other bit of that byte means nothing.
+TEST_F(TransitionTest, NewGameExitArrivesWithAFreshRun) {
+  enum class Way { Step, Use, Scene };
+  struct Case {
+    const char* name;
+    Way way;
+    uint8_t reserved;
+    uint8_t fade;
+    bool fresh;
+  };
+  const Case cases[] = {
+      {"stepped on, at once", Way::Step, 1, 0, true}, {"stepped on, faded", Way::Step, 1, 1, true},
+      {"used, at once", Way::Use, 1, 0, true},        {"scene exit, faded", Way::Scene, 1, 1, true},
+      {"other bits only", Way::Step, 0xFE, 0, false}, {"other bits, scene", Way::Scene, 0xFE, 1, false},
+      {"all bits", Way::Use, 0xFF, 1, true},          {"plain exit", Way::Scene, 0, 0, false},
+  };
+  BuildViewTables(W());  // the use action looks ahead along the view
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelFileBuilder n(5);
+    n.AddExit(5, 5, "b.dat", 10, 11, 200, c.fade).Reserved = c.reserved;
+    n.AddEvent(0, SceneEventType::ExitLevel, 0);
+    n.AddEvent(0, SceneEventType::End);
+    ASSERT_TRUE(n.WriteTo("assets/n.dat"));
+    ASSERT_TRUE(LoadLevel(W(), "n.dat", 4, 5, 0));
+    WorldState& w = W();
+    w.Player.Health = 40;
+    w.Player.Ammo = 7;
+    w.Player.Score = 500;
+    w.Player.Keys = 2;
+    w.Player.DamageFlashTimer = 4;
+    w.Message.Timer = 30;
+    w.Weapons.Cooldown = 9;
+    w.Weapons.CurrentWeapon = Weapon::Shotgun;
+    if (c.way == Way::Step) {
+      PutPlayerInCell(w, 5, 5);
+      CheckStepTrigger(w);
+    } else if (c.way == Way::Use) {
+      w.Input.UsePressed = 1;  // facing +x from (4, 5): the exit cell is ahead
+      UseAction(w);
+    } else {
+      ASSERT_TRUE(StartScene(w));
+      StepScene(w);
+    }
+    for (int32_t tick = 0; tick < 40 && w.Transition.Phase != TransitionPhase::None; ++tick) AdvanceTransition(w);
+    ASSERT_STREQ(w.Level.Path, "assets\\b.dat");
+    EXPECT_EQ(w.Transition.PendingNewGame, 0);
+    EXPECT_EQ(w.Player.Health, c.fresh ? 100 : 40);
+    EXPECT_EQ(w.Player.Ammo, c.fresh ? 50 : 7);
+    EXPECT_EQ(w.Player.Score, c.fresh ? 0 : 500);
+    EXPECT_EQ(w.Player.Keys, c.fresh ? 0 : 2);
+    EXPECT_EQ(w.Player.DamageFlashTimer, c.fresh ? 0 : 4);
+    EXPECT_EQ(w.Message.Timer, c.fresh ? 0 : 30);
+    EXPECT_EQ(w.Weapons.Cooldown, c.fresh ? 0 : 9);
+    EXPECT_EQ(w.Weapons.CurrentWeapon, Weapon::Shotgun) << "the weapon in hand stays, as after a restart";
+    EXPECT_EQ(w.Player.X, 10 * 64 + 32);
+  }
+}
+
+// A new-game exit whose level cannot be loaded changes nothing of the run, and the next plain exit carries it.
+TEST_F(TransitionTest, FailedNewGameExitKeepsTheRun) {
+  W().Player.Score = 500;
+  RequestLevelExit(W(), "missing.dat", 3, 3, 0, 0, 1);
+  EXPECT_EQ(W().Transition.CannotLoadTimer, 180);
+  EXPECT_EQ(W().Player.Score, 500);
+  EXPECT_EQ(W().Transition.PendingNewGame, 0);
+  RequestLevelExit(W(), "b.dat", 10, 11, 200, 0);
+  EXPECT_STREQ(W().Level.Path, "assets\\b.dat");
+  EXPECT_EQ(W().Player.Score, 500);
+}
+
 TEST_F(TransitionTest, FadedExitTimeline) {
   RequestLevelExit(W(), "b.dat", 12, 13, 300, 1);
   EXPECT_EQ(W().Transition.FadeLevel, 1);
@@ -154,16 +229,16 @@ TEST_F(TransitionTest, TicksFireAnExitUnderAStillPlayerAndCountTheFailedLine) {
   BuildViewTables(W());
   W().Input.Focused = 1;
   PutPlayerInCell(W(), 5, 5);  // put there, no movement key held
-  GameTick(W());
+  test::Tick(W());
   EXPECT_STREQ(W().Level.Path, "assets\\b.dat") << "the exit under a player standing still did not fire";
 
   ASSERT_TRUE(LoadLevel(W(), "a.dat", -1, -1, 0));
   PutPlayerInCell(W(), 8, 8);
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 180);
-  for (int32_t tick = 1; tick < 180; ++tick) GameTick(W());
+  for (int32_t tick = 1; tick < 180; ++tick) test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 1) << "the line must still show in the 180th tick";
-  GameTick(W());
+  test::Tick(W());
   EXPECT_EQ(W().Transition.CannotLoadTimer, 0);
   EXPECT_STREQ(W().Level.Path, "assets\\a.dat");
 }
@@ -278,7 +353,8 @@ void ExpectFreshRun(const WorldState& w) {
   EXPECT_EQ(w.Transition.PendingSpawnAngle, 0);
   EXPECT_EQ(w.Level.DoorUnlocked[9], 0);
   EXPECT_EQ(w.Screen.TickHalted, 1);
-  EXPECT_EQ(w.Clock.ResetRequested, 1);
+  // The clock is the shell's: the tick that restarts asks for its reset (game_tick_test), the restart does not.
+  EXPECT_EQ(w.Clock.ResetRequested, 0);
 }
 
 TEST_F(TransitionTest, RestartingTheBuiltInLevel) {

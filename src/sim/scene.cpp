@@ -1,17 +1,17 @@
 // Scene scripts: starting and stopping a scene, and the per-tick interpreter of its events.
-#include "world/scene.h"
+#include "sim/scene.h"
 
+#include "core/file_format.h"
 #include "platform/platform.h"
 #include "sim/player.h"
+#include "sim/transition.h"
 #include "world/level.h"
-#include "world/transition.h"
 
 namespace tavik {
 
 namespace {
 
 constexpr uint32_t kStopSoundArg = 0xFFFFFFFFu;
-constexpr char kSoundFolder[] = "assets\\sounds\\";
 
 // One step of a straight-line tween: from + (to - from) * elapsed / duration, in 64 bits, truncating toward
 // zero so that negative directions mirror positive ones.
@@ -63,7 +63,8 @@ void LeaveThroughExit(WorldState& w, const SceneEvent& e) {
   StopScene(w);
   if (e.Arg0 >= static_cast<uint32_t>(w.Level.ExitCount) || e.Arg0 >= static_cast<uint32_t>(kMaxExits)) return;
   const LevelExit& exit = w.Level.Exits[e.Arg0];
-  RequestLevelExit(w, exit.Destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, exit.Fade);
+  RequestLevelExit(w, exit.Destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, exit.Fade,
+                   exit.Reserved & kExitNewGame);
   TransitionState& t = w.Transition;
   if (t.Phase == TransitionPhase::FadeOut && darkness > t.FadeLevel) t.FadeLevel = darkness;
 }
@@ -128,6 +129,11 @@ EventOutcome RunEvent(WorldState& w, const SceneEvent& e) {
 
 }  // namespace
 
+RenderCamera ViewCamera(const WorldState& w) {
+  if (w.Scene.Active != 0) return RenderCamera{w.Scene.CameraX, w.Scene.CameraY, w.Scene.CameraAngle};
+  return RenderCamera{w.Player.X, w.Player.Y, w.Player.Angle};
+}
+
 bool StartScene(WorldState& w) {
   SceneState& s = w.Scene;
   s.Requested = 0;
@@ -151,18 +157,9 @@ void StopScene(WorldState& w) {
     p.Angle = s.CameraAngle;
   }
   ClearMoveRemainders(w);
-  s.Active = 0;
-  s.Requested = 0;
-  s.SubtitleText = -1;
-  s.SubtitleUntil = 0;
-  s.FadeLevel = 0;
-  s.MoveDuration = 0;
-  s.TurnDuration = 0;
-  s.FadeDuration = 0;
-  s.Wait = 0;
+  ClearScene(w);
   // The cell the player now stands in counts as visited, so its exit waits until the player comes back.
   w.Transition.LastTriggerCell = (p.Y >> 6) * kGridSize + (p.X >> 6);
-  StopSound();
 }
 
 void StepScene(WorldState& w) {

@@ -1,0 +1,28 @@
+// Level exits, transition fades, the first load and restarts.
+#pragma once
+
+#include "core/world_state.h"
+
+namespace tavik {
+
+inline constexpr int32_t kCannotLoadTicks = 180;
+inline constexpr int32_t kFadeBlack = 16;
+// The bit of LevelExit.Reserved that makes an exit start a new game: once the destination has loaded, health,
+// ammunition, score and keys are what a restart gives (the end of a campaign leading back to its first level).
+inline constexpr uint8_t kExitNewGame = 1;
+
+// Fires the first exit under the player's cell once per visit of that cell.
+void CheckStepTrigger(WorldState& w);
+// Leaves through an exit, at once or inside a fade; dropped while another exit is under way. newGame is the exit's
+// kExitNewGame bit.
+void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
+                      int32_t fade, int32_t newGame = 0);
+// Loads the pending destination; a failure keeps everything and starts the failed-load line.
+void PerformLevelExit(WorldState& w);
+void AdvanceTransition(WorldState& w);
+bool LoadFirstLevel(WorldState& w);
+// The level from its start with a fresh player; false (and nothing changed) when its file cannot be read again.
+// A restart drops the time since the last frame: its caller asks the shell for a clock reset.
+bool RestartLevel(WorldState& w);
+
+}  // namespace tavik
