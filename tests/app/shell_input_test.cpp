@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/keyboard.h"
+#include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "core/cp1251.h"
 #include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "world/level.h"

@@ -6,14 +6,14 @@
 
 #include <cstring>
 
+#include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "sim/toast.h"
-#include "core/cp1251.h"
 #include "render/view_tables.h"
 #include "sim/scene.h"
+#include "sim/toast.h"
 #include "world_fixture.h"
 
 namespace tavik {
