@@ -72,8 +72,8 @@ bool RunMainLoopPass(WorldState& w) {
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
   ComposeFrame(w);
   // A pass that sent a picture sleeps its millisecond. One that had nothing new to show cannot show anything new
-  // before the next tick, unless the player acts or the window changes: it waits for that, and wakes at once on
-  // input, so no key is sampled later than before and the picture follows it as fast.
+  // before the next tick, unless the player acts or the window changes: it waits for that, and wakes soon after
+  // input arrives, so a press is still sampled before the tick that acts on it and the picture follows at once.
   if (w.Shown.SentThisPass != 0) {
     SleepMilliseconds(1);
   } else {

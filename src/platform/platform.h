@@ -53,8 +53,8 @@ uint64_t ReadPerformanceCounter();
 uint64_t PerformanceCounterFrequency();
 uint32_t MillisecondClock();
 void SleepMilliseconds(uint32_t milliseconds);
-// Sleeps up to this long, and less as soon as input for the game's window arrives (a key, the mouse, a window
-// event); for a main loop that has nothing new to show before its next tick.
+// Sleeps up to this long, and less once input for the game's window has arrived (a key, the mouse, a window event;
+// seen within a few milliseconds); for a main loop that has nothing new to show before its next tick.
 void WaitForWindowInput(uint32_t milliseconds);
 // A fine scheduler resolution between the two calls.
 void BeginFineTimer();

@@ -224,13 +224,20 @@ bool TakeWindowMessage(WindowMessage& message) {
 
 void PostQuit() { gQuitPosted = true; }
 
+// Sleeps in short steps and looks for input after each. SDL's own blocking wait would do it with less work, but it
+// wakes itself with messages sent through the window, and one of those can outlive the window at shut-down (an X
+// error ends the program then). A step of a few milliseconds is far shorter than any key press.
 void WaitForWindowInput(uint32_t milliseconds) {
-  if (gWindow == nullptr) {
-    SleepMilliseconds(milliseconds);
-    return;
+  constexpr uint32_t kStep = 4;
+  for (uint32_t slept = 0; slept < milliseconds;) {
+    const uint32_t step = milliseconds - slept < kStep ? milliseconds - slept : kStep;
+    SleepMilliseconds(step);
+    slept += step;
+    if (gWindow == nullptr) continue;
+    SDL_PumpEvents();
+    // The drain took every event before the pass; whatever is queued now is new, and is left for the next drain.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
   }
-  // Leaves the event where it is, for the next drain.
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
 }
 
 PlatformHandle ForegroundWindow() {
