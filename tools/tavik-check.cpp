@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "core/world_state.h"
+#include "output/tool_output.h"
 #include "platform/platform.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
+#include "sim/transition.h"
 
 namespace {
 
 // A scratch world: files are read into its staging and never installed anywhere.
 tavik::WorldState gWorld;
+// Where exits' destinations are read, so that the checked file's staging stays as it is.
+tavik::WorldState gDestinations;
 
 constexpr char kUsage[] =
     "usage: tavik-check [--help] [--] FILE...\n"
@@ -19,8 +23,10 @@ constexpr char kUsage[] =
     "  FILE: ok (version V, N objects, N exits, N events, N texts, N lights)\n"
     "  FILE: ok (texture pack, version V, N textures)\n"
     "  FILE: rejected: REASON\n"
-    "A level exit whose destination is not next to the checked file is warned about:\n"
-    "  FILE: warning: exit N leads to \"NAME\", which is not next to this file\n"
+    "A level exit whose destination the game could not load is warned about, with the reason:\n"
+    "  FILE: warning: exit N leads to \"NAME\", which the game cannot load from PATH: REASON\n"
+    "The game looks for every destination under assets/ of its working directory, wherever the level that\n"
+    "leads there lies; run tavik-check from the folder the game runs in.\n"
     "Exit status: 0 when every file is ok, 1 when any is rejected, 2 on a usage error.\n";
 
 bool EndsWithNoCase(const char* text, const char* ending) {
@@ -58,25 +64,27 @@ bool CheckPack(const char* path) {
   return true;
 }
 
-// Exits lead to bare names that the game looks up in its assets folder; the checked file's folder stands in for it.
-void WarnAboutMissingDestinations(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
-  size_t folderLength = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+// Each exit is followed exactly as the game follows it: the same name resolution, the same loader, the exit's own
+// arrival cell.
+void WarnAboutUnloadableDestinations(const char* path) {
   const tavik::LevelStaging& s = gWorld.Staging;
   for (int32_t i = 0; i < s.ExitCount; ++i) {
-    char next[4096];
-    const char* destination = s.Exits[i].Destination;  // valid names are NUL-terminated within the field
-    if (folderLength + std::strlen(destination) + 1 > sizeof(next)) continue;
-    std::memcpy(next, path, folderLength);
-    std::strcpy(next + folderLength, destination);
-    tavik::PlatformHandle file = tavik::OpenFileForReading(next);
-    if (file != 0) {
-      tavik::CloseFile(file);
+    const tavik::LevelExit& exit = s.Exits[i];
+    char destination[sizeof(exit.Destination) + 1] = {};
+    std::memcpy(destination, exit.Destination, sizeof(exit.Destination));
+    char resolved[tavik::kPathCapacity];
+    tavik::LoadReport report;
+    if (tavik::ReadExitDestination(gDestinations, destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, resolved,
+                                   &report)) {
       continue;
     }
-    std::printf("%s: warning: exit %d leads to \"%s\", which is not next to this file\n", path, i, destination);
+    char words[256];
+    tavik::DescribeLoadReport(report, words, sizeof(words));
+    for (char* c = resolved; *c != 0; ++c) {
+      if (*c == '\\') *c = '/';
+    }
+    std::printf("%s: warning: exit %d leads to \"%s\", which the game cannot load from %s: %s\n", path, i, destination,
+                resolved, words);
   }
 }
 
@@ -92,7 +100,7 @@ bool CheckLevel(const char* path) {
               Count(report.ObjectCount, "object").Text, Count(report.ExitCount, "exit").Text,
               Count(report.EventCount, "event").Text, Count(report.TextCount, "text").Text,
               Count(report.LightCount, "light").Text);
-  WarnAboutMissingDestinations(path);
+  WarnAboutUnloadableDestinations(path);
   return true;
 }
 
@@ -133,6 +141,5 @@ int main(int argc, char** argv) {
     bool ok = EndsWithNoCase(path, ".bin") ? CheckPack(path) : CheckLevel(path);
     allOk = allOk && ok;
   }
-  std::fflush(stdout);
-  return allOk ? 0 : 1;
+  return tavik::tooloutput::FinishStandardOutput("tavik-check", allOk ? 0 : 1);
 }

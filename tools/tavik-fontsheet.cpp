@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output/tool_output.h"
 #include "platform/platform.h"
 #include "render/font.h"
 
@@ -87,16 +88,18 @@ bool WriteSheet(const char* path) {
   Put16(header + 28, 32);
   Put32(header + 34, kPixelBytes);
 
-  const tavik::PlatformHandle file = tavik::CreateFileForWriting(path);
-  if (file == 0) return false;
-  bool ok = tavik::WriteFileBytes(file, header, sizeof(header)) == sizeof(header);
+  tavik::OutputFile out;
+  bool ok = tavik::BeginOutputFile(out, path, tavik::tooloutput::kToolOutput) &&
+            tavik::WriteOutputBytes(out, header, sizeof(header));
   uint8_t row[kSheetWidth * 4];
   for (int32_t y = 0; y < kSheetHeight && ok; ++y) {
     for (int32_t x = 0; x < kSheetWidth; ++x) Put32(row + x * 4, gSheet[y][x]);
-    ok = tavik::WriteFileBytes(file, row, sizeof(row)) == sizeof(row);
+    ok = tavik::WriteOutputBytes(out, row, sizeof(row));
   }
-  tavik::CloseFile(file);
-  return ok;
+  if (ok && tavik::FinishOutputFile(out)) return true;
+  tavik::AbandonOutputFile(out);
+  tavik::tooloutput::SayCannotWrite(path, out);
+  return false;
 }
 
 }  // namespace
@@ -105,6 +108,9 @@ constexpr char kUsage[] =
     "usage: tavik-fontsheet [--help] [--] [FILE]\n"
     "Writes all 256 glyphs of the built-in font, four times enlarged with their codes, as a BMP to FILE\n"
     "(default fontsheet.bmp).\n"
+    "Each output is written whole through a temporary file beside it, or not at all; a symbolic link there is\n"
+    "replaced, not followed; a device or named pipe (/dev/null, /dev/stdout) is written straight, and a pipe\n"
+    "that nobody reads is refused. An output that is one of the inputs is refused before anything is written.\n"
     "Exit status: 0 when the file is written, 1 when it cannot be, 2 on a usage error.\n";
 
 int main(int argc, char** argv) {
@@ -132,9 +138,5 @@ int main(int argc, char** argv) {
   }
   if (path == nullptr) path = "fontsheet.bmp";
   DrawSheet();
-  if (!WriteSheet(path)) {
-    std::fprintf(stderr, "tavik-fontsheet: cannot write %s\n", path);
-    return 1;
-  }
-  return 0;
+  return tavik::tooloutput::FinishStandardOutput("tavik-fontsheet", WriteSheet(path) ? 0 : 1);
 }

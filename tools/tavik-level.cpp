@@ -1,22 +1,15 @@
 // tavik-level: turns the text form of a level into a level file the engine accepts, and any level file back to text.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/world_state.h"
 #include "level_text/level_text.h"
+#include "output/tool_output.h"
 #include "world/level_file.h"
 
 namespace {
-
-// Moves the checked temporary file over the output, replacing it on every system.
-bool ReplaceFile(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return !error;
-}
 
 // A scratch world: built files are read into its staging by the engine's loader and never installed.
 tavik::WorldState gWorld;
@@ -30,7 +23,11 @@ constexpr char kUsage[] =
     "dump   writes the text form of a level file of any version 1..5 (default: to standard output), keeping\n"
     "       every field, so that building the dump gives back the same bytes.\n"
     "The text format is described in docs/level-format.md.\n"
-    "Exit status: 0 on success, 1 when the input is refused, 2 on a usage error.\n";
+    "Each output is written whole through a temporary file beside it, or not at all; a symbolic link there is\n"
+    "replaced, not followed; a device or named pipe (/dev/null, /dev/stdout) is written straight, and a pipe\n"
+    "that nobody reads is refused. An output that is one of the inputs is refused before anything is written.\n"
+    "Exit status: 0 on success, 1 when the input is refused or the output cannot be written, 2 on a usage\n"
+    "error or an output that is the input.\n";
 
 bool ReadWhole(const char* path, std::string& out) {
   FILE* file = std::fopen(path, "rb");
@@ -41,14 +38,6 @@ bool ReadWhole(const char* path, std::string& out) {
   while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out.append(buffer, n);
   bool ok = std::ferror(file) == 0;
   std::fclose(file);
-  return ok;
-}
-
-bool WriteWhole(const std::string& path, const void* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(data, 1, size, file) == size;
-  ok = std::fclose(file) == 0 && ok;
   return ok;
 }
 
@@ -75,17 +64,12 @@ int Build(const char* in, std::string out) {
   }
   std::vector<uint8_t> bytes = tavik::leveltext::Serialise(model);
   if (out.empty()) out = WithEnding(in, ".dat");
-  // The engine's loader reads the file from disk: it judges a temporary file beside the output, which then
-  // replaces the output only when accepted, so a refused level never leaves a file behind.
-  std::string temporary = out + ".tmp";
-  if (!WriteWhole(temporary, bytes.data(), bytes.size())) {
-    std::remove(temporary.c_str());
-    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-    return 1;
-  }
+  if (tavik::tooloutput::IsAnInput(out, {in})) return 2;
+  // The engine's loader reads the file from disk: it judges the written bytes before they replace the output, so
+  // a refused level never leaves a file behind.
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gWorld, temporary.c_str(), -1, -1, 0, &report)) {
-    std::remove(temporary.c_str());
+  auto judge = [&](const char* path) {
+    if (tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) return true;
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     int32_t line = tavik::leveltext::LineOfRefusal(model, report);
@@ -94,13 +78,9 @@ int Build(const char* in, std::string out) {
     } else {
       std::fprintf(stderr, "%s: the engine refuses this level: %s\n", in, words);
     }
-    return 1;
-  }
-  if (!ReplaceFile(temporary, out)) {
-    std::remove(temporary.c_str());
-    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-    return 1;
-  }
+    return false;
+  };
+  if (tavik::tooloutput::WriteJudged(out, bytes, judge) != tavik::tooloutput::Judged::Written) return 1;
   std::printf("%s: version %d, %s, %s, %s, %s, %s\n", out.c_str(), report.Version,
               Count(report.ObjectCount, "object").c_str(), Count(report.ExitCount, "exit").c_str(),
               Count(report.EventCount, "event").c_str(), Count(report.TextCount, "text").c_str(),
@@ -109,6 +89,7 @@ int Build(const char* in, std::string out) {
 }
 
 int Dump(const char* in, const std::string& out) {
+  if (!out.empty() && tavik::tooloutput::IsAnInput(out, {in})) return 2;
   tavik::LoadReport report;
   if (!tavik::ReadLevelFile(gWorld, in, -1, -1, 0, &report)) {
     char words[256];
@@ -127,11 +108,7 @@ int Dump(const char* in, const std::string& out) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  if (!WriteWhole(out, text.data(), text.size())) {
-    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-    return 1;
-  }
-  return 0;
+  return tavik::tooloutput::WriteWholeFile(out, text.data(), text.size()) ? 0 : 1;
 }
 
 }  // namespace
@@ -163,5 +140,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::fflush(stdout);
-  return std::strcmp(words[0], "build") == 0 ? Build(words[1], out) : Dump(words[1], out);
+  const int status = std::strcmp(words[0], "build") == 0 ? Build(words[1], out) : Dump(words[1], out);
+  return tavik::tooloutput::FinishStandardOutput("tavik-level", status);
 }

@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "core/world_state.h"
+#include "output/tool_output.h"
 #include "png/png_image.h"
 #include "world/texture_pack_check.h"
 #include "world/textures.h"
 
 namespace {
-
-// Moves the checked temporary file over the output, replacing it on every system.
-bool ReplaceFile(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return !error;
-}
 
 // A scratch world: packs are read into its staging by the engine's own pack check.
 tavik::WorldState gWorld;
@@ -35,7 +29,11 @@ constexpr char kUsage[] =
     "extract  writes each texture of a pack as DIR/slot-NN.png (NN = 00..15), making DIR when needed;\n"
     "         --built-in writes the engine's own 16 textures and the portal texture (portal.png) instead,\n"
     "         a starting point for a pack that changes only some slots.\n"
-    "Exit status: 0 on success, 1 when an input is refused, 2 on a usage error.\n";
+    "Each output is written whole through a temporary file beside it, or not at all; a symbolic link there is\n"
+    "replaced, not followed; a device or named pipe (/dev/null, /dev/stdout) is written straight, and a pipe\n"
+    "that nobody reads is refused. An output that is one of the inputs is refused before anything is written.\n"
+    "Exit status: 0 on success, 1 when an input is refused or an output cannot be written, 2 on a usage error\n"
+    "or an output that is an input.\n";
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -61,6 +59,7 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
     std::fprintf(stderr, "tavik-pack: a pack holds 1 to 16 images; %zu given\n", images.size());
     return 2;
   }
+  if (tavik::tooloutput::IsAnInput(out, images)) return 2;
   std::vector<uint8_t> bytes = {'T', 'V', 'T', 'X'};
   Put16(bytes, 1);
   Put16(bytes, static_cast<uint32_t>(images.size()));
@@ -83,16 +82,15 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
       bytes.insert(bytes.end(), texel, texel + 4);
     }
   }
-  std::string temporary = out + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr) written = std::fclose(file) == 0 && written;
   tavik::PackReport report;
-  if (!written || !tavik::CheckTexturePackFile(gWorld, temporary.c_str(), &report) || !ReplaceFile(temporary, out)) {
-    std::remove(temporary.c_str());
-    std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
-    return 1;
-  }
+  auto judge = [&](const char* path) {
+    if (tavik::CheckTexturePackFile(gWorld, path, &report)) return true;
+    char words[256];
+    tavik::DescribePackReport(report, words, sizeof(words));
+    std::fprintf(stderr, "%s: the engine refuses this pack: %s\n", out.c_str(), words);
+    return false;
+  };
+  if (tavik::tooloutput::WriteJudged(out, bytes, judge) != tavik::tooloutput::Judged::Written) return 1;
   std::printf("%s: texture pack, version 1, %zu %s\n", out.c_str(), images.size(),
               images.size() == 1 ? "texture" : "textures");
   return 0;
@@ -126,6 +124,9 @@ int Extract(const char* pack, const std::string& folder) {
     tavik::DescribePackReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: rejected: %s\n", pack, words);
     return 1;
+  }
+  for (int32_t slot = 0; slot < report.Count; ++slot) {
+    if (tavik::tooloutput::IsAnInput(SlotName(folder, slot), {pack})) return 2;
   }
   if (!MakeFolder(folder)) return 1;
   std::vector<uint32_t> pixels(tavik::kTexelsPerTexture);
@@ -187,13 +188,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tavik-pack: build needs -o PACK\n%s", kUsage);
       return 2;
     }
-    return Build(std::vector<std::string>(words.begin() + 1, words.end()), out, scale);
+    return tavik::tooloutput::FinishStandardOutput(
+        "tavik-pack", Build(std::vector<std::string>(words.begin() + 1, words.end()), out, scale));
   }
   if (!words.empty() && words[0] == "extract" && words.size() == 3 && out.empty() && !scale) {
-    return Extract(words[1].c_str(), words[2]);
+    return tavik::tooloutput::FinishStandardOutput("tavik-pack", Extract(words[1].c_str(), words[2]));
   }
   if (!words.empty() && words[0] == "extract" && words.size() == 2 && builtIn && out.empty() && !scale) {
-    return ExtractBuiltIn(words[1]);
+    return tavik::tooloutput::FinishStandardOutput("tavik-pack", ExtractBuiltIn(words[1]));
   }
   std::fprintf(stderr, "tavik-pack: expected build IMAGE.png... -o PACK, or extract PACK DIR\n%s", kUsage);
   return 2;

@@ -1,14 +1,15 @@
 // tavik-render: draws a level file without a window, through the engine's own preview link, into a PNG or BMP.
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/world_state.h"
+#include "output/tool_output.h"
+#include "png/png_image.h"
 #include "preview_client/preview_client.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
@@ -46,8 +47,11 @@ constexpr char kUsage[] =
     "  --engine PATH   the tavik program to start; default: the tavik beside this tool\n"
     "Textures come from textures/texturepack.bin in the level's folder when it is there (as the game\n"
     "finds assets/textures/texturepack.bin for a level in assets/), else the generated ones.\n"
+    "Each output is written whole through a temporary file beside it, or not at all; a symbolic link there is\n"
+    "replaced, not followed; a device or named pipe (/dev/null, /dev/stdout) is written straight, and a pipe\n"
+    "that nobody reads is refused. An output that is one of the inputs is refused before anything is written.\n"
     "Exit status: 0 when the picture is written, 1 when the level is refused or no picture could be\n"
-    "made, 2 on a usage error.\n";
+    "made, 2 on a usage error or an output that is the level.\n";
 
 struct Options {
   const char* Level = nullptr;
@@ -190,32 +194,10 @@ void FillTextures(tavik::PreviewBlock& block, const char* level) {
 }
 
 bool WritePng(const std::string& path, int32_t width, int32_t height) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  static png_byte row[kMaxSheetWidth * 3];
-  bool ok = png != nullptr && info != nullptr;
-  // libpng reports its errors by jumping back here.
-  if (ok && setjmp(png_jmpbuf(png)) != 0) ok = false;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        uint32_t pixel = gSheet[y * width + x];
-        row[x * 3] = static_cast<png_byte>(pixel >> 16);
-        row[x * 3 + 1] = static_cast<png_byte>(pixel >> 8);
-        row[x * 3 + 2] = static_cast<png_byte>(pixel);
-      }
-      png_write_row(png, row);
-    }
-    png_write_end(png, nullptr);
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+  std::string error;
+  if (tavik::png::WritePng(path, width, height, gSheet, error)) return true;
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+  return false;
 }
 
 void PutLittleEndian(uint8_t* out, uint32_t value) {
@@ -233,12 +215,29 @@ bool WriteBmp(const std::string& path, int32_t width, int32_t height) {
   PutLittleEndian(header + 22, static_cast<uint32_t>(-height));
   header[26] = 1;
   header[28] = 32;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(header, 1, sizeof(header), file) == sizeof(header);
   // Each pixel 0x00RRGGBB is, little-endian, the bytes blue, green, red, 0 that the format wants.
-  ok = ok && std::fwrite(gSheet, 4, static_cast<size_t>(width * height), file) == static_cast<size_t>(width * height);
-  return std::fclose(file) == 0 && ok;
+  std::vector<uint8_t> bytes(header, header + sizeof(header));
+  const auto* pixels = reinterpret_cast<const uint8_t*>(gSheet);
+  bytes.insert(bytes.end(), pixels, pixels + pixelBytes);
+  return tavik::tooloutput::WriteWholeFile(path, bytes.data(), bytes.size());
+}
+
+// How the engine ended and how far it got: "killed by signal 9 (Killed) after drawing 2 of 4 views".
+void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn, int32_t views) {
+  char how[96];
+  if (exitCode < -1) {
+    std::snprintf(how, sizeof(how), "was killed by signal %d (%s)", -exitCode, strsignal(-exitCode));
+  } else if (exitCode == -1) {
+    std::snprintf(how, sizeof(how), "ended abnormally");
+  } else {
+    std::snprintf(how, sizeof(how), "ended with exit code %d", exitCode);
+  }
+  if (drawn == 0) {
+    std::fprintf(stderr, "tavik-render: the engine %s %s before drawing\n", engine.c_str(), how);
+  } else {
+    std::fprintf(stderr, "tavik-render: the engine %s %s after drawing %d of %d views\n", engine.c_str(), how, drawn,
+                 views);
+  }
 }
 
 int Render(const Options& o, const std::string& engine) {
@@ -281,8 +280,7 @@ int Render(const Options& o, const std::string& engine) {
     tavik::PreviewWait result = tavik::RenderPreviewFrameOnce(client, kFrameTimeoutMs);
     if (result != tavik::PreviewWait::FrameDone) {
       if (result == tavik::PreviewWait::EngineEnded) {
-        std::fprintf(stderr, "tavik-render: the engine %s ended with exit code %d before drawing\n", engine.c_str(),
-                     client.EngineExitCode);
+        ReportEngineEnd(engine, client.EngineExitCode, view, o.Views);
       } else {
         std::fprintf(stderr, "tavik-render: the engine %s did not answer within %d ms\n", engine.c_str(),
                      kFrameTimeoutMs);
@@ -302,11 +300,7 @@ int Render(const Options& o, const std::string& engine) {
   tavik::DestroyPreviewBlock(client);
 
   bool written = EndsWithNoCase(o.Out, ".bmp") ? WriteBmp(o.Out, width, height) : WritePng(o.Out, width, height);
-  if (!written) {
-    std::fprintf(stderr, "tavik-render: cannot write %s\n", o.Out.c_str());
-    return 1;
-  }
-  return 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace
@@ -315,6 +309,7 @@ int main(int argc, char** argv) {
   Options options;
   int status = ParseOptions(argc, argv, options);
   if (status != 0) return status < 0 ? 0 : status;
+  if (tavik::tooloutput::IsAnInput(options.Out, {options.Level})) return 2;
   std::string engine = options.Engine.empty() ? FindEngine(argv[0]) : options.Engine;
-  return Render(options, engine);
+  return tavik::tooloutput::FinishStandardOutput("tavik-render", Render(options, engine));
 }

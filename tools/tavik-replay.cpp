@@ -1,14 +1,17 @@
 // tavik-replay: plays a level headless at full speed from a key script, printing the per-tick trace and taking
 // screenshots at given ticks, so that a level maker can check that a level can be finished.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/clock.h"
 #include "core/world_state.h"
+#include "output/tool_output.h"
 #include "platform/scripted/scripted_platform.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
@@ -32,10 +35,14 @@ constexpr char kUsage[] =
     "KEYS has one line per tick naming the keys held, with an optional repeat count, and checks:\n"
     "  W SHIFT x30        hold W and Shift for 30 ticks (keys: W A S D E R C F H L M UP DOWN LEFT RIGHT SHIFT\n"
     "                     CTRL SPACE TAB ESC F1 F12 MOUSE 1 2 3 4 5; - for none; AWAY for another window in front)\n"
-    "  expect level hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
+    "  expect level assets/hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
+    "(a level entered by an exit is named as the game resolves it: assets/NAME; the first one by its full path)\n"
     "Lines starting with # are comments. The format is described in docs/replays.md.\n"
+    "Each output is written whole through a temporary file beside it, or not at all; a symbolic link there is\n"
+    "replaced, not followed; a device or named pipe (/dev/null, /dev/stdout) is written straight, and a pipe\n"
+    "that nobody reads is refused. An output that is one of the inputs is refused before anything is written.\n"
     "Exit status: 0 when the script ran to its end, 1 when the level is refused, 2 on a usage error or a script\n"
-    "that cannot be read, 3 when an expectation failed.\n";
+    "that cannot be read, an output that cannot be written or is an input, 3 when an expectation failed.\n";
 
 // The game's own world, with static storage as in the game: it holds several MiB.
 tavik::WorldState gWorld;
@@ -46,7 +53,6 @@ int main(int argc, char** argv) {
   const char* level = nullptr;
   const char* keys = nullptr;
   tavik::replay::Options options;
-  std::FILE* trace = stdout;
   std::string tracePath;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
@@ -81,6 +87,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik-replay: a level and a key script are needed\n%s", kUsage);
     return 2;
   }
+  // No output may be an input or another output: the first write would destroy what the replay reads or wrote.
+  std::vector<std::string> taken = {level, keys};
+  if (!tracePath.empty()) {
+    if (tavik::tooloutput::IsAnInput(tracePath, taken)) return 2;
+    taken.push_back(tracePath);
+  }
+  for (const tavik::replay::Shot& shot : options.Shots) {
+    if (tavik::tooloutput::IsAnInput(shot.Path, taken)) return 2;
+  }
 
   // Start-up as the game does it, without a window: tables, textures and the pack, lighting, the first level.
   tavik::WorldState& w = gWorld;
@@ -104,19 +119,21 @@ int main(int argc, char** argv) {
   tavik::LoadFirstLevel(w);
   tavik::ResetClock(w);
 
-  if (!tracePath.empty()) {
-    trace = std::fopen(tracePath.c_str(), "w");
-    if (trace == nullptr) {
-      std::fprintf(stderr, "%s: cannot be written\n", tracePath.c_str());
-      return 2;
-    }
-  }
+  // The trace goes to standard output as it is made, or into FILE whole at the end.
+  tavik::replay::TraceSink trace;
+  if (tracePath.empty()) trace.Stream = stdout;
   options.ScriptPath = keys;
-  options.Trace = trace;
+  options.Trace = &trace;
   tavik::replay::Host replayHost{host.Keys, &host.Foreground, &host.Counter, tavik::scripted::kWindow,
                                  tavik::scripted::kOtherWindow};
   int result = tavik::replay::Run(w, replayHost, options);
-  if (trace != stdout) std::fclose(trace);
-  std::fflush(stdout);
+  if (!tracePath.empty() && !trace.Text.empty() &&
+      !tavik::tooloutput::WriteWholeFile(tracePath, trace.Text.data(), trace.Text.size())) {
+    result = result == 0 ? 2 : result;
+  }
+  if (trace.Failed || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "tavik-replay: standard output cannot be written: %s\n", std::strerror(errno));
+    result = result == 0 ? 2 : result;
+  }
   return result;
 }

@@ -23,7 +23,7 @@ constexpr char kUsage[] =
     "like every other file. Without LEVEL it plays assets/map.dat when present, else the built-in level.\n"
     "A refused level or texture pack is named on standard error with the reason, and the game goes on without it.\n"
     "\n"
-    "Switches (anywhere on the line):\n"
+    "Switches (after LEVEL: the first word is always the level, so tavik map.dat noweapons, not tavik noweapons):\n"
     "  noweapons, adventure   no weapons          action     weapons\n"
     "  debug-hud              the debug HUD       clean-hud  the plain HUD\n"
     "  english                the engine's own texts (menu, messages) in English; Russian without it\n"

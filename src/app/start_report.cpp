@@ -29,6 +29,22 @@ void AddLine(StartReport& report, const char* path, const char* reason, const ch
   Append(line, used, outcome);
 }
 
+// The command line's switch words; one given first is taken for the level's name, as any first word is.
+constexpr const char* kSwitchWords[] = {"noweapons", "adventure", "action", "debug-hud", "clean-hud"};
+
+bool IsSwitchWord(const char* name) {
+  for (const char* word : kSwitchWords) {
+    int32_t i = 0;
+    for (; word[i] != 0; ++i) {
+      char c = name[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+      if (c != word[i]) break;
+    }
+    if (word[i] == 0 && name[i] == 0) return true;
+  }
+  return false;
+}
+
 void CheckFirstLevel(WorldState& w, const char* name, StartReport& out) {
   // The preview link brings its own level and says nothing here.
   if (IsPreviewArgument(name)) return;
@@ -42,7 +58,15 @@ void CheckFirstLevel(WorldState& w, const char* name, StartReport& out) {
   if (!named && report.Reason == LevelRefusal::CannotOpen) return;
   char words[kStartReportLineSize];
   DescribeLoadReport(report, words, sizeof words);
-  AddLine(out, resolved ? path : name, words, "playing the built-in level");
+  char outcome[kStartReportLineSize] = "playing the built-in level";
+  if (IsSwitchWord(name)) {
+    uint32_t used = 0;
+    while (outcome[used] != 0) ++used;
+    Append(outcome, used, " (switches come after the level: tavik map.dat ");
+    Append(outcome, used, name);
+    Append(outcome, used, ")");
+  }
+  AddLine(out, resolved ? path : name, words, outcome);
 }
 
 void CheckPack(WorldState& w, StartReport& out) {

@@ -35,15 +35,44 @@ inline constexpr int32_t kKeyMinus = 0xBD;  // the - and _ key of the main block
 // Files. Paths use '\' as the engine writes them; a backend converts them to its own separator.
 // A file is opened for reading shared with other readers, existing files only.
 PlatformHandle OpenFileForReading(const char* path);
-// Creates or truncates a file for writing, shared with nobody.
-PlatformHandle CreateFileForWriting(const char* path);
 // Reads up to size bytes; returns the count read, 0 at the end or on failure.
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size);
-// Writes size bytes; returns the count written.
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size);
 // The file's size in bytes, or -1 when it cannot be told.
 int64_t FileSizeOf(PlatformHandle file);
 void CloseFile(PlatformHandle file);
+
+// Writing a whole file: the one writer of the game and the tools. The bytes go into a fresh temporary file of a
+// unique name in the output's folder, which replaces the output only once every write and the close have
+// succeeded: the output is then the old file or the whole new one, never a part, and a failure leaves nothing
+// behind. Only a regular file or a missing name is replaced; a symbolic link named as the output is itself
+// replaced, never the file it points to. A directory, socket or block device is refused, and so is a character
+// device or named pipe unless kOutputStreams allows writing straight to it (a pipe without a reader is refused at
+// once, and one that takes nothing for 10 seconds fails). Names under /dev and /proc are never created or
+// replaced: they are written straight or refused.
+inline constexpr uint32_t kOutputStreams = 1;  // write straight to a character device or named pipe named as output
+inline constexpr uint32_t kOutputDurable = 2;  // flush the file to the disk before it replaces the output
+inline constexpr int32_t kOutputPathBytes = 4096;
+struct OutputFile {
+  PlatformHandle File = 0;  // the temporary file, or the device or pipe written straight
+  uint32_t Flags = 0;
+  bool Straight = false;             // a device or pipe: no temporary file, no rename
+  bool Failed = false;               // a write failed: finishing removes the temporary file and reports the failure
+  char Path[kOutputPathBytes] = {};  // the output, in the backend's form
+  char ScratchPath[kOutputPathBytes] = {};  // the temporary file, readable by name until finished; empty when straight
+  char Reason[192] = {};                    // why the output was refused or could not be written, in plain words
+};
+// Opens the output for writing; false (with Reason) when it is refused or no temporary file can be made.
+bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags);
+// Writes all size bytes or fails; after one failure every later write fails too.
+bool WriteOutputBytes(OutputFile& out, const void* bytes, uint32_t size);
+// Closes the file and, when everything was written, puts it in place of the output; false (with Reason) when the
+// output is left as it was (for a straight output: when a write failed).
+bool FinishOutputFile(OutputFile& out);
+// Closes and removes the temporary file; the output is left as it was.
+void AbandonOutputFile(OutputFile& out);
+// Whether two names reach the same file (device and file number; links followed, so a hard link or a symbolic
+// link to a file is that file). False when either cannot be reached.
+bool NamesSameFile(const char* first, const char* second);
 
 // The whole command line as one string, the program name first.
 const char* CommandLineText();
@@ -92,6 +121,10 @@ void PlaySoundFile(const char* path, bool loop);
 void StopSound();
 // The volume of every scene sound from now on, the one playing too: 0 (silent) to 100 (as recorded).
 void SetSoundVolume(int32_t volume);
+
+// One line for a user at a terminal (standard error where the system has one), the newline added; nothing in the
+// game depends on it being seen.
+void WriteDiagnosticLine(const char* line);
 
 // Ends the process with this exit code.
 [[noreturn]] void ExitProcessWith(int32_t code);

@@ -23,8 +23,8 @@ void DestroyEditorBlock(EditorBlock& block);
 uint32_t EditorProcessId();
 // Starts program with the one argument in the current folder; the child's id, or 0 when it could not start.
 int32_t StartChildProcess(const char* program, const char* argument);
-// Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (-1 when a
-// signal ended it) and the child is gone.
+// Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (minus the
+// signal's number when a signal ended it, -1 when nothing can be told) and the child is gone.
 bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode);
 // Ends the child at once and waits for it.
 void KillChild(int32_t child);

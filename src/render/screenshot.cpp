@@ -23,13 +23,16 @@ const uint8_t kScreenshotHeader[kScreenshotHeaderSize] = {
     0x00, 0x00, 0x00, 0x00,  // important colours
 };
 
+// The file is written whole or not at all, so a full disk never leaves half a picture over the last one; a
+// screenshot.bmp that is a link is replaced, never the file it points to, and one that is a pipe or device is
+// skipped without waiting for a reader. Nothing is reported: a screenshot that cannot be written is skipped.
 void SaveScreenshot(WorldState& w) {
-  const PlatformHandle file = CreateFileForWriting("screenshot.bmp");
-  if (file == 0) return;
-  WriteFileBytes(file, kScreenshotHeader, kScreenshotHeaderSize);
+  OutputFile out;
+  if (!BeginOutputFile(out, "screenshot.bmp", 0)) return;
+  bool ok = WriteOutputBytes(out, kScreenshotHeader, kScreenshotHeaderSize);
   // Pixels go out as blue, green, red, 0 whatever the host byte order; one row per write keeps the buffer small.
   uint8_t row[kScreenWidth * 4];
-  for (int32_t y = 0; y < kScreenHeight; ++y) {
+  for (int32_t y = 0; y < kScreenHeight && ok; ++y) {
     const uint32_t* pixels = w.Frame.Pixels + y * kScreenWidth;
     for (int32_t x = 0; x < kScreenWidth; ++x) {
       row[x * 4 + 0] = static_cast<uint8_t>(pixels[x]);
@@ -37,9 +40,9 @@ void SaveScreenshot(WorldState& w) {
       row[x * 4 + 2] = static_cast<uint8_t>(pixels[x] >> 16);
       row[x * 4 + 3] = static_cast<uint8_t>(pixels[x] >> 24);
     }
-    WriteFileBytes(file, row, sizeof(row));
+    ok = WriteOutputBytes(out, row, sizeof(row));
   }
-  CloseFile(file);
+  FinishOutputFile(out);
 }
 
 }  // namespace tavik

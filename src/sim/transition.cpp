@@ -2,11 +2,42 @@
 #include "sim/transition.h"
 
 #include "core/file_format.h"
+#include "platform/platform.h"
 #include "sim/objects.h"
 #include "world/level.h"
 #include "world/level_file.h"
 
 namespace tavik {
+
+namespace {
+
+constexpr uint32_t kDiagnosticSize = 512;
+
+void Append(char (&line)[kDiagnosticSize], uint32_t& used, const char* text, bool path = false) {
+  for (const char* c = text; *c != 0 && used + 1 < kDiagnosticSize; ++c) line[used++] = path && *c == '\\' ? '/' : *c;
+  line[used] = 0;
+}
+
+// The screen only says that the load failed; a terminal user also learns which file and why.
+void ReportFailedDestination(const char* destination, const char* path, const LoadReport& report) {
+  char words[kDiagnosticSize];
+  DescribeLoadReport(report, words, sizeof words);
+  char line[kDiagnosticSize];
+  uint32_t used = 0;
+  Append(line, used, "tavik: cannot load destination level \"");
+  Append(line, used, destination);
+  Append(line, used, "\"");
+  if (path[0] != 0) {
+    Append(line, used, " (");
+    Append(line, used, path, true);
+    Append(line, used, ")");
+  }
+  Append(line, used, ": ");
+  Append(line, used, words);
+  WriteDiagnosticLine(line);
+}
+
+}  // namespace
 
 void CheckStepTrigger(WorldState& w) {
   TransitionState& t = w.Transition;
@@ -47,6 +78,17 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
   PerformLevelExit(w);
 }
 
+bool ReadExitDestination(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
+                         char (&path)[kPathCapacity], LoadReport* report) {
+  // The first half of LoadLevel. A bare name, so the game looks for it under assets\ of the working directory,
+  // wherever the level that leads there came from.
+  if (!ResolveLevelPath(destination, path)) {
+    if (report != nullptr) *report = LoadReport{};
+    return Refuse(report, LevelRefusal::PathTooLong);
+  }
+  return ReadLevelFile(w, path, spawnX, spawnY, spawnAngle, report);
+}
+
 namespace {
 
 // What a restart gives the player: full health, the starting rounds, no score, no keys, no timers running.
@@ -69,8 +111,13 @@ void PerformLevelExit(WorldState& w) {
   TransitionState& t = w.Transition;
   const int32_t newGame = t.PendingNewGame;
   t.PendingNewGame = 0;
-  if (!LoadLevel(w, t.PendingDestination, t.PendingSpawnX, t.PendingSpawnY, t.PendingSpawnAngle)) {
+  LoadReport report;
+  // LoadLevel resolves and reads exactly as ReadExitDestination does, then installs.
+  if (!LoadLevel(w, t.PendingDestination, t.PendingSpawnX, t.PendingSpawnY, t.PendingSpawnAngle, &report)) {
     t.CannotLoadTimer = kCannotLoadTicks;
+    char path[kPathCapacity];
+    if (!ResolveLevelPath(t.PendingDestination, path)) path[0] = 0;
+    ReportFailedDestination(t.PendingDestination, path, report);
     return;
   }
   ResetObjectStates(w);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/world_state.h"
+#include "world/level_file_report.h"
 
 namespace tavik {
 
@@ -17,8 +18,13 @@ void CheckStepTrigger(WorldState& w);
 // kExitNewGame bit.
 void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
                       int32_t fade, int32_t newGame = 0);
-// Loads the pending destination; a failure keeps everything and starts the failed-load line.
+// Loads the pending destination; a failure keeps everything, starts the failed-load line and names the file and the
+// reason on the diagnostics line.
 void PerformLevelExit(WorldState& w);
+// Reads and checks an exit's destination into w.Staging exactly as leaving through that exit does, and nothing
+// else; path receives the file the name leads to. The game installs what this accepts; tavik-check only reports.
+bool ReadExitDestination(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
+                         char (&path)[kPathCapacity], LoadReport* report);
 void AdvanceTransition(WorldState& w);
 bool LoadFirstLevel(WorldState& w);
 // The level from its start with a fresh player; false (and nothing changed) when its file cannot be read again.

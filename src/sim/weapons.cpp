@@ -13,7 +13,8 @@ namespace tavik {
 namespace {
 
 constexpr int32_t kNoAmmoCooldown = 12;
-constexpr int32_t kMinimumForward = 16;  // nothing this close or behind is hit
+constexpr int32_t kMinimumForward = 16;  // nothing this close or behind is hit, but an enemy in contact
+constexpr int64_t kContactReach = 16;    // a chasing enemy steps no nearer than this on either axis
 constexpr int64_t kNoTarget = 999999;
 constexpr int32_t kWallRaySteps = 66;
 constexpr uint32_t kNeverNearer = 0x3FFFFFFF;
@@ -92,7 +93,11 @@ int32_t FindTarget(const WorldState& w, const Shot& shot) {
     const int64_t rx = static_cast<int64_t>(object.X) - p.X;
     const int64_t ry = static_cast<int64_t>(object.Y) - p.Y;
     const int64_t forward = ((rx * c) >> 16) - ((ry * s) >> 16);
-    if (forward <= kMinimumForward || forward > shot.Range || forward * 256 >= wall) continue;
+    // An enemy that has caught up stands within 16 units on both axes, often 16 or less ahead: it is hit while it
+    // is anywhere in front, or it could strike with nothing able to touch it.
+    const bool inContact = kind == static_cast<int32_t>(ObjectKind::Enemy) && Abs(rx) <= kContactReach &&
+                           Abs(ry) <= kContactReach && forward > 0;
+    if ((forward <= kMinimumForward && !inContact) || forward > shot.Range || forward * 256 >= wall) continue;
     const int64_t side = ((rx * s) >> 16) + ((ry * c) >> 16);
     const int64_t scale = object.Scale != 0 ? object.Scale : 65536;
     if (Abs(side) > (scale * shot.HalfWidth) >> 16) continue;

@@ -43,6 +43,15 @@ TEST_F(StartReportTest, SaysWhyAStartFileIsNotUsed) {
       {"tavik missing.dat", true, false, false, false,
        "tavik: assets/missing.dat: rejected: the file cannot be opened; playing the built-in level"},
       {"tavik --preview:link", false, true, false, false, ""},
+      // A switch word first is the level's name, as any first word is; the line says where switches go.
+      {"tavik noweapons", true, false, false, false,
+       "tavik: assets/noweapons: rejected: the file cannot be opened; playing the built-in level (switches come "
+       "after the level: tavik map.dat noweapons)"},
+      {"tavik Debug-HUD action", true, false, false, false,
+       "tavik: assets/Debug-HUD: rejected: the file cannot be opened; playing the built-in level (switches come "
+       "after the level: tavik map.dat Debug-HUD)"},
+      {"tavik noweaponsx", true, false, false, false,
+       "tavik: assets/noweaponsx: rejected: the file cannot be opened; playing the built-in level"},
       {"tavik", false, false, false, true,
        "tavik: assets/textures/texturepack.bin: rejected: the file does not start with \"TVTX\"; using the generated "
        "textures"},

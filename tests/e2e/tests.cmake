@@ -65,3 +65,14 @@ foreach(window_case letterbox fullscreen english mouse small_desktop selfcheck)
     set_tests_properties(e2e.window.${window_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endforeach()
+
+# F12 when screenshot.bmp is a link to a file of the player's or a named pipe (screenshot_cases.py).
+foreach(e2e_case screenshot_link screenshot_pipe)
+  add_test(NAME e2e.${e2e_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/screenshot_cases.py --tavik $<TARGET_FILE:tavik>
+                   --case ${e2e_case})
+  set_tests_properties(e2e.${e2e_case} PROPERTIES TIMEOUT 90 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.${e2e_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()

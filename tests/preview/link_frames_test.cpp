@@ -58,6 +58,8 @@ const PreviewView kViews[] = {
     {700, 1700, 128, 5, 1, 0, ""},
     {160, 160, 0, 1, 1, 16, "Two\nlines"},
     {1000, 1600, 450, 3, 1, 8, "A subtitle"},
+    // Right after a request with a subtitle, one without: no text is carried over.
+    {1000, 1600, 450, 3, 1, 0, ""},
 };
 
 class LinkFrames : public ::testing::TestWithParam<SceneCase> {};

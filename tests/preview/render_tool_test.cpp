@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -221,6 +222,33 @@ TEST_F(RenderTool, RefusedLevelGivesTheLoadersReasonAndStatus1) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Out.find(std::string("bad.dat: rejected: ") + words), std::string::npos) << run.Out;
   EXPECT_FALSE(std::filesystem::exists("bad.png"));
+}
+
+// An engine that answers two frame requests and is then killed by a signal, as a crash would end it: the message
+// names the signal and how many of the views were drawn. The stand-in speaks the link itself: it waits for the
+// request word, answers FrameDone, and kills itself at the third request.
+TEST_F(RenderTool, AnEngineKilledPartWayIsNamedWithItsSignalAndTheViewsDrawn) {
+  std::ofstream("dies.py") << "#!/usr/bin/env python3\n"
+                              "import mmap, os, signal, struct, sys, time\n"
+                              "name = sys.argv[1][len('--preview:'):]\n"
+                              "fd = os.open('/dev/shm/' + name, os.O_RDWR)\n"
+                              "block = mmap.mmap(fd, 16)\n"
+                              "answered = 0\n"
+                              "while True:\n"
+                              "    if struct.unpack_from('<I', block, 8)[0] == 1:\n"
+                              "        if answered == 2:\n"
+                              "            os.kill(os.getpid(), signal.SIGKILL)\n"
+                              "        struct.pack_into('<I', block, 8, 2)\n"
+                              "        answered += 1\n"
+                              "    time.sleep(0.001)\n";
+  std::filesystem::permissions("dies.py", std::filesystem::perms::owner_all);
+  ToolRun run = RunRender("room.dat --views 4 --engine ./dies.py");
+  EXPECT_EQ(run.Status, 1) << run.Out;
+  EXPECT_EQ(run.Out, "tavik-render: the engine ./dies.py was killed by signal 9 (Killed) after drawing 2 of 4 views\n");
+  std::ofstream("quits.py") << "#!/bin/sh\nexit 5\n";
+  std::filesystem::permissions("quits.py", std::filesystem::perms::owner_all);
+  run = RunRender("room.dat --engine ./quits.py");
+  EXPECT_EQ(run.Out, "tavik-render: the engine ./quits.py ended with exit code 5 before drawing\n");
 }
 
 struct UsageCase {

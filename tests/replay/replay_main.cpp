@@ -96,7 +96,9 @@ int Run(const char* scriptPath) {
   replay::Host host{platform.Keys, &platform.Foreground, &platform.Counter, test::kTestWindow, test::kOtherWindow};
   replay::Options options;
   options.ScriptPath = scriptPath;
-  options.Trace = stdout;
+  replay::TraceSink trace;
+  trace.Stream = stdout;
+  options.Trace = &trace;
   options.LevelCommand = EnterTextLevel;
   return replay::Run(w, host, options);
 }

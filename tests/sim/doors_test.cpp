@@ -67,6 +67,7 @@ TEST_F(DoorsTest, CellAheadIs60UnitsAlongTheView) {
       {100, 100, 384, 1, 0},   {100, 100, 512, 2, 1},  // the angle is masked
       {100, 100, 64, 2, 2},                            // (46341 * 60) >> 16 = 42
       {100, 100, 320, 0, 0},                           // -42.4 floors to -43: 57 >> 6 = 0
+      {106, 106, 320, 0, 0},                           // floored 63 >> 6 = 0; truncated, 64 would be cell 1
       {30, 30, 256, -1, 0},                            // -30 >> 6 floors to -1: outside the grid
       {1000, 1000, 0, 16, 15},
   };
@@ -213,6 +214,23 @@ TEST_F(DoorsTest, AKeyLockOnADoorThatStartsOpen) {
   b.Player(160, 160, 0);
   Use();
   EXPECT_EQ(Door(), 5);
+}
+
+// A link switch shows what its door became, not a flip of its own: a door open at load is closed by the first
+// press, and the switch, off at the start, reports off.
+TEST_F(DoorsTest, ALinkSwitchFollowsItsDoorsResult) {
+  GameplayBuilder b = Level(6);
+  const int32_t link = b.Link(kSwitchX, kSwitchY, kDoorX, kDoorY);
+  b.Start();
+  ASSERT_EQ(W().Objects.State[link], 0);
+  PressAt(kSwitchX, kSwitchY);
+  EXPECT_EQ(Door(), 5);
+  EXPECT_EQ(W().Objects.State[link], 0);
+  ExpectToast(kSwitchOff.c_str(), 60, 0xFFFF00);
+  PressAt(kSwitchX, kSwitchY);
+  EXPECT_EQ(Door(), 6);
+  EXPECT_EQ(W().Objects.State[link], 1);
+  ExpectToast(kSwitchOn.c_str(), 60, 0x00FF00);
 }
 
 TEST_F(DoorsTest, AnInvisibleLinkLocksItsDoorButIsNoSwitch) {

@@ -245,6 +245,22 @@ TEST_F(ObjectsTest, EnemyStepsTestItsCentreOneAxisAtATime) {
   EXPECT_EQ(W().Level.Objects[0].Y, 698);
 }
 
+// x steps first, testing only the cell beside it on x; y then tests the cell from the new x. A wall at (10, 10),
+// the enemy at the corner of the cells right of and below it, chasing up and to the left: the x step lands in
+// (10, 11), free; the y step from there would enter the wall, so only x moves. Stepping y first, testing y from
+// the old x, or testing both offsets at once would each end elsewhere.
+TEST_F(ObjectsTest, AnEnemyStepsXFirstThenYFromTheNewX) {
+  GameplayBuilder b = Level();
+  b.Cell(10, 10, 2);
+  b.Player(400, 400);
+  b.Enemy(704, 704, EnemyBehaviour(0, 0, 10));
+  b.Start();
+  Ticks(1);
+  EXPECT_EQ(W().Objects.State[0], kObjectChasing);
+  EXPECT_EQ(W().Level.Objects[0].X, 702);
+  EXPECT_EQ(W().Level.Objects[0].Y, 704);
+}
+
 TEST_F(ObjectsTest, EnemiesStopAtSolidCellsOnlyAndWalkThroughOpenDoors) {
   struct Case {
     uint8_t kind;

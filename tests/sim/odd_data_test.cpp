@@ -124,7 +124,8 @@ TEST_F(OddDataTest, ThirtyTwoEnemiesChaseAtOnceUntilThePlayerDiesAndRestarts) {
   int32_t chasing = 0;
   for (int32_t i = 0; i < kMaxObjects; ++i) chasing += W().Objects.State[i] == kObjectChasing ? 1 : 0;
   EXPECT_GT(chasing, 20);
-  EXPECT_LT(W().Player.Ammo, 50);  // the pistol fired on the way
+  // The pistol fired on the way and hit those that came into contact in front (their kills refill the rounds).
+  EXPECT_GT(W().Player.Score, 0);
   W().Input.RestartPressed = 1;
   test::Tick(W());
   EXPECT_EQ(W().Player.Dead, 0);

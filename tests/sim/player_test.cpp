@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "render/view_tables.h"
 #include "world/level.h"
 #include "world_fixture.h"
@@ -242,6 +244,30 @@ TEST_F(PlayerTest, AtMost64UnitStepsPerTick) {
   Hold(kW);
   Ticks(1);
   EXPECT_EQ(W().Player.X, 564);
+}
+
+// A use that starts a level exit holds the player for the rest of the tick: W held with it moves nothing.
+TEST_F(PlayerTest, AUseThatStartsAnExitDoesNotMoveThePlayerThatTick) {
+  Place(160, 160, 0);
+  LevelExit& exit = W().Level.Exits[0];
+  exit = LevelExit{};
+  exit.CellX = 3;  // the cell 60 units ahead
+  exit.CellY = 2;
+  std::memcpy(exit.Destination, "next.dat", 9);
+  exit.Fade = 1;
+  W().Level.ExitCount = 1;
+  Hold(kW);
+  W().Input.UsePressed = 1;
+  Ticks(1);
+  EXPECT_EQ(W().Transition.Phase, TransitionPhase::FadeOut);
+  EXPECT_EQ(W().Player.X, 160);
+  EXPECT_EQ(W().Player.Y, 160);
+  // Without the exit the same keys walk.
+  W().Transition = TransitionState{};
+  W().Level.ExitCount = 0;
+  W().Input.UsePressed = 1;
+  Ticks(1);
+  EXPECT_EQ(W().Player.X, 163);
 }
 
 TEST_F(PlayerTest, APlayingSceneHoldsThePlayer) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "scene_fixture.h"
@@ -258,6 +259,43 @@ TEST_F(SceneTest, EndLeavesThePlayerWhereTheCameraStopped) {
   // Nothing runs any more once it has ended.
   Step(5);
   EXPECT_EQ(W().Player.Y, 320);
+}
+
+// A subtitle's time runs out on its tick even while a wait holds the script.
+TEST_F(SceneTest, ASubtitleTimesOutDuringAWait) {
+  AddText("brief");
+  Script({Event(0, Type::ShowSubtitle, 0, 5), Event(0, Type::Wait, 20), Event(0, Type::End)});
+  StartAndStep(5);  // clocks 0..4
+  EXPECT_EQ(S().SubtitleText, 0);
+  Step(1);  // clock 5
+  EXPECT_EQ(S().SubtitleText, -1);
+  EXPECT_EQ(S().Active, 1);
+  EXPECT_NE(S().Wait, 0u) << "the wait is still running";
+}
+
+// Leaving through an exit ends the tick's events: what follows it in the list never runs, even at the same time.
+TEST_F(SceneTest, AnExitEventEndsTheStep) {
+  LevelExit& exit = W().Level.Exits[0];
+  exit = LevelExit{};
+  std::memcpy(exit.Destination, "away.dat", 9);
+  exit.SpawnX = 3;
+  exit.SpawnY = 3;
+  exit.Fade = 1;  // the load waits for the fade, so this level's script is still the one in place
+  W().Level.ExitCount = 1;
+  AddText("after the exit");
+  AddText("after.wav");
+  Script({Event(0, Type::ExitLevel, 0), Event(0, Type::ShowSubtitle, 0), Event(0, Type::PlaySound, 1),
+          Event(0, Type::End)});
+  const int32_t soundsBefore = test::Platform().SoundCount;
+  StartAndStep(1);
+  EXPECT_EQ(S().Active, 0);
+  EXPECT_EQ(S().SubtitleText, -1);
+  EXPECT_EQ(S().Clock, 0u) << "the exit returns before the clock";
+  EXPECT_EQ(W().Transition.Phase, TransitionPhase::FadeOut);
+  ASSERT_GT(test::Platform().SoundCount, soundsBefore);
+  for (int32_t i = soundsBefore; i < test::Platform().SoundCount; ++i) {
+    EXPECT_TRUE(test::Platform().Sounds[i].Stop) << "call " << i << ": only the scene's stops, no sound after them";
+  }
 }
 
 TEST_F(SceneTest, NoSceneWithoutEvents) {

@@ -209,6 +209,33 @@ TEST_F(TransitionTest, FadedExitTimeline) {
   EXPECT_EQ(W().Transition.FadeLevel, 0);
 }
 
+// The screen's line says only that the load failed; standard error names the destination, the file and the reason,
+// one line per failure, and nothing for a load that works.
+TEST_F(TransitionTest, AFailedLoadNamesTheDestinationAndItsReasonOnStandardError) {
+  LevelFileBuilder walled(3);
+  ASSERT_TRUE(walled.WriteTo("assets/walled.dat"));
+  struct Case {
+    const char* destination;
+    int32_t spawn;
+    const char* line;
+  } cases[] = {
+      {"missing.dat", 3,
+       "tavik: cannot load destination level \"missing.dat\" (assets/missing.dat): the file cannot be "
+       "opened\n"},
+      {"walled.dat", 0,
+       "tavik: cannot load destination level \"walled.dat\" (assets/walled.dat): start cell (0, 0) is "
+       "kind 1, a wall; the player must start on kind 0, 6 or 10\n"},
+      {"b.dat", 3, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(LoadLevel(W(), "a.dat", -1, -1, 0));
+    ::testing::internal::CaptureStderr();
+    RequestLevelExit(W(), c.destination, c.spawn, c.spawn, 0, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(W().Transition.CannotLoadTimer, c.line[0] != 0 ? 180 : 0) << c.destination;
+  }
+}
+
 TEST_F(TransitionTest, MissingDestinationKeepsEverything) {
   W().Player.Ammo = 7;
   W().Level.DoorUnlocked[100] = 1;

@@ -100,9 +100,15 @@ TEST_P(HitSearchTest, OneShot) {
 INSTANTIATE_TEST_SUITE_P(Table, HitSearchTest,
                          testing::Values(HitCase{"knife at forward 64", Weapon::Knife, 64, 0, 0, true},
                                          HitCase{"knife at forward 65", Weapon::Knife, 65, 0, 0, false},
-                                         HitCase{"pistol at forward 16", Weapon::Pistol, 16, 0, 0, false},
                                          HitCase{"pistol at forward 17", Weapon::Pistol, 17, 0, 0, true},
-                                         HitCase{"knife at forward 16", Weapon::Knife, 16, 0, 0, false},
+                                         // Within 16 on both axes (where a chasing enemy stops) and in front.
+                                         HitCase{"pistol at forward 16 in contact", Weapon::Pistol, 16, 0, 0, true},
+                                         HitCase{"knife at forward 1 in contact", Weapon::Knife, 1, 16, 0, true},
+                                         HitCase{"knife side by side in contact", Weapon::Knife, 0, 16, 0, false},
+                                         HitCase{"knife behind in contact", Weapon::Knife, -16, 0, 0, false},
+                                         HitCase{"knife at forward 16 beside contact", Weapon::Knife, 16, 17, 0, false},
+                                         HitCase{"shotgun at forward 10 beside contact", Weapon::Shotgun, 10, -20, 0,
+                                                 false},
                                          HitCase{"behind the player", Weapon::Shotgun, -40, 0, 0, false},
                                          HitCase{"just before the wall", Weapon::Pistol, 127, 0, 0, true},
                                          HitCase{"exactly at the wall's distance", Weapon::Pistol, 128, 0, 0, false},
@@ -338,6 +344,55 @@ TEST_F(WeaponsTest, TheBlastOnEnemiesIsASquareOf128ThroughWallsWithoutAChain) {
   EXPECT_EQ(W().Player.Score, 200 + 150);
   EXPECT_EQ(W().Player.Ammo, 49);  // a blast kill gives no rounds
   EXPECT_EQ(W().Player.Health, 100);
+  EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
+}
+
+// A body in the blast is passed over: it neither dies again nor scores.
+TEST_F(WeaponsTest, TheBlastSkipsBodies) {
+  GameplayBuilder b = Level();
+  const int32_t barrel = b.Barrel(kPx + 200, kPy);
+  const int32_t body = b.Enemy(kPx + 250, kPy + 20);
+  b.Start();
+  W().Objects.State[body] = kObjectDead;
+  W().Objects.Health[body] = 0;
+  W().Objects.Timer[body] = 40;
+  Tick(true);
+  EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
+  EXPECT_EQ(W().Player.Score, 200);
+  EXPECT_EQ(W().Objects.Health[body], 0);
+  EXPECT_EQ(W().Objects.Timer[body], 40);
+}
+
+// One hit takes exactly the weapon's damage from a 100-health enemy.
+TEST_F(WeaponsTest, EachWeaponsDamageExactly) {
+  struct Case {
+    Weapon weapon;
+    int32_t health;
+  } cases[] = {{Weapon::Knife, 70}, {Weapon::Pistol, 65}, {Weapon::Shotgun, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weapon " << static_cast<int32_t>(c.weapon));
+    Fresh();
+    GameplayBuilder b = Level();
+    b.Enemy(kPx + 40, kPy);
+    b.Start();
+    Wield(c.weapon);
+    Tick(true);
+    EXPECT_EQ(W().Objects.Health[0], c.health);
+  }
+}
+
+// The wall ray walks all of its steps: down the room's long diagonal it crosses 58 cell boundaries before the far
+// corner, and a barrel just short of that corner is still nearer than the wall.
+TEST_F(WeaponsTest, TheWallRayReachesTheFarEndOfTheLongDiagonal) {
+  GameplayBuilder b(W());
+  b.Player(96, 96, 64);
+  const int32_t barrel = b.Barrel(1940, 1940);
+  b.Start();
+  // The corner tie at (1984, 1984) meets the border on x: half a cell and then 29 whole ones along x.
+  const int32_t deltaX = static_cast<int32_t>(0x40000000u / 46341u);
+  EXPECT_EQ(DistanceToWallAhead(W()), ((32 * deltaX) >> 6) + 29 * deltaX);
+  Wield(Weapon::Pistol);
+  Tick(true);
   EXPECT_EQ(W().Objects.State[barrel], kObjectDead);
 }
 

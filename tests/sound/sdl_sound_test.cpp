@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,29 @@ TEST_F(SdlSoundTest, ANewSoundReplacesThePlayingOne) {
   EXPECT_LT(loudest, 4000) << "the old sound still plays under the new one";
 }
 
+// The call only hands the file to the sound thread; whatever the game asks next, before that thread has loaded a long
+// file, wins over it: a stop or a newer sound means the long one is never heard.
+TEST_F(SdlSoundTest, ASoundSupersededWhileItLoadsIsNeverHeard) {
+  // Three minutes take the thread a few hundred milliseconds to load; each second call comes while it is at it.
+  WriteTone(dir / "long.wav", 12000, 441, 180000);
+  WriteTone(dir / "quiet.wav", 2000, 441, 2000);
+  PlaySoundFile(Path("long.wav").c_str(), false);
+  std::this_thread::sleep_for(30ms);
+  StopSound();
+  PlaySoundFile(Path("long.wav").c_str(), true);
+  std::this_thread::sleep_for(30ms);
+  PlaySoundFile(Path("quiet.wav").c_str(), false);
+  // However long the loads take on a busy machine: until the mixer has a sound, then a while of it.
+  const auto start = std::chrono::steady_clock::now();
+  while (!sdl::SoundStarted() && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(sdl::SoundStarted()) << "no sound reached the mixer";
+  std::this_thread::sleep_for(400ms);
+  std::vector<int16_t> samples = Samples();
+  const int32_t loudest = Loudest(samples, 0, samples.size());
+  EXPECT_GT(loudest, 1000) << "the newest sound is not heard";
+  EXPECT_LT(loudest, 4000) << "a superseded sound was played after its load";
+}
+
 TEST_F(SdlSoundTest, BackslashesInThePathAreFolderSeparators) {
   fs::create_directories(dir / "sounds");
   WriteTone(dir / "sounds" / "tone.wav", 12000, 441, 1000);
@@ -158,6 +182,26 @@ TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
   std::this_thread::sleep_for(300ms);
   samples = Samples();
   EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
+}
+
+// Without a sound card, ALSA would explain its failed open in eight lines; the player gets one. On a machine with a
+// card nothing is written at all.
+TEST_F(SdlSoundTest, WithoutADeviceStandardErrorGetsOneLine) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "tavik_no_such_device", 1);
+  ::testing::internal::CaptureStderr();
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(500ms);
+  sdl::CloseSound();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+  const auto lines = std::count(written.begin(), written.end(), '\n');
+  EXPECT_LE(lines, 1) << written;
+  if (lines == 1) {
+    EXPECT_EQ(written.rfind("tavik: no sound device, scene sounds are silent: ", 0), 0u) << written;
+  }
 }
 
 TEST_F(SdlSoundTest, TheSampleSoundsPlay) {

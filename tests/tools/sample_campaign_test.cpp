@@ -50,9 +50,12 @@ TEST(SampleCampaignTest, EveryLevelIsCheckedInAsItsTextBuildsAndPassesTheChecker
     leveltext::LevelModel again;
     ASSERT_TRUE(leveltext::ParseLevelText(leveltext::DumpLevelText(decoded), again, error)) << error.Message;
     EXPECT_EQ(leveltext::Serialise(again), built);
-    // The checker warns about an exit whose level is missing; the campaign has none.
-    std::string dat = (kRoot / "assets" / (name + ".dat")).string();
-    ToolRun run = RunTool(TAVIK_CHECK_PATH, "'" + dat + "'");
+    // The checker warns about an exit the game could not follow; run from the folder the game runs in, the
+    // campaign has none.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(kRoot);
+    ToolRun run = RunTool(TAVIK_CHECK_PATH, "'assets/" + name + ".dat'");
+    std::filesystem::current_path(before);
     EXPECT_EQ(run.Status, 0) << run.Out;
     EXPECT_EQ(run.Out.find("warning"), std::string::npos) << run.Out;
   }

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/world_state.h"
 #include "level_file_builder.h"
 #include "tool_run.h"
+#include "sim/transition.h"
 
 namespace tavik {
 namespace {
@@ -58,6 +61,7 @@ TEST_F(TavikCheckTest, OneOfAKindIsSingular) {
   b.AddObject(100, 100);
   b.AddExit(3, 3, "one.dat");
   ASSERT_TRUE(b.WriteTo("one.dat"));
+  ASSERT_TRUE(b.WriteTo("assets/one.dat"));  // where its exit leads
   ASSERT_TRUE(test::WriteBytes("one.bin", Pack(1, 1, 1)));
   test::ToolRun run = RunCheck("one.dat one.bin");
   EXPECT_EQ(run.Status, 0) << run.Out;
@@ -126,18 +130,49 @@ TEST_F(TavikCheckTest, TexturePacksByThePackRules) {
   EXPECT_EQ(RunCheck("full.bin").Status, 0);
 }
 
-TEST_F(TavikCheckTest, WarnsAboutADestinationThatIsNotNextToTheFile) {
+// The checker follows each exit as the game does: a bare name under assets/ of the working directory, whatever
+// folder the checked level is in, read with the exit's own arrival cell. Two levels side by side in a folder of
+// their own lead nowhere; an exit to map.dat from there leads into assets/.
+TEST_F(TavikCheckTest, WarnsExactlyWhenTheGameCouldNotLoadADestination) {
   LevelFileBuilder a(3);
   a.AddExit(3, 3, "b.dat");
-  a.AddExit(4, 4, "c.dat");
+  a.AddExit(4, 4, "map.dat");
+  a.AddExit(5, 5, "walled.dat", 0, 0);  // the arrival cell is the border wall
+  a.AddExit(6, 6, "c.dat");
+  a.AddExit(7, 7, "walled.dat", 3, 3);
   ASSERT_TRUE(a.WriteTo("set/a.dat"));
-  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("set/c.dat"));
-  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("b.dat"));  // beside the working directory, not beside a.dat
+  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("set/b.dat"));  // next to a.dat, where the game never looks
+  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("assets/map.dat"));
+  ASSERT_TRUE(LevelFileBuilder(3).WriteTo("assets/walled.dat"));
+  LevelFileBuilder bad(3);
+  bad.Width = 31;
+  ASSERT_TRUE(bad.WriteTo("assets/c.dat"));
   test::ToolRun run = RunCheck("set/a.dat");
   EXPECT_EQ(run.Status, 0) << "a warning does not refuse";
   EXPECT_EQ(run.Out,
-            "set/a.dat: ok (version 3, 0 objects, 2 exits, 0 events, 0 texts, 0 lights)\n"
-            "set/a.dat: warning: exit 0 leads to \"b.dat\", which is not next to this file\n");
+            "set/a.dat: ok (version 3, 0 objects, 5 exits, 0 events, 0 texts, 0 lights)\n"
+            "set/a.dat: warning: exit 0 leads to \"b.dat\", which the game cannot load from assets/b.dat: "
+            "the file cannot be opened\n"
+            "set/a.dat: warning: exit 2 leads to \"walled.dat\", which the game cannot load from assets/walled.dat: "
+            "start cell (0, 0) is kind 1, a wall; the player must start on kind 0, 6 or 10\n"
+            "set/a.dat: warning: exit 3 leads to \"c.dat\", which the game cannot load from assets/c.dat: "
+            "width 31; a level is 32 cells wide\n");
+
+  // The game agrees line for line: following each exit, the same ones fail.
+  struct Exit {
+    const char* destination;
+    int32_t spawnX;
+    bool loads;
+  } exits[] = {{"b.dat", 2, false},
+               {"map.dat", 2, true},
+               {"walled.dat", 0, false},
+               {"c.dat", 2, false},
+               {"walled.dat", 3, true}};
+  for (const Exit& e : exits) {
+    auto w = std::make_unique<WorldState>();
+    RequestLevelExit(*w, e.destination, e.spawnX, e.spawnX, 0, 0);
+    EXPECT_EQ(w->Transition.CannotLoadTimer == 0, e.loads) << e.destination << " from " << e.spawnX;
+  }
 }
 
 TEST_F(TavikCheckTest, ExitStatuses) {

@@ -83,5 +83,34 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
   EXPECT_EQ(Replay("--help").Status, 0);
 }
 
+// The help's example of a level check is one that holds: from the source folder, as the game runs, the sample
+// campaign's own replay of its first level walks into the level the example names; its check is swapped for the
+// help's.
+TEST(TavikReplayTest, TheHelpsLevelExampleHolds) {
+  const std::string help = Replay("--help").Out;
+  const size_t at = help.find("expect level ");
+  ASSERT_NE(at, std::string::npos) << help;
+  std::istringstream words(help.substr(at));
+  std::string expect, level, name;
+  words >> expect >> level >> name;
+  std::istringstream campaign(FileBytes(std::string(TAVIK_SOURCE_DIR) + "/levels/replays/map.keys"));
+  ScopedTempDir dir;
+  {
+    std::ofstream keys("example.keys");
+    bool checked = false;
+    for (std::string line; !checked && std::getline(campaign, line);) {
+      checked = line.rfind("expect level ", 0) == 0;
+      keys << (checked ? expect + " " + level + " " + name : line) << "\n";
+    }
+    ASSERT_TRUE(checked) << "the campaign's replay no longer leaves its level";
+  }
+  const std::string keys = (std::filesystem::current_path() / "example.keys").string();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(TAVIK_SOURCE_DIR);
+  ToolRun run = Replay("assets/map.dat '" + keys + "' --trace /dev/null");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.Status, 0) << name << ": " << run.Out;
+}
+
 }  // namespace
 }  // namespace tavik::test

@@ -7,8 +7,9 @@ add_dependencies(tavik_tests tavik-level tavik-pack tavik-replay)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:tavik-level>"
                                                TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>"
                                                TAVIK_REPLAY_PATH="$<TARGET_FILE:tavik-replay>")
-add_dependencies(tavik_tests tavik-fontsheet)
-target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>")
+add_dependencies(tavik_tests tavik-fontsheet tavik-render)
+target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>"
+                                               TAVIK_RENDER_PATH="$<TARGET_FILE:tavik-render>")
 
 # Each level of the sample campaign has a replay that finishes it: tavik-replay plays it from the repository
 # root, where the campaign's assets are, and its last expectation names the next level.
@@ -19,3 +20,8 @@ foreach(script ${TAVIK_CAMPAIGN_REPLAYS})
            COMMAND tavik-replay assets/${name}.dat ${script} --trace ${CMAKE_CURRENT_BINARY_DIR}/campaign_${name}.trace
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endforeach()
+
+# The campaign the build makes in its own assets/ is the one checked in, byte for byte.
+add_test(NAME campaign.checked_in_files_are_what_the_build_makes
+         COMMAND ${CMAKE_COMMAND} -DBUILT=${TAVIK_CAMPAIGN_BUILD_DIR} -DCHECKED_IN=${CMAKE_SOURCE_DIR}/assets
+                 "-DFILES=${TAVIK_CAMPAIGN_FILES}" -P ${CMAKE_CURRENT_LIST_DIR}/compare_campaign.cmake)

@@ -37,38 +37,77 @@ TEST_F(Win32Files, BackslashPathsReachTheFileAndOnlyFilesOpen) {
   EXPECT_EQ(ReadFileBytes(0, bytes, sizeof(bytes)), 0u);
 }
 
-// Readers share with readers only; the screenshot writer shares with nobody, so a half-written file is never read.
+// Readers share with readers only. The writer's temporary file shares with nobody, so a half-written file is never
+// read, and it cannot replace a file that is being read: the reader keeps its file whole.
 TEST_F(Win32Files, ReadersShareWithReadersAndTheWriterWithNobody) {
   ASSERT_TRUE(test::WriteBytes("level.dat", {9, 9}));
   PlatformHandle first = OpenFileForReading("level.dat");
   ASSERT_NE(first, 0u);
   PlatformHandle second = OpenFileForReading("level.dat");
   EXPECT_NE(second, 0u);
-  EXPECT_EQ(CreateFileForWriting("level.dat"), 0u) << "a file being read must not be truncated under its reader";
+  OutputFile busy;
+  ASSERT_TRUE(BeginOutputFile(busy, "level.dat", 0));
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  EXPECT_TRUE(WriteOutputBytes(busy, data, sizeof(data)));
+  EXPECT_EQ(OpenFileForReading(busy.ScratchPath), 0u);
+  EXPECT_FALSE(FinishOutputFile(busy)) << "a file being read must not be replaced under its reader";
   CloseFile(second);
   CloseFile(first);
+  EXPECT_EQ(std::filesystem::file_size("level.dat"), 2u);
+  EXPECT_FALSE(std::filesystem::exists(busy.ScratchPath)) << busy.ScratchPath;
 
-  PlatformHandle writer = CreateFileForWriting("shot.bmp");
-  ASSERT_NE(writer, 0u);
-  const uint8_t data[5] = {1, 2, 3, 4, 5};
-  EXPECT_EQ(WriteFileBytes(writer, data, sizeof(data)), 5u);
-  EXPECT_EQ(OpenFileForReading("shot.bmp"), 0u);
-  CloseFile(writer);
+  OutputFile writer;
+  ASSERT_TRUE(BeginOutputFile(writer, "shot.bmp", 0));
+  EXPECT_TRUE(WriteOutputBytes(writer, data, sizeof(data)));
+  EXPECT_FALSE(std::filesystem::exists("shot.bmp")) << "nothing shows under the output's name before it is whole";
+  EXPECT_TRUE(FinishOutputFile(writer)) << writer.Reason;
   PlatformHandle reader = OpenFileForReading("shot.bmp");
   ASSERT_NE(reader, 0u);
   EXPECT_EQ(FileSizeOf(reader), 5);
   CloseFile(reader);
 }
 
-TEST_F(Win32Files, WritingTruncatesAnOlderFile) {
+TEST_F(Win32Files, TheWriterReplacesAnOlderFileWholeAndLeavesOthersAlone) {
   ASSERT_TRUE(test::WriteBytes("shot.bmp", std::vector<uint8_t>(100, 7)));
-  PlatformHandle writer = CreateFileForWriting(".\\shot.bmp");
-  ASSERT_NE(writer, 0u);
+  ASSERT_TRUE(test::WriteBytes("shot.bmp.tmp", {4}));  // somebody's file of the name a fixed scheme would take
+  OutputFile writer;
+  ASSERT_TRUE(BeginOutputFile(writer, ".\\shot.bmp", kOutputDurable));
   const uint8_t data[2] = {1, 2};
-  EXPECT_EQ(WriteFileBytes(writer, data, sizeof(data)), 2u);
-  CloseFile(writer);
+  EXPECT_TRUE(WriteOutputBytes(writer, data, sizeof(data)));
+  EXPECT_TRUE(FinishOutputFile(writer)) << writer.Reason;
   EXPECT_EQ(std::filesystem::file_size("shot.bmp"), 2u);
-  EXPECT_EQ(CreateFileForWriting("no\\such\\folder\\shot.bmp"), 0u);
+  EXPECT_EQ(std::filesystem::file_size("shot.bmp.tmp"), 1u);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u) << "no temporary file is left behind";
+
+  OutputFile nowhere;
+  EXPECT_FALSE(BeginOutputFile(nowhere, "no\\such\\folder\\shot.bmp", 0));
+  EXPECT_NE(nowhere.Reason[0], 0);
+  OutputFile folder;
+  std::filesystem::create_directories("shots");
+  EXPECT_FALSE(BeginOutputFile(folder, "shots", kOutputStreams));
+  EXPECT_STREQ(folder.Reason, "is a folder");
+}
+
+// NUL is a device: the game never writes it, the tools write straight to it and replace nothing.
+TEST_F(Win32Files, ADeviceIsWrittenStraightOnlyWhenAskedFor) {
+  OutputFile game;
+  EXPECT_FALSE(BeginOutputFile(game, "NUL", 0));
+  OutputFile tool;
+  ASSERT_TRUE(BeginOutputFile(tool, "NUL", kOutputStreams)) << tool.Reason;
+  EXPECT_TRUE(tool.Straight);
+  const uint8_t data[3] = {1, 2, 3};
+  EXPECT_TRUE(WriteOutputBytes(tool, data, sizeof(data)));
+  EXPECT_TRUE(FinishOutputFile(tool)) << tool.Reason;
+}
+
+TEST_F(Win32Files, NamesOfOneFileAreKnownForOne) {
+  ASSERT_TRUE(test::WriteBytes("a.txt", {1}));
+  ASSERT_TRUE(test::WriteBytes("b.txt", {1}));
+  EXPECT_TRUE(NamesSameFile("a.txt", ".\\a.txt"));
+  EXPECT_FALSE(NamesSameFile("a.txt", "b.txt"));
+  EXPECT_FALSE(NamesSameFile("a.txt", "missing.txt"));
 }
 
 }  // namespace

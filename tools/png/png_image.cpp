@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "output/tool_output.h"
+
 namespace tavik::png {
 
 namespace {
@@ -98,18 +100,26 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   return true;
 }
 
-bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot be written";
-    return false;
-  }
+namespace {
+
+// libpng hands the encoded bytes here, to be written whole once the image is complete.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(int32_t width, int32_t height, const uint32_t* pixels, std::vector<uint8_t>& encoded,
+               std::string& error) {
+  encoded.clear();
   ErrorSink sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     error = "cannot be encoded (out of memory)";
     return false;
   }
@@ -118,11 +128,10 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
   std::vector<uint8_t>& row = *rowBuffer;
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     error = std::string("cannot be encoded: ") + sink.Message;
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &encoded, AppendBytes, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -137,11 +146,20 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    error = "cannot be written";
-    return false;
-  }
   return true;
+}
+
+bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels, std::string& error) {
+  std::vector<uint8_t> encoded;
+  if (!EncodePng(width, height, pixels, encoded, error)) return false;
+  OutputFile out;
+  if (BeginOutputFile(out, path.c_str(), tooloutput::kToolOutput) &&
+      WriteOutputBytes(out, encoded.data(), static_cast<uint32_t>(encoded.size())) && FinishOutputFile(out)) {
+    return true;
+  }
+  AbandonOutputFile(out);
+  error = out.Reason;
+  return false;
 }
 
 }  // namespace tavik::png

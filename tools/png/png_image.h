@@ -16,7 +16,10 @@ struct Image {
 
 // Any PNG colour type and depth, converted to 8-bit RGB and alpha. False with a reason in plain words.
 bool ReadPng(const std::string& path, Image& image, std::string& error);
-// An 8-bit RGB PNG of the pixels (the top byte of each is ignored).
+// An 8-bit RGB PNG of the pixels (the top byte of each is ignored), in memory, to be written whole.
+bool EncodePng(int32_t width, int32_t height, const uint32_t* pixels, std::vector<uint8_t>& encoded,
+               std::string& error);
+// The same written whole as the file path through the tools' writer; false with the reason.
 bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels, std::string& error);
 
 }  // namespace tavik::png

@@ -16,7 +16,7 @@ struct PreviewClient {
   EditorBlock Shared = {};        // Shared.Name follows "--preview:" on the engine's command line
   PreviewBlock* Block = nullptr;  // only the first Shared.Size bytes exist
   int32_t Engine = 0;             // the engine's process id; 0 while none runs
-  int32_t EngineExitCode = -1;    // once the engine has ended: its exit code, or -1 when a signal ended it
+  int32_t EngineExitCode = -1;    // once the engine has ended: its exit code, or minus the signal that ended it
 };
 
 // Creates a new block of size bytes under a fresh name, readable and writable by this user only, all zero but

@@ -1,6 +1,7 @@
 // Headless replays: a per-frame key script played on the real game tick, with one trace line per frame.
 #include "replay/replay.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "output/tool_output.h"
 #include "render/screenshot.h"
 #include "sim/game_tick.h"
 #include "world/level.h"
@@ -112,11 +114,27 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
   return true;
 }
 
-void PrintHeader(std::FILE* out) {
-  std::fprintf(
-      out,
-      "# frame screen x y angle remx remy health ammo weapon keys score cooldown flash hurt | doors: cells changed "
-      "since the start (x,y=kind) | objs: live objects (index:x,y,health,state,timer) | toast: ticks \"text\"\n");
+// One piece of the trace, to the stream as it is made or kept for writing whole at the end.
+[[gnu::format(printf, 2, 3)]] void Print(TraceSink* out, const char* format, ...) {
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(line, sizeof(line), format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  // The only long pieces are toasts, at most 95 bytes of text however escaped: 1 KiB holds any of them.
+  const size_t size = static_cast<size_t>(length) < sizeof(line) ? static_cast<size_t>(length) : sizeof(line) - 1;
+  if (out->Stream == nullptr) {
+    out->Text.append(line, size);
+  } else if (std::fwrite(line, 1, size, out->Stream) != size) {
+    out->Failed = true;
+  }
+}
+
+void PrintHeader(TraceSink* out) {
+  Print(out,
+        "# frame screen x y angle remx remy health ammo weapon keys score cooldown flash hurt | doors: cells changed "
+        "since the start (x,y=kind) | objs: live objects (index:x,y,health,state,timer) | toast: ticks \"text\"\n");
 }
 
 // The toast's Windows-1251 bytes as UTF-8, so traces read and diff as text.
@@ -151,31 +169,31 @@ struct Baseline {
   uint8_t Grid[kCellCount];
 };
 
-void PrintTrace(std::FILE* out, const WorldState& w, const Baseline& start, int64_t frame) {
+void PrintTrace(TraceSink* out, const WorldState& w, const Baseline& start, int64_t frame) {
   const PlayerState& p = w.Player;
-  std::fprintf(out, "%lld %s %d %d %d %d %d %d %d %d %d %d %d %d %d |", static_cast<long long>(frame),
-               ScreenName(ScreenStateOf(w)), p.X, p.Y, p.Angle, p.RemainderX, p.RemainderY, p.Health, p.Ammo,
-               static_cast<int32_t>(w.Weapons.CurrentWeapon), p.Keys, p.Score, w.Weapons.Cooldown,
-               w.Weapons.MuzzleFlashTimer, p.DamageFlashTimer);
+  Print(out, "%lld %s %d %d %d %d %d %d %d %d %d %d %d %d %d |", static_cast<long long>(frame),
+        ScreenName(ScreenStateOf(w)), p.X, p.Y, p.Angle, p.RemainderX, p.RemainderY, p.Health, p.Ammo,
+        static_cast<int32_t>(w.Weapons.CurrentWeapon), p.Keys, p.Score, w.Weapons.Cooldown, w.Weapons.MuzzleFlashTimer,
+        p.DamageFlashTimer);
   bool any = false;
   for (int32_t i = 0; i < kCellCount; ++i) {
     if (w.Level.Grid[i] == start.Grid[i]) continue;
-    std::fprintf(out, " %d,%d=%d", i % kGridSize, i / kGridSize, w.Level.Grid[i]);
+    Print(out, " %d,%d=%d", i % kGridSize, i / kGridSize, w.Level.Grid[i]);
     any = true;
   }
-  std::fprintf(out, "%s |", any ? "" : " -");
+  Print(out, "%s |", any ? "" : " -");
   any = false;
   for (int32_t i = 0; i < w.Level.ObjectCount; ++i) {
     const LevelObject& o = w.Level.Objects[i];
     if (o.Sprite == 0) continue;
-    std::fprintf(out, " %d:%d,%d,%d,%d,%d", i, o.X, o.Y, w.Objects.Health[i], w.Objects.State[i], w.Objects.Timer[i]);
+    Print(out, " %d:%d,%d,%d,%d,%d", i, o.X, o.Y, w.Objects.Health[i], w.Objects.State[i], w.Objects.Timer[i]);
     any = true;
   }
-  std::fprintf(out, "%s |", any ? "" : " -");
+  Print(out, "%s |", any ? "" : " -");
   if (w.Message.Timer > 0) {
-    std::fprintf(out, " %d \"%s\"\n", w.Message.Timer, Utf8Of(w.Message.Text).c_str());
+    Print(out, " %d \"%s\"\n", w.Message.Timer, Utf8Of(w.Message.Text).c_str());
   } else {
-    std::fprintf(out, " -\n");
+    Print(out, " -\n");
   }
 }
 
@@ -274,18 +292,18 @@ bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
   return true;
 }
 
-// The frame as the F12 screenshot writes it, to a file of the replay's choosing.
+// The frame as the F12 screenshot writes it, to a file of the replay's choosing, whole or not at all; false with
+// the reason on standard error.
 bool WriteShot(WorldState& w, const std::string& path) {
   ComposeFrame(w);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = std::fwrite(kScreenshotHeader, 1, kScreenshotHeaderSize, out) == kScreenshotHeaderSize;
+  std::vector<uint8_t> bytes(kScreenshotHeader, kScreenshotHeader + kScreenshotHeaderSize);
+  bytes.reserve(kScreenshotFileSize);
   for (uint32_t pixel : w.Frame.Pixels) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
+    const uint8_t texel[4] = {static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8),
                               static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 24)};
-    ok = ok && std::fwrite(bytes, 1, 4, out) == 4;
+    bytes.insert(bytes.end(), texel, texel + 4);
   }
-  return std::fclose(out) == 0 && ok;
+  return tooloutput::WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 std::string FolderOf(const char* path) { return std::filesystem::absolute(path).parent_path().string(); }
@@ -350,16 +368,12 @@ int Run(WorldState& w, const Host& host, const Options& options) {
         if (levelPath != w.Level.Path) {
           levelPath = w.Level.Path;
           std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
-          std::fprintf(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber),
-                       levelPath.c_str());
+          Print(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber), levelPath.c_str());
         }
         PrintTrace(options.Trace, w, start, frameNumber);
       }
       for (const Shot& shot : options.Shots) {
-        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) {
-          std::fprintf(stderr, "%s: cannot be written\n", shot.Path.c_str());
-          result = 2;
-        }
+        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) result = 2;
       }
       if (w.Shell.Running == 0) break;
     }

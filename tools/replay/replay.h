@@ -34,9 +34,17 @@ struct Shot {
   std::string Path;   // a 32-bit BMP, as the F12 screenshot
 };
 
+// Where the trace goes: printed to Stream line by line as the replay runs, or, with no Stream, kept in Text to be
+// written whole at the end.
+struct TraceSink {
+  std::FILE* Stream = nullptr;
+  std::string Text;
+  bool Failed = false;  // a print to Stream failed
+};
+
 struct Options {
   const char* ScriptPath = nullptr;
-  std::FILE* Trace = nullptr;  // null: no trace
+  TraceSink* Trace = nullptr;  // null: no trace
   std::vector<Shot> Shots;
   // Handles a "level NAME" line before the first frame (NAME relative to the script's folder); null refuses it.
   bool (*LevelCommand)(WorldState& w, const std::string& path) = nullptr;

@@ -42,12 +42,6 @@ PlatformHandle OpenFileForReading(const char* path) {
   return FromDescriptor(fd);
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  char posixPath[4096];
-  if (!ToPosixPath(path, posixPath)) return 0;
-  return FromDescriptor(open(posixPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-}
-
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   if (file == 0) return 0;
   uint32_t total = 0;
@@ -56,18 +50,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
     ssize_t got = read(ToDescriptor(file), bytes + total, size - total);
     if (got <= 0) break;
     total += static_cast<uint32_t>(got);
-  }
-  return total;
-}
-
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (total < size) {
-    ssize_t put = write(ToDescriptor(file), bytes + total, size - total);
-    if (put <= 0) break;
-    total += static_cast<uint32_t>(put);
   }
   return total;
 }

@@ -81,7 +81,9 @@ bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode) {
     got = waitpid(child, &status, wait ? 0 : WNOHANG);
   } while (got < 0 && errno == EINTR);
   if (got == 0) return false;
-  exitCode = got > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  exitCode = -1;
+  if (got > 0 && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+  if (got > 0 && WIFSIGNALED(status)) exitCode = -WTERMSIG(status);
   return true;
 }
 

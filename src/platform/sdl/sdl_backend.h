@@ -7,7 +7,10 @@ namespace tavik::sdl {
 
 // The engine's one window, or null before it is created.
 SDL_Window* GameWindow();
-// Stops the sound and closes the audio device if it was ever opened.
+// Stops the sound, ends the sound thread and closes the audio device if it was ever opened; a later sound opens
+// them again. The game's own end does not call it: see ExitProcessWith.
 void CloseSound();
+// Whether the latest sound has reached the mixer and has not been stopped or replaced since (it may have ended).
+bool SoundStarted();
 
 }  // namespace tavik::sdl

@@ -328,10 +328,11 @@ int32_t TakeMouseMotion() {
 }
 
 void ExitProcessWith(int32_t code) {
-  sdl::CloseSound();
   if (gStaging != nullptr) SDL_FreeSurface(gStaging);
   gStaging = nullptr;
-  SDL_Quit();
+  // The audio device goes with the process. Closing it first would play out what the device still holds and wait
+  // for the sound thread, which may be in the middle of loading a long file: the end would come that much later.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   std::exit(code);
 }
 

@@ -28,11 +28,6 @@ PlatformHandle OpenFileForReading(const char* path) {
   return FromHandle(file);
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  if (path == nullptr || path[0] == 0) return 0;
-  return FromHandle(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   if (file == 0) return 0;
   uint32_t total = 0;
@@ -42,18 +37,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
     DWORD got = 0;
     if (!ReadFile(ToHandle(file), bytes + total, size - total, &got, nullptr) || got == 0) break;
     total += got;
-  }
-  return total;
-}
-
-uint32_t WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  while (total < size) {
-    DWORD put = 0;
-    if (!WriteFile(ToHandle(file), bytes + total, size - total, &put, nullptr) || put == 0) break;
-    total += put;
   }
   return total;
 }
@@ -69,6 +52,23 @@ int64_t FileSizeOf(PlatformHandle file) {
 
 void CloseFile(PlatformHandle file) {
   if (file != 0) CloseHandle(ToHandle(file));
+}
+
+void WriteDiagnosticLine(const char* line) {
+  if (line == nullptr) return;
+  // A GUI program has no console; the line goes where standard error was sent, if anywhere.
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  char buffer[1024];
+  DWORD length = 0;
+  while (line[length] != 0 && length < sizeof(buffer) - 2) {
+    buffer[length] = line[length];
+    ++length;
+  }
+  buffer[length++] = '\r';
+  buffer[length++] = '\n';
+  DWORD put = 0;
+  WriteFile(error, buffer, length, &put, nullptr);
 }
 
 }  // namespace tavik

@@ -1,17 +1,91 @@
 // Win32 sound: PlaySoundA plays one WAV file asynchronously, replacing the previous one, silent when it is missing.
+//
+// Even asynchronous, PlaySoundA first stops the sound before and waits for the thread that played it, which costs
+// milliseconds (measured up to 16 ms under wine, whatever the file). So the call is made on a thread of its own:
+// the game leaves the latest request in one slot and wakes that thread; a request not yet taken is replaced.
 #include <windows.h>
 
 #include "platform/platform.h"
 
 namespace tavik {
 
-void PlaySoundFile(const char* path, bool loop) {
-  if (path == nullptr || path[0] == 0) return;
-  DWORD flags = SND_FILENAME | SND_ASYNC | SND_NODEFAULT | (loop ? SND_LOOP : 0);
-  PlaySoundA(path, nullptr, flags);
+namespace {
+
+struct SoundRequest {
+  bool Play;  // false: stop
+  bool Loop;
+  char Path[MAX_PATH];
+};
+
+CRITICAL_SECTION gLock;
+HANDLE gWake = nullptr;  // auto-reset: a request is pending
+HANDLE gWorker = nullptr;
+SoundRequest gPending;
+bool gHasPending = false;
+
+DWORD WINAPI RunWorker(LPVOID) {
+  static SoundRequest request;
+  for (;;) {
+    WaitForSingleObject(gWake, INFINITE);
+    EnterCriticalSection(&gLock);
+    const bool has = gHasPending;
+    if (has) request = gPending;
+    gHasPending = false;
+    LeaveCriticalSection(&gLock);
+    if (!has) continue;
+    if (request.Play) {
+      DWORD flags = SND_FILENAME | SND_ASYNC | SND_NODEFAULT | (request.Loop ? SND_LOOP : 0);
+      PlaySoundA(request.Path, nullptr, flags);
+    } else {
+      PlaySoundA(nullptr, nullptr, 0);
+    }
+  }
 }
 
-void StopSound() { PlaySoundA(nullptr, nullptr, 0); }
+bool EnsureWorker() {
+  if (gWorker != nullptr) return true;
+  if (gWake == nullptr) {
+    InitializeCriticalSection(&gLock);
+    gWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (gWake == nullptr) return false;
+  }
+  gWorker = CreateThread(nullptr, 0, RunWorker, nullptr, 0, nullptr);
+  return gWorker != nullptr;
+}
+
+void Post(bool play, const char* path, bool loop) {
+  EnterCriticalSection(&gLock);
+  gPending.Play = play;
+  gPending.Loop = loop;
+  gPending.Path[0] = 0;
+  if (path != nullptr) {
+    int32_t n = 0;
+    while (path[n] != 0 && n < MAX_PATH - 1) {
+      gPending.Path[n] = path[n];
+      ++n;
+    }
+    gPending.Path[n] = 0;
+    // A name too long for the system cannot be played; like any unplayable file it only stops the sound before.
+    if (path[n] != 0) gPending.Play = false;
+  }
+  gHasPending = true;
+  LeaveCriticalSection(&gLock);
+  SetEvent(gWake);
+}
+
+}  // namespace
+
+void PlaySoundFile(const char* path, bool loop) {
+  if (path == nullptr || path[0] == 0) return;
+  if (!EnsureWorker()) return;
+  Post(true, path, loop);
+}
+
+void StopSound() {
+  // Nothing can be playing before the first sound.
+  if (gWorker == nullptr) return;
+  Post(false, nullptr, false);
+}
 
 }  // namespace tavik
 

@@ -90,11 +90,27 @@ PlatformHandle OpenFileForReading(const char* path) {
   return 0;
 }
 
-PlatformHandle CreateFileForWriting(const char* path) {
-  if (path == nullptr || path[0] == 0) return 0;
+// Writes go nowhere: an output is only counted, and never becomes a file that a later read could serve.
+bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
+  out = OutputFile{};
+  out.Flags = flags;
+  if (path == nullptr || path[0] == 0) return false;
   ++test::gWritten;
-  return test::kWriteSink;
+  out.File = test::kWriteSink;
+  return true;
 }
+
+bool WriteOutputBytes(OutputFile& out, const void*, uint32_t) { return out.File == test::kWriteSink; }
+
+bool FinishOutputFile(OutputFile& out) {
+  const bool written = out.File == test::kWriteSink;
+  out.File = 0;
+  return written;
+}
+
+void AbandonOutputFile(OutputFile& out) { out.File = 0; }
+
+bool NamesSameFile(const char*, const char*) { return false; }
 
 uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   test::OpenFile* open = test::Opened(file);
@@ -106,8 +122,6 @@ uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
   open->Position += count;
   return count;
 }
-
-uint32_t WriteFileBytes(PlatformHandle file, const void*, uint32_t size) { return file == test::kWriteSink ? size : 0; }
 
 int64_t FileSizeOf(PlatformHandle file) {
   test::OpenFile* open = test::Opened(file);

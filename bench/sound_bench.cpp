@@ -1,0 +1,131 @@
+// What a scene's sound event costs the game thread: the backend call that starts a WAV, for a file three minutes
+// long, next to the time the sound thread takes until the mixer has it: the load the call no longer makes.
+// SDL's dummy audio driver stands in for a sound card.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 180 s of 22050 Hz mono 16-bit: the mixer converts it to its own rate and two channels on load.
+void WriteLongWav(const fs::path& path) {
+  constexpr uint32_t kRate = 22050;
+  constexpr uint32_t kSamples = kRate * 180;
+  std::vector<int16_t> data(kSamples);
+  for (uint32_t i = 0; i < kSamples; ++i) data[i] = static_cast<int16_t>((i / 25) % 2 == 0 ? 6000 : -6000);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + kSamples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(kSamples * 2);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(kSamples * 2));
+}
+
+struct SoundFiles {
+  fs::path Dir;
+  std::string Long;
+  SoundFiles() {
+    char pattern[] = "/tmp/tavik_sound_bench_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) Dir = pattern;
+    Long = (Dir / "long.wav").string();
+    WriteLongWav(Long);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  ~SoundFiles() {
+    sdl::CloseSound();
+    std::error_code ignored;
+    fs::remove_all(Dir, ignored);
+  }
+};
+
+SoundFiles& Files() {
+  static SoundFiles files;
+  return files;
+}
+
+// The call a scene's sound event makes on the game thread, one after another: each replaces the sound before.
+void BM_PlaySoundFileLongWav(benchmark::State& state) {
+  const std::string& path = Files().Long;
+  for (auto _ : state) PlaySoundFile(path.c_str(), false);
+  StopSound();
+}
+BENCHMARK(BM_PlaySoundFileLongWav)->Unit(benchmark::kMicrosecond);
+
+// One call with the sound thread idle and waiting, as in a game: the call wakes it. Timed one call at a time.
+void BM_PlaySoundFileWakingTheThread(benchmark::State& state) {
+  const std::string& path = Files().Long;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    PlaySoundFile(path.c_str(), false);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The thread loads for a few hundred milliseconds; the next call finds it waiting again.
+    StopSound();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+}
+BENCHMARK(BM_PlaySoundFileWakingTheThread)->UseManualTime()->Iterations(8)->Unit(benchmark::kMicrosecond);
+
+// The same with a stop between, as a scene that plays a sound and later stops it.
+void BM_PlayThenStopLongWav(benchmark::State& state) {
+  const std::string& path = Files().Long;
+  for (auto _ : state) {
+    PlaySoundFile(path.c_str(), true);
+    StopSound();
+  }
+}
+BENCHMARK(BM_PlayThenStopLongWav)->Unit(benchmark::kMicrosecond);
+
+// How long the sound thread takes from the call until the mixer has the file: the reading and converting that the
+// call used to do on the game thread.
+void BM_LongWavHeardAfter(benchmark::State& state) {
+  const std::string& path = Files().Long;
+  // The first sound also opens the device; that is not timed here.
+  PlaySoundFile(path.c_str(), false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  for (auto _ : state) {
+    StopSound();
+    // Let the stop land first, so the playing check below sees the new sound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto start = std::chrono::steady_clock::now();
+    PlaySoundFile(path.c_str(), false);
+    while (!sdl::SoundStarted()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) {
+        state.SkipWithError("the sound never started");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  StopSound();
+}
+BENCHMARK(BM_LongWavHeardAfter)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavik
+
+BENCHMARK_MAIN();

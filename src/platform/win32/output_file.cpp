@@ -1,0 +1,171 @@
+// Win32 whole-file writing: a temporary file beside the output, moved over it with MoveFileEx once complete.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace tavik {
+
+namespace {
+
+PlatformHandle FromHandle(HANDLE file) {
+  return file == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<PlatformHandle>(file);
+}
+HANDLE ToHandle(PlatformHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+bool Fail(OutputFile& out, const char* what, DWORD error) {
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: the disk is full", what);
+  } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: access is denied or the file is in use", what);
+  } else if (error == ERROR_PATH_NOT_FOUND) {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: the folder does not exist", what);
+  } else if (error != 0) {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: Windows error %lu", what, static_cast<unsigned long>(error));
+  } else {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s", what);
+  }
+  out.Failed = true;
+  return false;
+}
+
+// The folder part of path with its separator ("" for a bare name): the temporary file goes there, so that the
+// move stays on one volume and never copies.
+size_t NameStart(const char* path) {
+  size_t start = 0;
+  for (size_t i = 0; path[i] != 0; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+  }
+  return start;
+}
+
+// A name nobody else has: the process, a counter and the tick count, with CREATE_NEW deciding.
+HANDLE CreateScratch(OutputFile& out) {
+  static uint32_t counter = 0;
+  const size_t start = NameStart(out.Path);
+  const size_t nameLength = std::strlen(out.Path + start);
+  const int nameBytes = static_cast<int>(nameLength < 100 ? nameLength : 100);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const unsigned long stamp = GetTickCount() ^ (static_cast<unsigned long>(++counter) << 20);
+    int length =
+        std::snprintf(out.ScratchPath, sizeof(out.ScratchPath), "%.*s.%.*s.%lu-%lx.tmp", static_cast<int>(start),
+                      out.Path, nameBytes, out.Path + start, static_cast<unsigned long>(GetCurrentProcessId()), stamp);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(out.ScratchPath)) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = CreateFileA(out.ScratchPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
+  out = OutputFile{};
+  out.Flags = flags;
+  if (path == nullptr || path[0] == 0) return Fail(out, "is no file name the system takes", 0);
+  const size_t length = std::strlen(path);
+  if (length >= sizeof(out.Path)) return Fail(out, "is no file name the system takes", 0);
+  std::memcpy(out.Path, path, length + 1);
+  if (path[length - 1] == '\\' || path[length - 1] == '/') return Fail(out, "is a folder", 0);
+
+  const DWORD attributes = GetFileAttributesA(out.Path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Fail(out, "is a folder", 0);
+  }
+  // What the name is, when something is there: a disk file is replaced; a device (NUL, CON) or pipe is not.
+  // A symbolic link is opened as itself, never followed, so that it is the link that is replaced.
+  HANDLE existing = CreateFileA(out.Path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(existing);
+    CloseHandle(existing);
+    if (type != FILE_TYPE_DISK) {
+      if ((flags & kOutputStreams) == 0) return Fail(out, "is a device or pipe, not a file", 0);
+      HANDLE stream = CreateFileA(out.Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (stream == INVALID_HANDLE_VALUE) return Fail(out, "cannot be opened", GetLastError());
+      out.File = FromHandle(stream);
+      out.Straight = true;
+      return true;
+    }
+  }
+  HANDLE scratch = CreateScratch(out);
+  if (scratch == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    out.ScratchPath[0] = 0;
+    return Fail(out, "cannot be made in its folder", error);
+  }
+  out.File = FromHandle(scratch);
+  return true;
+}
+
+bool WriteOutputBytes(OutputFile& out, const void* bytes, uint32_t size) {
+  if (out.File == 0 || out.Failed) return false;
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  uint32_t total = 0;
+  while (total < size) {
+    DWORD put = 0;
+    if (!WriteFile(ToHandle(out.File), data + total, size - total, &put, nullptr) || put == 0) {
+      return Fail(out, "cannot be written", GetLastError());
+    }
+    total += put;
+  }
+  return true;
+}
+
+bool FinishOutputFile(OutputFile& out) {
+  if (out.File == 0) {
+    if (out.Reason[0] == 0) Fail(out, "was never opened", 0);
+    return false;
+  }
+  HANDLE file = ToHandle(out.File);
+  out.File = 0;
+  if (!out.Failed && !out.Straight && (out.Flags & kOutputDurable) != 0 && !FlushFileBuffers(file)) {
+    Fail(out, "cannot be written", GetLastError());
+  }
+  if (!CloseHandle(file) && !out.Failed) Fail(out, "cannot be written", GetLastError());
+  if (out.Straight) return !out.Failed;
+  // MoveFileEx replaces a file or a link by the name given, and never writes through a link to its target.
+  if (!out.Failed && !MoveFileExA(out.ScratchPath, out.Path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    Fail(out, "cannot be replaced", GetLastError());
+  }
+  if (out.Failed) {
+    DeleteFileA(out.ScratchPath);
+    return false;
+  }
+  out.ScratchPath[0] = 0;
+  return true;
+}
+
+void AbandonOutputFile(OutputFile& out) {
+  if (out.File != 0) CloseHandle(ToHandle(out.File));
+  out.File = 0;
+  if (!out.Straight && out.ScratchPath[0] != 0) DeleteFileA(out.ScratchPath);
+  out.ScratchPath[0] = 0;
+}
+
+bool NamesSameFile(const char* first, const char* second) {
+  if (first == nullptr || second == nullptr || first[0] == 0 || second[0] == 0) return false;
+  BY_HANDLE_FILE_INFORMATION one = {}, other = {};
+  const char* names[2] = {first, second};
+  BY_HANDLE_FILE_INFORMATION* infos[2] = {&one, &other};
+  for (int i = 0; i < 2; ++i) {
+    // Opened for nothing but its identity; the backup flag lets a folder open too.
+    HANDLE file = CreateFileA(names[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, infos[i]) != 0;
+    CloseHandle(file);
+    if (!known) return false;
+  }
+  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+         one.nFileIndexLow == other.nFileIndexLow;
+}
+
+}  // namespace tavik
