@@ -15,7 +15,7 @@ set(TAVIK_WIN32_DIR ${CMAKE_SOURCE_DIR}/src/platform/win32)
 # Files, the command line, shared memory and processes (both sides of the preview link), for the game, the tools
 # and the tests' scriptable backend: what the POSIX library is to the Linux build.
 set(TAVIK_WIN32_BASE_SOURCES ${TAVIK_WIN32_DIR}/files.cpp ${TAVIK_WIN32_DIR}/output_file.cpp ${TAVIK_WIN32_DIR}/command_line.cpp
-    ${TAVIK_WIN32_DIR}/shared_memory.cpp ${TAVIK_WIN32_DIR}/preview_editor.cpp)
+    ${TAVIK_WIN32_DIR}/shared_memory.cpp ${TAVIK_WIN32_DIR}/preview_editor.cpp ${TAVIK_WIN32_DIR}/input_files.cpp)
 add_library(tavik_platform_win32_files STATIC ${TAVIK_WIN32_BASE_SOURCES})
 target_include_directories(tavik_platform_win32_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_win32_files)

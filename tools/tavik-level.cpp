@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/world_state.h"
+#include "input/read_input.h"
 #include "level_text/level_text.h"
 #include "output/tool_output.h"
 #include "world/level_file.h"
@@ -29,16 +30,12 @@ constexpr char kUsage[] =
     "Exit status: 0 on success, 1 when the input is refused or the output cannot be written, 2 on a usage\n"
     "error or an output that is the input.\n";
 
-bool ReadWhole(const char* path, std::string& out) {
-  FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char buffer[65536];
-  size_t n = 0;
-  out.clear();
-  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) out.append(buffer, n);
-  bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+// Reads an input whole, at most limit bytes; says why not on standard error.
+bool ReadInput(const char* path, size_t limit, const char* what, std::string& out) {
+  std::string reason;
+  if (tavik::input::ReadWholeFile(path, limit, what, out, reason)) return true;
+  std::fprintf(stderr, "%s: %s\n", path, reason.c_str());
+  return false;
 }
 
 std::string WithEnding(const std::string& path, const char* ending) {
@@ -52,10 +49,7 @@ std::string Count(int32_t n, const char* noun) { return std::to_string(n) + " " 
 
 int Build(const char* in, std::string out) {
   std::string text;
-  if (!ReadWhole(in, text)) {
-    std::fprintf(stderr, "%s: cannot be read\n", in);
-    return 1;
-  }
+  if (!ReadInput(in, tavik::input::kLevelTextLimit, "a level text", text)) return 1;
   tavik::leveltext::LevelModel model;
   tavik::leveltext::TextError error;
   if (!tavik::leveltext::ParseLevelText(text, model, error)) {
@@ -99,7 +93,8 @@ int Dump(const char* in, const std::string& out) {
   }
   std::string raw;
   tavik::leveltext::LevelModel model;
-  if (!ReadWhole(in, raw) || !tavik::leveltext::DecodeLevelFile(std::vector<uint8_t>(raw.begin(), raw.end()), model)) {
+  if (!ReadInput(in, tavik::input::kLevelFileLimit, "a level file", raw)) return 1;
+  if (!tavik::leveltext::DecodeLevelFile(std::vector<uint8_t>(raw.begin(), raw.end()), model)) {
     std::fprintf(stderr, "%s: cannot be read\n", in);
     return 1;
   }

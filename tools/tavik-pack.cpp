@@ -66,12 +66,16 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
   for (const std::string& path : images) {
     tavik::png::Image image;
     std::string error;
-    if (!tavik::png::ReadPng(path, image, error)) {
+    // Without --scale only a texture's own size is read; either way the header's size is judged first.
+    tavik::png::PngLimits limits;
+    if (!scale) limits = {tavik::kTextureSize, tavik::kTextureSize};
+    bool read = tavik::png::ReadPng(path, image, error, limits);
+    if (!read && (image.Width == 0 || scale)) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
       return 1;
     }
     std::vector<uint32_t> texels;
-    if (!Texels(image, scale, texels)) {
+    if (!read || !Texels(image, scale, texels)) {
       std::fprintf(stderr, "%s: is %d by %d pixels; a texture is 128 by 128 (--scale scales it)\n", path.c_str(),
                    image.Width, image.Height);
       return 1;

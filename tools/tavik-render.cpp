@@ -246,6 +246,8 @@ int Render(const Options& o, const std::string& engine) {
     std::fprintf(stderr, "tavik-render: cannot make a shared-memory block: %s\n", std::strerror(errno));
     return 1;
   }
+  // Killed by a signal, tavik-render still removes its block and ends its engine.
+  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   tavik::PreviewBlock& block = *client.Block;
   tavik::LoadReport report;
   if (!tavik::FillPreviewFromLevelFile(block, gScratch, o.Level, &report)) {

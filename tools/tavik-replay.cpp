@@ -106,8 +106,16 @@ int main(int argc, char** argv) {
   tavik::BuildDefaultTextures(w);
   tavik::LoadTexturePack(w);
   tavik::ResetLighting(w);
-  // The level is the file named, wherever it is: an absolute path is used by the loader as it stands.
-  std::string path = std::filesystem::absolute(level).string();
+  // The level is the file named, wherever it is: an absolute path is used by the loader as it stands. An empty
+  // name, or a relative one once the working folder is gone, has no absolute form.
+  std::error_code error;
+  std::string path = level[0] != 0 ? std::filesystem::absolute(level, error).string() : std::string();
+  if (level[0] == 0 || error) {
+    std::fprintf(stderr, "'%s': rejected: %s\n", level,
+                 level[0] == 0 ? "an empty name names no level file"
+                               : "the working folder is gone, so a relative name names nothing");
+    return 1;
+  }
   tavik::LoadReport report;
   if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w, path.c_str(), -1, -1, 0, &report)) {
     char words[256] = "the path is too long";

@@ -7,6 +7,7 @@
 #include "app/start_report.h"
 #include "core/world_state.h"
 #include "platform/posix/command_line.h"
+#include "platform/posix/files.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   if (AnswerInformationSwitch(argc, argv)) return 0;
   tavik::SetCommandLineWords(argc, argv);
   tavik::StartReport report;
-  tavik::CheckStartFiles(gWorld, report);
+  tavik::CheckStartFiles(gWorld, report, tavik::SomethingIsAt);
   for (int32_t i = 0; i < report.LineCount; ++i) std::fprintf(stderr, "%s\n", report.Lines[i]);
   std::fflush(stderr);
   tavik::Main(gWorld);

@@ -129,10 +129,23 @@ LaunchOptions ReadCommandLineOptions() {
       }
       argument[length++] = *p++;
     }
-    argument[tooLong ? 0 : length] = 0;
-    if (!tooLong && argument[0] == '-') {
+    argument[length] = 0;
+    const bool preview = IsPreviewArgument(argument);
+    // A '"' that is not the closing quote of a quoted argument, or a closing quote with more of the word after it,
+    // cut the argument short. A level name is taken up to it, as it always was; a preview request so cut names
+    // another editor's block, and one too long names none.
+    bool runsOn = false;
+    if (!tooLong && *p == '"') runsOn = !quoted || (p[1] != 0 && p[1] != ' ' && p[1] != '\t');
+    if (preview && (tooLong || runsOn)) {
+      options.Dropped = DroppedArgument::PreviewRefused;
+      argument[0] = 0;
+    } else if (tooLong) {
+      options.Dropped = DroppedArgument::TooLong;
+      argument[0] = 0;
+    } else if (argument[0] == '-' && !preview) {
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
-      if (!IsPreviewArgument(argument)) argument[0] = 0;
+      options.Dropped = DroppedArgument::Dash;
+      argument[0] = 0;
     }
   }
 
@@ -148,6 +161,7 @@ LaunchOptions ReadCommandLineOptions() {
 void ParseCommandLine(WorldState& w) {
   const LaunchOptions options = ReadCommandLineOptions();
   for (int32_t i = 0; i < kPathCapacity; ++i) w.Argument.Text[i] = options.Level[i];
+  w.Argument.Dropped = options.Dropped;
   ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
   ApplySwitch(options.DebugHud, [&w](bool on) { w.Screen.DebugHud = on ? 1 : 0; });
   ApplySwitch(options.English, [&w](bool on) { w.Texts.English = on ? 1 : 0; });

@@ -12,6 +12,7 @@ enum class LaunchSwitch : int8_t { Keep, Off, On };
 // weapon and HUD switches.
 struct LaunchOptions {
   char Level[kPathCapacity] = {};
+  DroppedArgument Dropped = DroppedArgument::None;  // why a first argument given did not become Level
   LaunchSwitch Weapons = LaunchSwitch::Keep;
   LaunchSwitch DebugHud = LaunchSwitch::Keep;
   LaunchSwitch English = LaunchSwitch::Keep;

@@ -63,8 +63,17 @@ struct ShownPicture {
   uint32_t Pixels[kPixelCount] = {};
 };
 
+// Why the command line's first argument did not become the level argument; None when it did or there was none.
+enum class DroppedArgument : int32_t {
+  None = 0,
+  TooLong,         // more than 258 characters
+  Dash,            // starts with '-' and is no preview request
+  PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
+};
+
 struct LevelArgument {
   char Text[kPathCapacity] = {};
+  DroppedArgument Dropped = DroppedArgument::None;
 };
 
 struct InputState {

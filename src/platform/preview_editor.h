@@ -19,9 +19,16 @@ struct EditorBlock {
 bool CreateEditorBlock(EditorBlock& block, uint32_t size);
 // Unmaps the block and removes its name; the engine's own view stays valid until it lets go.
 void DestroyEditorBlock(EditorBlock& block);
+// From now until the process ends, a termination signal (SIGTERM, SIGHUP, SIGINT) first removes the block's name
+// and kills the child whose id *child holds (0: none), then ends the process as the signal would, so that a
+// killed editor leaves no block behind. One block at a time; null forgets it. Windows removes a mapping with its
+// last handle, so there this does nothing.
+void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child);
 // This process's id, as the engine watches it.
 uint32_t EditorProcessId();
-// Starts program with the one argument in the current folder; the child's id, or 0 when it could not start.
+// Starts program with the one argument in the current folder; the child's id, or 0 when it could not start. The
+// argument reaches the child whole: on Windows, where the child parses one string, it is quoted when it holds a
+// space or tab.
 int32_t StartChildProcess(const char* program, const char* argument);
 // Whether the child has ended, waiting for it when wait is set; once it has, its exit code is stored (minus the
 // signal's number when a signal ended it, -1 when nothing can be told) and the child is gone.

@@ -16,6 +16,12 @@ inline constexpr uint32_t kPreviewBlockSize = 1362408;
 // "TVPV" in memory order, read as one little-endian word.
 inline constexpr uint32_t kPreviewMagic = 0x56505654;
 inline constexpr uint32_t kPreviewVersion = 2;
+// The longest block name the engine can be given: "--preview:" and the name must fit the 258 characters of the
+// command line's first argument. A name may not hold '"', which ends an argument there; on Linux it may not hold
+// '/' either. The engine claims a block for itself while it serves it (on Linux an flock on the shared-memory
+// object, on Windows a mutex named after the mapping with ".tavik-engine" added): a second engine on the same
+// block ends with exit code 2. Editors take no part in the claim and the layout below carries none of it.
+inline constexpr int32_t kMaxPreviewNameLength = kMaxPathLength - kPreviewArgumentPrefixLength;
 
 enum class PreviewCommand : uint32_t { RenderRequest = 1, FrameDone = 2, Quit = 3 };
 

@@ -157,6 +157,9 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
 }
 
 void RunPreviewIfRequested(WorldState& w) {
+  // A request the command line could not carry whole (too long, or cut by a '"') names some other block or
+  // none: it ends here rather than starting the game.
+  if (w.Argument.Dropped == DroppedArgument::PreviewRefused) ExitProcessWith(kPreviewFailureExitCode);
   if (std::strncmp(w.Argument.Text, kPreviewArgumentPrefix, kPreviewArgumentPrefixLength) != 0) return;
   if (!AttachPreview(w, w.Argument.Text + kPreviewArgumentPrefixLength)) ExitProcessWith(kPreviewFailureExitCode);
   auto& block = *static_cast<PreviewBlock*>(w.Preview.View);

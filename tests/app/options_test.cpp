@@ -156,6 +156,12 @@ TEST_F(OptionsTest, CommandLine) {
       {"tavik --preview", ""},
       {"tavik --preview:name", "--preview:name"},
       {"tavik --preview:", "--preview:"},
+      // A preview request that a '"' cuts short would name another block: refused whole.
+      {"tavik --preview:X\"q", ""},
+      {"tavik \"--preview:X\"q", ""},
+      {"tavik \"--preview:X\" q", "--preview:X"},
+      {"tavik --preview:" + std::string(248, 'b'), "--preview:" + std::string(248, 'b')},
+      {"tavik --preview:" + std::string(249, 'b'), ""},
       // Switches are looked for in the whole line, in their fixed order.
       {"tavik noweapons", "noweapons", Weapons::Off},
       {"tavik map.dat ADVENTURE", "map.dat", Weapons::Off},
@@ -178,6 +184,29 @@ TEST_F(OptionsTest, CommandLine) {
     EXPECT_EQ(std::string(W().Argument.Text), c.argument) << c.line.substr(0, 60);
     EXPECT_EQ(WeaponsOf(W()), c.weapons) << c.line.substr(0, 60);
     EXPECT_EQ(W().Screen.DebugHud, c.debugHud) << c.line.substr(0, 60);
+  }
+}
+
+// Why a first argument was left out, for the terminal report and the preview link.
+TEST_F(OptionsTest, ADroppedFirstArgumentSaysWhy) {
+  const std::string long259(259, 'm');
+  const struct {
+    std::string Line;
+    DroppedArgument Dropped;
+  } cases[] = {
+      {"tavik map.dat", DroppedArgument::None},
+      {"tavik", DroppedArgument::None},
+      {"tavik map.dat\"rest", DroppedArgument::None},  // a level name ends at its quote, as the rules say
+      {"tavik " + long259, DroppedArgument::TooLong},
+      {"tavik -weird.dat", DroppedArgument::Dash},
+      {"tavik --preview:" + long259, DroppedArgument::PreviewRefused},
+      {"tavik --preview:X\"q", DroppedArgument::PreviewRefused},
+      {"tavik --preview:X", DroppedArgument::None},
+  };
+  for (const auto& c : cases) {
+    test::Platform().CommandLine = c.Line.c_str();
+    ParseCommandLine(W());
+    EXPECT_EQ(W().Argument.Dropped, c.Dropped) << c.Line.substr(0, 40);
   }
 }
 

@@ -43,7 +43,13 @@ std::string ExpectedLevelArgument(const std::string& line) {
     if (argument.size() == 258) return "";
     argument += line[p++];
   }
-  if (!argument.empty() && argument[0] == '-' && argument.compare(0, 10, "--preview:") != 0) return "";
+  const bool preview = argument.compare(0, 10, "--preview:") == 0;
+  if (!argument.empty() && argument[0] == '-' && !preview) return "";
+  // A preview request that a '"' inside it cuts short is refused whole, not served as the part before the quote.
+  if (preview && p < line.size() && line[p] == '"' &&
+      (!quoted || (p + 1 < line.size() && line[p + 1] != ' ' && line[p + 1] != '\t'))) {
+    return "";
+  }
   return argument;
 }
 

@@ -65,9 +65,18 @@ TEST(NoOsHeadersTest, ScanCatchesOperatingSystemIncludes) {
   }
 }
 
+// The level editor is a desktop program of its own on SDL2 and Dear ImGui (its window, its files, the engine as a
+// child); the engine and the other tools never link it, so it stands beside the platform layer, not on it.
+bool IsInsideEditor(const std::filesystem::path& root, const std::filesystem::path& path) {
+  auto relative = std::filesystem::relative(path, root / "tools" / "edit");
+  return !relative.empty() && relative.native().rfind("..", 0) != 0;
+}
+
 TEST(NoOsHeadersTest, OnlyThePlatformLayerIncludesOperatingSystemHeaders) {
   const std::filesystem::path root = TAVIK_SOURCE_DIR;
   const std::filesystem::path platform = root / "src" / "platform";
+  EXPECT_FALSE(IsInsideEditor(root, root / "tools" / "tavik-bake.cpp"));
+  EXPECT_FALSE(IsInsideEditor(root, root / "tools" / "editor.cpp"));
   int32_t scanned = 0;
   for (const char* folder : {"src", "tools", "bench"}) {
     if (!std::filesystem::exists(root / folder)) continue;
@@ -78,6 +87,7 @@ TEST(NoOsHeadersTest, OnlyThePlatformLayerIncludesOperatingSystemHeaders) {
       if (extension != ".cpp" && extension != ".h" && extension != ".hpp" && extension != ".cc") continue;
       auto relative = std::filesystem::relative(path, platform);
       if (!relative.empty() && relative.native().rfind("..", 0) != 0) continue;
+      if (IsInsideEditor(root, path)) continue;
       std::ifstream file(path, std::ios::binary);
       std::stringstream text;
       text << file.rdbuf();

@@ -22,6 +22,9 @@ namespace {
 using test::LevelFileBuilder;
 using test::PreviewView;
 
+// For the error_code forms of std::filesystem: the suite has no exceptions, and a throwing form would abort it.
+std::error_code ignored;
+
 struct ToolRun {
   int Status;
   std::string Out;
@@ -144,10 +147,10 @@ TEST_F(RenderTool, BmpWithCameraModeAndTickGiven) {
 }
 
 TEST_F(RenderTool, DefaultOutputIsTheLevelsNameAsPngHere) {
-  std::filesystem::create_directories("out");
+  std::filesystem::create_directories("out", ignored);
   ToolRun run = RunRender("'" + room + "'");
   ASSERT_EQ(run.Status, 0) << run.Out;
-  EXPECT_TRUE(std::filesystem::exists("room.png"));
+  EXPECT_TRUE(std::filesystem::exists("room.png", ignored));
 }
 
 TEST_F(RenderTool, ViewsTurnAFullCircleIntoOneContactSheet) {
@@ -177,7 +180,7 @@ std::vector<uint8_t> FlatPack(uint16_t count, uint32_t colour) {
 }
 
 TEST_F(RenderTool, TakesTheTexturePackBesideTheLevel) {
-  std::filesystem::create_directories("textures");
+  std::filesystem::create_directories("textures", ignored);
   ASSERT_TRUE(test::WriteBytes("textures/texturepack.bin", FlatPack(4, 0x10A040)));
   ToolRun run = RunRender("room.dat --mode 0 --out packed.png");
   ASSERT_EQ(run.Status, 0) << run.Out;
@@ -195,7 +198,7 @@ TEST_F(RenderTool, TakesTheTexturePackBesideTheLevel) {
 }
 
 TEST_F(RenderTool, RefusedPackIsNamedAndTheGeneratedTexturesDrawn) {
-  std::filesystem::create_directories("textures");
+  std::filesystem::create_directories("textures", ignored);
   std::vector<uint8_t> pack = FlatPack(2, 0x10A040);
   pack.pop_back();
   ASSERT_TRUE(test::WriteBytes("textures/texturepack.bin", pack));
@@ -221,7 +224,7 @@ TEST_F(RenderTool, RefusedLevelGivesTheLoadersReasonAndStatus1) {
   ToolRun run = RunRender("bad.dat --out bad.png");
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Out.find(std::string("bad.dat: rejected: ") + words), std::string::npos) << run.Out;
-  EXPECT_FALSE(std::filesystem::exists("bad.png"));
+  EXPECT_FALSE(std::filesystem::exists("bad.png", ignored));
 }
 
 // An engine that answers two frame requests and is then killed by a signal, as a crash would end it: the message

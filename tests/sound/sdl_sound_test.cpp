@@ -184,6 +184,31 @@ TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
   EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
 }
 
+// The mixer reads a whole WAV into memory: one larger than a scene sound can be (64 MiB) is not played at all. This
+// one is a tone whose data chunk runs on, sparse, to 100 MiB.
+TEST_F(SdlSoundTest, AWavOfMoreThan64MiBIsTurnedAwayAtOnce) {
+  const fs::path big = dir / "big.wav";
+  fs::copy_file(dir / "tone.wav", big);
+  constexpr uint32_t kBigSize = 100u << 20;
+  {
+    std::fstream out(big, std::ios::binary | std::ios::in | std::ios::out);
+    const uint32_t riff = kBigSize - 8, data = kBigSize - 44;
+    out.seekp(4);
+    out.write(reinterpret_cast<const char*>(&riff), 4);
+    out.seekp(40);
+    out.write(reinterpret_cast<const char*>(&data), 4);
+  }
+  fs::resize_file(big, kBigSize);
+  // Turned away by its size alone, it holds the sound thread no time: a sound asked for just after it is heard at
+  // once, where loading and converting the 100 MiB would hold that one back for seconds.
+  PlaySoundFile(big.c_str(), false);
+  std::this_thread::sleep_for(100ms);
+  PlaySoundFile(Path("tone.wav").c_str(), false);
+  std::this_thread::sleep_for(500ms);
+  std::vector<int16_t> samples = Samples();
+  EXPECT_GT(Loudest(samples, 0, samples.size()), 5000);
+}
+
 // Without a sound card, ALSA would explain its failed open in eight lines; the player gets one. On a machine with a
 // card nothing is written at all.
 TEST_F(SdlSoundTest, WithoutADeviceStandardErrorGetsOneLine) {

@@ -166,7 +166,8 @@ bool LevelFileBuilder::WriteTo(const std::string& path) const { return WriteByte
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::path p(path);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be written
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ignored);
   std::ofstream file(p, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file);
@@ -179,25 +180,25 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// The error_code forms throughout: the suite builds without exceptions, where a throwing form aborts.
 ScopedTempDir::ScopedTempDir() {
-  previous_ = std::filesystem::current_path().string();
+  std::error_code error;
+  previous_ = std::filesystem::current_path(error).string();
   std::random_device seed;
   std::mt19937_64 random(seed());
-  std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (;;) {
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = "/tmp";
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
     std::filesystem::path candidate = base / ("tavik-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate.string();
-      break;
-    }
+    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
   }
-  std::filesystem::current_path(path_);
+  if (!path_.empty()) std::filesystem::current_path(path_, error);
 }
 
 ScopedTempDir::~ScopedTempDir() {
-  std::filesystem::current_path(previous_);
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace tavik::test

@@ -219,15 +219,74 @@ TEST(LevelTextTest, MalformedTextsNameTheirLineColumnAndWhatWasExpected) {
 }
 
 TEST(LevelTextTest, ALegendRenamesCellsAndTheDefaultsStay) {
-  std::string text = "[legend]\n~ 8\n# 3\n[grid]\n";
-  for (int i = 0; i < 32; ++i) text += "#~" + std::string(29, '.') + "D\n";
-  LevelModel m;
-  TextError error;
-  ASSERT_TRUE(leveltext::ParseLevelText(text, m, error)) << error.Message;
-  EXPECT_EQ(m.Grid[0], 3);
-  EXPECT_EQ(m.Grid[1], 8);
-  EXPECT_EQ(m.Grid[2], 0);
-  EXPECT_EQ(m.Grid[31], 5);
+  std::string rows;
+  for (int i = 0; i < 32; ++i) rows += "#~" + std::string(29, '.') + "D\n";
+  // Sections come in any order: a legend after the grid renames its cells all the same.
+  for (const std::string& text : {"[legend]\n~ 8\n# 3\n[grid]\n" + rows, "[grid]\n" + rows + "[legend]\n~ 8\n# 3\n",
+                                  "[grid]\n" + rows + "[objects]\n[legend]\n~ 8\n# 3\n"}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    LevelModel m;
+    TextError error;
+    ASSERT_TRUE(leveltext::ParseLevelText(text, m, error)) << error.Message;
+    EXPECT_EQ(m.Grid[0], 3);
+    EXPECT_EQ(m.Grid[1], 8);
+    EXPECT_EQ(m.Grid[2], 0);
+    EXPECT_EQ(m.Grid[31], 5);
+  }
+}
+
+// What a field cannot hold is refused, never rounded or wrapped into something else: a scale past 16 or too small
+// for its 1/65536 steps, counts past the engine's capacities (16-bit fields that would wrap), and a word echoed
+// in a message is cut to a readable length.
+TEST(LevelTextTest, WhatAFieldCannotHoldIsRefusedWithTheValueAsWritten) {
+  std::string rows;
+  for (int i = 0; i < 32; ++i) rows += std::string(32, '#') + "\n";
+  const std::string grid = "[grid]\n" + rows;  // grid rows are lines 2..33, the next section's header line 34
+  auto repeated = [](const std::string& line, int32_t times) {
+    std::string text;
+    for (int32_t i = 0; i < times; ++i) text += line;
+    return text;
+  };
+  struct Case {
+    std::string Text;
+    int32_t Line;
+    int32_t Column;
+    std::string Message;
+  } cases[] = {
+      {grid + "[objects]\nobject 100 100 sprite 3 scale 16.0000000001\n", 35, 31,
+       "a scale is at most 16 (0x100000 in 16.16)"},
+      {grid + "[objects]\nobject 100 100 sprite 3 scale 17.5\n", 35, 31, "a scale is at most 16"},
+      {grid + "[objects]\nobject 100 100 sprite 3 scale 0.0000001\n", 35, 31,
+       "a scale of 0.0000001 is below 1/65536, the smallest the field holds (0 means the natural size)"},
+      {grid + "[objects]\n" + repeated("object 100 100 sprite 3\n", 1000000), 35 + 32, 1,
+       "the level has 1000000 objects; at most 32 are allowed, and this is number 33"},
+      {grid + "[exits]\n" + repeated("exit 3 3 to \"b.dat\" spawn 2 2 0\n", 65553), 35 + 16, 1,
+       "the level has 65553 exits; at most 16 are allowed"},
+      {grid + "[scene]\n" + repeated("at 0 end\n", 70000), 35 + 128, 1,
+       "the level has 70000 scene events; at most 128 are allowed"},
+      {grid + "[texts]\n" +
+           [] {
+             std::string texts;
+             for (int32_t i = 0; i < 40; ++i) texts += "text " + std::to_string(i) + " \"t\"\n";
+             return texts;
+           }(),
+       35 + 32, 1, "the level has 40 texts; at most 32 are allowed"},
+      {grid + "[lights]\n" + repeated("light 100 100 radius 64 base 100\n", 14), 35 + 13, 1,
+       "the level has 14 lights; at most 13 are allowed"},
+      {grid + "[objects]\nobject " + std::string(10000000, 'z') + "\n", 35, 8,
+       "expected the object's x in map units, found '" + std::string(40, 'z') + "...'"},
+      {"[" + std::string(100000, 'q') + "]\n", 1, 1, "unknown section [" + std::string(39, 'q') + "...; sections are"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text.substr(c.Text.size() > 60 ? c.Text.size() - 60 : 0));
+    LevelModel m;
+    TextError error;
+    ASSERT_FALSE(leveltext::ParseLevelText(c.Text, m, error));
+    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_EQ(error.Column, c.Column);
+    EXPECT_EQ(error.Message.rfind(c.Message, 0), 0u) << error.Message.substr(0, 200);
+    EXPECT_LT(error.Message.size(), 200u);
+  }
 }
 
 // The engine's refusal of a built level points at the line of the record that broke its rule.

@@ -61,7 +61,7 @@ TEST(TavikLevelTest, RefusedInputsSayWhereAndWriteNothing) {
       {"build engine.txt -o keep.dat", 1,
        "engine.txt:35:1: the engine refuses this level: exit 0: cell (0, 0) is kind 1, a wall; an exit must stand on "
        "kind 0, 6 or 10\n"},
-      {"build missing.txt -o keep.dat", 1, "missing.txt: cannot be read\n"},
+      {"build missing.txt -o keep.dat", 1, "missing.txt: cannot be opened\n"},
       {"dump syntax.txt", 1, "syntax.txt: rejected: "},
       {"build", 2, "tavik-level: expected build or dump and one file\n"},
       {"build syntax.txt -o", 2, "tavik-level: -o needs a file name\n"},

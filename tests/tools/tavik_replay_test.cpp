@@ -60,6 +60,12 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
   std::ofstream("bad.keys") << "W JUMP\n";
   std::ofstream("level.keys") << "level other.txt\nW\n";
   std::ofstream("broken.dat") << "TAVK but nothing more";
+  // Scripts that cannot be played as written: each is refused before its first frame, naming the line.
+  std::filesystem::create_directory("folder.keys");
+  std::ofstream("nul.keys", std::ios::binary) << std::string("W\0 D\nW\n", 7);
+  std::ofstream("long.keys") << "W\n" << std::string(600, ' ') << "W\n";
+  std::ofstream("junk.keys") << "W\nexpect health 100 junk\n";
+  std::ofstream("short.keys") << "W x5\n";
   struct Case {
     const char* Arguments;
     int Status;
@@ -68,11 +74,18 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
       {"assets/first.dat wrong.keys", 3, "line 2: x: expected 100, found 175\n"},
       {"assets/first.dat bad.keys", 2, "line 1: unknown key 'JUMP'\n"},
       {"assets/first.dat level.keys", 2, "line 1: the level is named on the command line, not in the script\n"},
-      {"assets/first.dat missing.keys", 2, "cannot open missing.keys\n"},
+      {"assets/first.dat missing.keys", 2, "missing.keys: cannot be opened\n"},
       {"broken.dat wrong.keys", 1, "broken.dat: rejected: "},
       {"assets/first.dat", 2, "tavik-replay: a level and a key script are needed\n"},
       {"assets/first.dat wrong.keys --shot 0 a.bmp", 2, "tavik-replay: --shot needs a tick of 1 or more, not '0'\n"},
       {"assets/first.dat wrong.keys --loud", 2, "tavik-replay: unknown or incomplete option --loud\n"},
+      {"assets/first.dat folder.keys", 2, "folder.keys: is not a regular file (a folder, pipe or device)"},
+      {"assets/first.dat nul.keys", 2, "line 1: the line holds a NUL byte at column 2\n"},
+      {"assets/first.dat long.keys", 2, "line 2: the line has 601 bytes; a line has at most 511\n"},
+      {"assets/first.dat junk.keys", 2, "line 2: cannot read 'expect health 100 junk'\n"},
+      {"assets/first.dat short.keys --shot 6 late.bmp", 2,
+       "--shot 6 late.bmp: the script ends after 5 ticks, so the shot is never taken\n"},
+      {"'' short.keys", 1, "'': rejected: an empty name names no level file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Arguments);
@@ -80,7 +93,19 @@ TEST(TavikReplayTest, SaysWhyItStopped) {
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Out.substr(0, std::string(c.Out).size()), c.Out) << run.Out;
   }
+  EXPECT_FALSE(std::filesystem::exists("late.bmp"));
   EXPECT_EQ(Replay("--help").Status, 0);
+}
+
+// With the working folder removed under it, a relative name has no absolute form; the tool says so and ends, where
+// the throwing form of std::filesystem::absolute aborted it.
+TEST(TavikReplayTest, ARelativeLevelWithoutAWorkingFolderIsRefusedNotAborted) {
+  ScopedTempDir dir;
+  ToolRun run =
+      RunTool("sh", std::string("-c 'mkdir gone && cd gone && rmdir ../gone && exec \"$0\" room.dat walk.keys' ") +
+                        "'" + TAVIK_REPLAY_PATH + "'");
+  EXPECT_EQ(run.Status, 1) << run.Out;
+  EXPECT_EQ(run.Out, "'room.dat': rejected: the working folder is gone, so a relative name names nothing\n");
 }
 
 // The help's example of a level check is one that holds: from the source folder, as the game runs, the sample

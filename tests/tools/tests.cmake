@@ -25,3 +25,5 @@ endforeach()
 add_test(NAME campaign.checked_in_files_are_what_the_build_makes
          COMMAND ${CMAKE_COMMAND} -DBUILT=${TAVIK_CAMPAIGN_BUILD_DIR} -DCHECKED_IN=${CMAKE_SOURCE_DIR}/assets
                  "-DFILES=${TAVIK_CAMPAIGN_FILES}" -P ${CMAKE_CURRENT_LIST_DIR}/compare_campaign.cmake)
+# The game's report of its start files is checked against the real tavik too.
+target_link_libraries(tavik_tests PRIVATE tavik_engine_path)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine_session.h"
 
@@ -41,6 +42,49 @@ TEST(Win32PreviewLink, AWrongMagicEndsTheEngineWith2) {
   engine.Block().Magic = 0x54565056;  // "VPVT": the right bytes in the wrong order
   ASSERT_TRUE(engine.Start());
   EXPECT_EQ(engine.ExitCode(), 2);
+}
+
+// One engine per mapping: a second one started on it ends with 2, and the first goes on serving.
+TEST(Win32PreviewLink, ASecondEngineOnTheSameMappingEndsWith2) {
+  EngineSession engine;
+  ASSERT_TRUE(engine.Create());
+  test::FillSceneBlock(engine.Block(), 1);
+  ASSERT_TRUE(engine.Start());
+  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
+  int32_t second =
+      StartChildProcess(TAVIK_ENGINE_PATH, (std::string("--preview:") + engine.Client.Shared.Name).c_str());
+  ASSERT_NE(second, 0);
+  int32_t code = -100;
+  EXPECT_TRUE(ChildHasEnded(second, true, code));
+  EXPECT_EQ(code, 2);
+  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
+  EXPECT_EQ(engine.QuitAndExitCode(), 0);
+}
+
+// A mapping name with a space reaches the engine whole: the editor side quotes the argument it starts it with.
+TEST(Win32PreviewLink, ANameWithASpaceIsServedWhole) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "tavik preview %lu spaced", static_cast<unsigned long>(GetCurrentProcessId()));
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kPreviewBlockSize, name);
+  ASSERT_NE(mapping, nullptr);
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, kPreviewBlockSize);
+  ASSERT_NE(view, nullptr);
+  PreviewClient client;
+  client.Block = static_cast<PreviewBlock*>(view);
+  client.Block->Magic = kPreviewMagic;
+  client.Block->Version = kPreviewVersion;
+  client.Block->EditorProcessId = EditorProcessId();
+  client.Block->TextureGeneration = 0xFFFFFFFF;
+  test::FillSceneBlock(*client.Block, 0);
+  client.Engine = StartChildProcess(TAVIK_ENGINE_PATH, (std::string("--preview:") + name).c_str());
+  ASSERT_NE(client.Engine, 0);
+  EXPECT_EQ(RenderPreviewFrameOnce(client, test::kEngineTimeoutMs), PreviewWait::FrameDone);
+  RequestPreviewQuit(client);
+  EXPECT_TRUE(WaitForPreviewEngineExit(client, test::kEngineTimeoutMs));
+  EXPECT_EQ(client.EngineExitCode, 0);
+  if (client.Engine != 0) KillChild(client.Engine);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 // Runs the serving client as an editor of its own, lets it go, and reports the engine's exit code (-1: none).

@@ -7,190 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "level_text.h"
+#include "level_tokens.h"
 
 namespace tavik::leveltext {
 
 namespace {
-
-struct Token {
-  std::string Text;  // a word as written, or a string's Windows-1251 bytes
-  int32_t Column = 0;
-  bool Quoted = false;
-};
-
-struct Parser {
-  LevelModel& M;
-  TextError& Error;
-  int32_t Line = 0;
-  std::vector<Token> Tokens;
-  size_t Next = 0;
-  int32_t EndColumn = 1;
-
-  Parser(LevelModel& model, TextError& error) : M(model), Error(error) {}
-
-  bool Fail(int32_t column, const std::string& message) {
-    Error.Line = Line;
-    Error.Column = column;
-    Error.Message = message;
-    return false;
-  }
-  bool FailHere(const std::string& expected) {
-    if (Next < Tokens.size()) {
-      return Fail(Tokens[Next].Column, "expected " + expected + ", found '" + Tokens[Next].Text + "'");
-    }
-    return Fail(EndColumn, "expected " + expected + " before the end of the line");
-  }
-  bool AtEnd() const { return Next >= Tokens.size(); }
-  bool Peek(const char* word) const { return !AtEnd() && !Tokens[Next].Quoted && Tokens[Next].Text == word; }
-  bool Accept(const char* word) {
-    if (!Peek(word)) return false;
-    ++Next;
-    return true;
-  }
-  bool Expect(const char* word) { return Accept(word) || FailHere(std::string("'") + word + "'"); }
-
-  // A whole number written in decimal or as 0x hexadecimal, at most max.
-  bool Number(uint32_t& value, uint64_t max, const std::string& what) {
-    if (AtEnd() || Tokens[Next].Quoted) return FailHere(what);
-    const std::string& t = Tokens[Next].Text;
-    uint64_t v = 0;
-    size_t i = 0;
-    int base = 10;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-      base = 16;
-      i = 2;
-    }
-    if (i >= t.size()) return FailHere(what);
-    for (; i < t.size(); ++i) {
-      char c = t[i];
-      int digit = c >= '0' && c <= '9'                 ? c - '0'
-                  : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                       : -1;
-      if (digit < 0) return FailHere(what);
-      v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-      if (v > max) return Fail(Tokens[Next].Column, what + " must be at most " + std::to_string(max));
-    }
-    value = static_cast<uint32_t>(v);
-    ++Next;
-    return true;
-  }
-
-  bool String(std::string& bytes, const std::string& what) {
-    if (AtEnd() || !Tokens[Next].Quoted) return FailHere(what + " in double quotes");
-    bytes = Tokens[Next++].Text;
-    return true;
-  }
-
-  // Hexadecimal bytes, two digits each, as dump writes the bytes after a text's end.
-  bool HexBytes(std::string& bytes, size_t room) {
-    if (AtEnd() || Tokens[Next].Quoted) return FailHere("hexadecimal bytes");
-    const std::string& t = Tokens[Next].Text;
-    if (t.size() % 2 != 0 || t.size() / 2 > room) {
-      return Fail(Tokens[Next].Column, "expected pairs of hexadecimal digits, at most " + std::to_string(room));
-    }
-    bytes.clear();
-    for (size_t i = 0; i < t.size(); i += 2) {
-      unsigned byte = 0;
-      if (std::sscanf(t.substr(i, 2).c_str(), "%2x", &byte) != 1 || !std::isxdigit(t[i]) || !std::isxdigit(t[i + 1])) {
-        return Fail(Tokens[Next].Column + static_cast<int32_t>(i), "expected a hexadecimal digit");
-      }
-      bytes.push_back(static_cast<char>(byte));
-    }
-    ++Next;
-    return true;
-  }
-
-  bool EndOfLine() { return AtEnd() || FailHere("the end of the line"); }
-
-  // Splits a line into words and strings; '#' outside a string starts a comment.
-  bool Tokenise(const std::string& line) {
-    Tokens.clear();
-    Next = 0;
-    size_t i = 0;
-    int32_t column = 1;
-    auto advance = [&]() {
-      // Columns count characters, not the bytes of their UTF-8 form.
-      if ((static_cast<uint8_t>(line[i]) & 0xC0) != 0x80) ++column;
-      ++i;
-    };
-    while (i < line.size()) {
-      char c = line[i];
-      if (c == ' ' || c == '\t' || c == '\r') {
-        advance();
-        continue;
-      }
-      if (c == '#') break;
-      Token token;
-      token.Column = column;
-      if (c == '"') {
-        token.Quoted = true;
-        advance();
-        std::string utf8;
-        std::vector<int32_t> columns;
-        std::string raw;  // the string's bytes; escapes become their byte at once
-        bool closed = false;
-        while (i < line.size()) {
-          char d = line[i];
-          if (d == '"') {
-            closed = true;
-            advance();
-            break;
-          }
-          if (d == '\\') {
-            int32_t escapeColumn = column;
-            advance();
-            if (i >= line.size()) break;
-            char e = line[i];
-            if (e == 'n') {
-              raw.push_back('\n');
-              advance();
-            } else if (e == '"' || e == '\\') {
-              raw.push_back(e);
-              advance();
-            } else if (e == 'x' && i + 2 < line.size() + 0 && std::isxdigit(line[i + 1]) &&
-                       std::isxdigit(line[i + 2])) {
-              raw.push_back(static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16)));
-              advance();
-              advance();
-              advance();
-            } else {
-              return Fail(escapeColumn, "unknown escape; a string knows \\n, \\\", \\\\ and \\xNN");
-            }
-            continue;
-          }
-          // One character, converted to its Windows-1251 byte.
-          int32_t characterColumn = column;
-          size_t start = i;
-          advance();
-          while (i < line.size() && (static_cast<uint8_t>(line[i]) & 0xC0) == 0x80) advance();
-          std::string converted;
-          size_t badIndex = 0;
-          uint32_t badCodePoint = 0;
-          if (!ToWindows1251(line.substr(start, i - start), converted, badIndex, badCodePoint)) {
-            if (badCodePoint == 0xFFFFFFFF) return Fail(characterColumn, "the text is not valid UTF-8");
-            char words[96];
-            std::snprintf(words, sizeof(words), "the character U+%04X has no Windows-1251 byte", badCodePoint);
-            return Fail(characterColumn, words);
-          }
-          raw += converted;
-        }
-        if (!closed) return Fail(token.Column, "the string has no closing double quote");
-        token.Text = raw;
-      } else {
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"') {
-          token.Text.push_back(line[i]);
-          advance();
-        }
-      }
-      Tokens.push_back(token);
-    }
-    EndColumn = column;
-    return true;
-  }
-};
 
 enum class Section { None, Level, Legend, Grid, Objects, Exits, Texts, Scene, Lighting, Lights, Lightmap };
 
@@ -233,6 +58,16 @@ bool ParseScale(Parser& p, int32_t& scale) {
     denominator *= 10;
   }
   uint64_t fraction = static_cast<uint64_t>((numerator * 65536 + denominator / 2) / denominator);
+  // Rounding must not change what the scale means: a size above 16 is not the largest size, and a size above 0
+  // is not 0, which stands for the natural size.
+  if (whole > 16 || (whole == 16 && numerator != 0)) {
+    return p.Fail(p.Tokens[p.Next].Column, "a scale is at most 16 (0x100000 in 16.16)");
+  }
+  if (whole == 0 && numerator != 0 && fraction == 0) {
+    return p.Fail(
+        p.Tokens[p.Next].Column,
+        "a scale of " + Shown(t) + " is below 1/65536, the smallest the field holds (0 means the natural size)");
+  }
   scale = static_cast<int32_t>((whole << 16) + fraction);
   ++p.Next;
   return true;
@@ -554,6 +389,24 @@ int32_t DefaultKind(char c) {
   return -1;
 }
 
+// Looks the grid's characters up in the legend, the defaults and the [legend] section's, wherever it stands.
+bool ResolveGrid(Parser& p, const std::vector<std::string>& rows, const std::map<char, int32_t>& legend,
+                 int32_t gridStart) {
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (int32_t x = 0; x < kGridSize; ++x) {
+      char c = rows[y][static_cast<size_t>(x)];
+      auto custom = legend.find(c);
+      int32_t kind = custom != legend.end() ? custom->second : DefaultKind(c);
+      if (kind < 0) {
+        p.Line = gridStart + static_cast<int32_t>(y);
+        return p.Fail(x + 1, std::string("'") + c + "' is not in the legend");
+      }
+      p.M.Grid[y * kGridSize + static_cast<size_t>(x)] = static_cast<uint8_t>(kind);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error) {
@@ -562,6 +415,7 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
   Section section = Section::None;
   std::vector<Section> seen;
   std::map<char, int32_t> legend;
+  std::vector<std::string> rows;
   int32_t gridRows = 0;
   int32_t gridStart = 0;
   bool lightmapAllSeen = false;
@@ -582,13 +436,8 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
         return p.Fail(static_cast<int32_t>(std::min(line.size(), static_cast<size_t>(kGridSize))) + 1,
                       "a grid row has exactly 32 cells; this one has " + std::to_string(line.size()));
       }
-      for (int32_t x = 0; x < kGridSize; ++x) {
-        char c = line[static_cast<size_t>(x)];
-        auto custom = legend.find(c);
-        int32_t kind = custom != legend.end() ? custom->second : DefaultKind(c);
-        if (kind < 0) return p.Fail(x + 1, std::string("'") + c + "' is not in the legend");
-        model.Grid[gridRows * kGridSize + x] = static_cast<uint8_t>(kind);
-      }
+      // The characters are looked up once the whole text is read: a [legend] may come after the grid.
+      rows.push_back(line);
       ++gridRows;
       continue;
     }
@@ -613,12 +462,12 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
       auto found = kSections.find(head.Text.substr(1, head.Text.size() - 2));
       if (found == kSections.end()) {
         return p.Fail(head.Column,
-                      "unknown section " + head.Text +
+                      "unknown section " + Shown(head.Text) +
                           "; sections are [level], [legend], [grid], [objects], [exits], [texts], [scene], "
                           "[lighting], [lights] and [lightmap]");
       }
       for (Section s : seen) {
-        if (s == found->second) return p.Fail(head.Column, "the section " + head.Text + " stands twice");
+        if (s == found->second) return p.Fail(head.Column, "the section " + Shown(head.Text) + " stands twice");
       }
       section = found->second;
       seen.push_back(section);
@@ -698,12 +547,33 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
     if (!ok) return false;
   }
   if (section == Section::Grid && gridRows < kGridSize) {
+    // A character no legend knows stands earlier in the text than the missing rows.
+    if (!ResolveGrid(p, rows, legend, gridStart)) return false;
     ++p.Line;  // where the missing row would stand
     return p.Fail(1, "the grid ends after " + std::to_string(gridRows) + " rows; it has 32");
   }
   if (gridStart == 0) {
     p.Line = 1;
     return p.Fail(1, "the level has no [grid] section");
+  }
+  if (!ResolveGrid(p, rows, legend, gridStart)) return false;
+  // Each count is a 16-bit field of the file and a capacity of the engine; a text past the capacity is refused at
+  // the first record beyond it, with the count as written, never as the field would wrap it.
+  struct Capacity {
+    const std::vector<int32_t>& Lines;
+    int32_t Limit;
+    const char* Noun;
+  };
+  const Capacity capacities[] = {{model.ObjectLines, kMaxObjects, "objects"},
+                                 {model.ExitLines, kMaxExits, "exits"},
+                                 {model.EventLines, kMaxEvents, "scene events"},
+                                 {model.TextLines, kMaxTexts, "texts"},
+                                 {model.LightLines, kMaxLevelLights, "lights"}};
+  for (const Capacity& c : capacities) {
+    if (c.Lines.size() <= static_cast<size_t>(c.Limit)) continue;
+    p.Line = c.Lines[static_cast<size_t>(c.Limit)];
+    return p.Fail(1, "the level has " + std::to_string(c.Lines.size()) + " " + c.Noun + "; at most " +
+                         std::to_string(c.Limit) + " are allowed, and this is number " + std::to_string(c.Limit + 1));
   }
   // Ignored header fields only make sense for a named version that lacks them.
   for (const auto& [name, line] : ignoredSeen) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "input/read_input.h"
 #include "output/tool_output.h"
 
 namespace tavik::png {
@@ -26,26 +27,57 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The most any one ancillary chunk may take once decompressed, and how many of them are kept.
+constexpr png_alloc_size_t kChunkMemoryLimit = 1 << 20;
+constexpr png_uint_32 kChunkCountLimit = 256;
+
+// The file's bytes, already read whole, handed to libpng as it asks for them.
+struct MemoryReader {
+  const uint8_t* Bytes = nullptr;
+  size_t Size = 0;
+  size_t Offset = 0;
+};
+
+// libpng allocates what an ancillary chunk's length field claims before it reads the chunk; with the whole file
+// in memory, every length is held to the bytes that are really there first.
+bool ChunksFitTheFile(const std::string& bytes, std::string& error) {
+  size_t offset = 8;
+  while (offset + 8 <= bytes.size()) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + offset;
+    uint64_t length = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+    if (length + 12 > bytes.size() - offset) {
+      error = "is not a valid PNG image: a chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+      return false;
+    }
+    if (std::memcmp(p + 4, "IEND", 4) == 0) break;
+    offset += static_cast<size_t>(length) + 12;
+  }
+  return true;
+}
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->Size - reader->Offset) png_error(png, "the file ends early");
+  std::memcpy(out, reader->Bytes + reader->Offset, length);
+  reader->Offset += length;
+}
+
 }  // namespace
 
-bool ReadPng(const std::string& path, Image& image, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot be opened";
-    return false;
-  }
-  uint8_t signature[8] = {};
-  if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    std::fclose(file);
+bool ReadPng(const std::string& path, Image& image, std::string& error, const PngLimits& limits) {
+  image = Image{};
+  std::string bytes;
+  if (!input::ReadWholeFile(path, input::kPngFileLimit, "a PNG image", bytes, error)) return false;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     error = "is not a PNG image";
     return false;
   }
+  if (!ChunksFitTheFile(bytes, error)) return false;
   ErrorSink sink;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    std::fclose(file);
     error = "cannot be decoded (out of memory)";
     return false;
   }
@@ -53,25 +85,34 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   struct Buffers {
     std::vector<png_bytep> Rows;
     std::vector<uint8_t> Data;
+    MemoryReader Reader;
   };
   const std::unique_ptr<Buffers> buffers = std::make_unique<Buffers>();
   std::vector<png_bytep>& rows = buffers->Rows;
   std::vector<uint8_t>& data = buffers->Data;
+  buffers->Reader = {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 8};
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     error = std::string("is not a valid PNG image: ") + sink.Message;
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, &buffers->Reader, ReadFromMemory);
   png_set_sig_bytes(png, 8);
+  // Text, profiles and unknown chunks are kept small: a chunk that claims gigabytes is refused before any of it
+  // is allocated, and a flood of small ones stops at the count.
+  png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+  png_set_chunk_cache_max(png, kChunkCountLimit);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+  // The size the header declares is judged before a single pixel is decoded.
+  if (width == 0 || height == 0 || width > static_cast<png_uint_32>(limits.MaxWidth) ||
+      height > static_cast<png_uint_32>(limits.MaxHeight)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = "has a size this tool does not read (at most 16384 by 16384)";
+    image.Width = static_cast<int32_t>(width < 0x7FFFFFFF ? width : 0x7FFFFFFF);
+    image.Height = static_cast<int32_t>(height < 0x7FFFFFFF ? height : 0x7FFFFFFF);
+    error = "is " + std::to_string(width) + " by " + std::to_string(height) + " pixels; at most " +
+            std::to_string(limits.MaxWidth) + " by " + std::to_string(limits.MaxHeight) + " are read";
     return false;
   }
   // Everything becomes 8-bit RGBA: palettes and grey expanded, 16-bit stripped, alpha added where missing.
@@ -87,7 +128,6 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   image.Width = static_cast<int32_t>(width);
   image.Height = static_cast<int32_t>(height);
   image.Pixels.resize(static_cast<size_t>(width) * height);

@@ -14,8 +14,16 @@ struct Image {
   std::vector<uint8_t> Alpha;    // one byte per pixel, 255 where the file has no alpha channel
 };
 
-// Any PNG colour type and depth, converted to 8-bit RGB and alpha. False with a reason in plain words.
-bool ReadPng(const std::string& path, Image& image, std::string& error);
+// The largest image a reader takes; a larger one is refused from its header, before its pixels are decoded.
+struct PngLimits {
+  int32_t MaxWidth = 4096;
+  int32_t MaxHeight = 4096;
+};
+
+// Any PNG colour type and depth, converted to 8-bit RGB and alpha. The file is a regular file of at most
+// input::kPngFileLimit bytes. False with a reason in plain words; an image refused for its size has the size its
+// header declares in Width and Height, and no pixels.
+bool ReadPng(const std::string& path, Image& image, std::string& error, const PngLimits& limits = {});
 // An 8-bit RGB PNG of the pixels (the top byte of each is ignored), in memory, to be written whole.
 bool EncodePng(int32_t width, int32_t height, const uint32_t* pixels, std::vector<uint8_t>& encoded,
                std::string& error);

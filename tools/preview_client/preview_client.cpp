@@ -49,11 +49,19 @@ bool CreatePreviewBlock(PreviewClient& c, uint32_t size) {
   return true;
 }
 
+bool PreviewNameFits(const char* name) {
+  if (name == nullptr) return false;
+  size_t length = std::strlen(name);
+  return length <= static_cast<size_t>(kMaxPreviewNameLength) && std::strchr(name, '"') == nullptr;
+}
+
 bool StartPreviewEngine(PreviewClient& c, const char* enginePath, const char* nameOverride) {
   if (c.Engine != 0) return false;
-  char argument[sizeof(kPreviewArgumentPrefix) + 256];
-  std::snprintf(argument, sizeof(argument), "%s%s", kPreviewArgumentPrefix,
-                nameOverride != nullptr ? nameOverride : c.Shared.Name);
+  const char* name = nameOverride != nullptr ? nameOverride : c.Shared.Name;
+  // A name the engine's command line cannot carry whole would reach it as another block's name or as none.
+  if (!PreviewNameFits(name)) return false;
+  char argument[sizeof(kPreviewArgumentPrefix) + kMaxPreviewNameLength];
+  std::snprintf(argument, sizeof(argument), "%s%s", kPreviewArgumentPrefix, name);
   c.Engine = StartChildProcess(enginePath, argument);
   c.EngineExitCode = -1;
   return c.Engine != 0;

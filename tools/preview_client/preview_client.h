@@ -24,8 +24,12 @@ struct PreviewClient {
 // the default lighting. A size below kPreviewBlockSize is only for testing the engine's refusal; then only the
 // header may be touched.
 bool CreatePreviewBlock(PreviewClient& c, uint32_t size = kPreviewBlockSize);
+// Whether the engine's command line can carry this block name whole: at most kMaxPreviewNameLength characters
+// and no '"'.
+bool PreviewNameFits(const char* name);
 // Starts enginePath as a child with the argument "--preview:" and the block's name (or nameOverride), in the
-// current folder. The header must be filled first: the engine reads it once, when it attaches.
+// current folder; false, starting nothing, for a name PreviewNameFits refuses. The header must be filled first:
+// the engine reads it once, when it attaches.
 bool StartPreviewEngine(PreviewClient& c, const char* enginePath, const char* nameOverride = nullptr);
 // Sets Command to RenderRequest; the inputs must not change until the frame is done.
 void RequestPreviewFrame(PreviewClient& c);

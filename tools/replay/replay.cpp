@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "input/read_input.h"
 #include "output/tool_output.h"
 #include "render/screenshot.h"
 #include "sim/game_tick.h"
@@ -74,6 +75,12 @@ const char* ScreenName(GameScreen s) {
   return "?";
 }
 
+// Cuts a word taken from the script to a length that reads on one line.
+std::string Shown(const std::string& word) {
+  constexpr size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
+
 struct Frame {
   bool keys[256];
   bool away;
@@ -94,7 +101,7 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
       char* end = nullptr;
       frame.repeat = std::strtoll(word + 1, &end, 10);
       if (*end != 0 || frame.repeat < 1 || frame.repeat > 100000) {
-        std::fprintf(stderr, "line %d: bad repeat count '%s'\n", lineNumber, word);
+        std::fprintf(stderr, "line %d: bad repeat count '%s'\n", lineNumber, Shown(word).c_str());
         return false;
       }
       continue;
@@ -107,7 +114,7 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
       }
     }
     if (!known) {
-      std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, word);
+      std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, Shown(word).c_str());
       return false;
     }
   }
@@ -197,8 +204,9 @@ void PrintTrace(TraceSink* out, const WorldState& w, const Baseline& start, int6
   }
 }
 
-// Checks one "expect" line against the state; false with a message when it does not hold.
-bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
+// Checks one "expect" line against the state: 0 when it holds, 3 with a message when it does not, 2 when the line
+// cannot be read.
+int Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
   std::istringstream words(line);
   std::string verb;
   std::string what;
@@ -280,16 +288,18 @@ bool Expect(const WorldState& w, const std::string& line, int32_t lineNumber) {
   } else {
     understood = false;
   }
+  // Anything after the value is a mistake in the script, not a comment: "expect health 100 junk" is refused.
+  if (understood && what != "toast" && !(words >> std::ws).eof()) understood = false;
   if (!understood) {
     std::fprintf(stderr, "line %d: cannot read '%s'\n", lineNumber, line.c_str());
-    return false;
+    return 2;
   }
   if (expected != actual) {
     std::fprintf(stderr, "line %d: %s: expected %s, found %s\n", lineNumber, what.c_str(), expected.c_str(),
                  actual.c_str());
-    return false;
+    return 3;
   }
-  return true;
+  return 0;
 }
 
 // The frame as the F12 screenshot writes it, to a file of the replay's choosing, whole or not at all; false with
@@ -306,33 +316,67 @@ bool WriteShot(WorldState& w, const std::string& path) {
   return tooloutput::WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
-std::string FolderOf(const char* path) { return std::filesystem::absolute(path).parent_path().string(); }
+// The script's folder, for the level it names. When the working folder is gone no absolute form exists; the
+// path's own folder, relative as it was given, is the best left.
+std::string FolderOf(const char* path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  std::string folder = absolute.parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// The longest script line; a longer one is refused, never split.
+constexpr size_t kMaxLineBytes = 511;
 
 }  // namespace
 
 int Run(WorldState& w, const Host& host, const Options& options) {
-  std::FILE* script = std::fopen(options.ScriptPath, "r");
-  if (script == nullptr) {
-    std::fprintf(stderr, "cannot open %s\n", options.ScriptPath);
+  std::string script;
+  std::string reason;
+  if (!input::ReadWholeFile(options.ScriptPath, input::kKeyScriptLimit, "a key script", script, reason)) {
+    std::fprintf(stderr, "%s: %s\n", options.ScriptPath, reason.c_str());
     return 2;
+  }
+  // Every line is judged before the first frame runs: a script that cannot be read whole plays nothing.
+  for (size_t start = 0, lineNumber = 1; start < script.size(); ++lineNumber) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    size_t nul = script.find('\0', start);
+    if (nul < end) {
+      std::fprintf(stderr, "line %zu: the line holds a NUL byte at column %zu\n", lineNumber, nul - start + 1);
+      return 2;
+    }
+    if (end - start > kMaxLineBytes) {
+      std::fprintf(stderr, "line %zu: the line has %zu bytes; a line has at most %zu\n", lineNumber, end - start,
+                   kMaxLineBytes);
+      return 2;
+    }
+    start = end + 1;
   }
   const std::string folder = FolderOf(options.ScriptPath);
   Baseline start;
   std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
   std::string levelPath = w.Level.Path;
   if (options.Trace != nullptr) PrintHeader(options.Trace);
-  char line[512];
+  char line[kMaxLineBytes + 2];
   int32_t lineNumber = 0;
   int64_t frameNumber = 0;
   int result = 0;
-  while (result == 0 && std::fgets(line, sizeof(line), script) != nullptr) {
+  size_t position = 0;
+  while (result == 0 && position < script.size()) {
+    size_t end = script.find('\n', position);
+    if (end == std::string::npos) end = script.size();
+    std::memcpy(line, script.data() + position, end - position);
+    line[end - position] = 0;
+    position = end + 1;
     ++lineNumber;
     const char* first = line + std::strspn(line, " \t");
     if (*first == '#' || *first == '\n' || *first == '\r' || *first == 0) continue;
     std::string text = first;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (text.rfind("expect ", 0) == 0) {
-      if (!Expect(w, text, lineNumber)) result = 3;
+      result = Expect(w, text, lineNumber);
       continue;
     }
     if (text.rfind("level ", 0) == 0) {
@@ -379,7 +423,15 @@ int Run(WorldState& w, const Host& host, const Options& options) {
     }
     if (w.Shell.Running == 0) break;
   }
-  std::fclose(script);
+  // A screenshot asked for past the end would silently not exist.
+  for (const Shot& shot : options.Shots) {
+    if (result == 0 && shot.Frame > frameNumber) {
+      std::fprintf(stderr, "--shot %lld %s: the script ends after %lld tick%s, so the shot is never taken\n",
+                   static_cast<long long>(shot.Frame), shot.Path.c_str(), static_cast<long long>(frameNumber),
+                   frameNumber == 1 ? "" : "s");
+      result = 2;
+    }
+  }
   return result;
 }
 

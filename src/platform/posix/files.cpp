@@ -1,4 +1,6 @@
 // POSIX files: the engine's backslash paths become slash paths before opening.
+#include "platform/posix/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,12 @@ int64_t FileSizeOf(PlatformHandle file) {
 
 void CloseFile(PlatformHandle file) {
   if (file != 0) close(ToDescriptor(file));
+}
+
+bool SomethingIsAt(const char* path) {
+  char posixPath[4096];
+  struct stat info;
+  return ToPosixPath(path, posixPath) && stat(posixPath, &info) == 0;
 }
 
 }  // namespace tavik

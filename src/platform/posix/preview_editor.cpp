@@ -23,6 +23,22 @@ void PathOf(const EditorBlock& block, char (&path)[sizeof(EditorBlock::Name) + 1
   std::snprintf(path, sizeof(path), "/%s", block.Name);
 }
 
+// What a termination signal cleans up: the block's name, made once, and where the child's id is kept.
+char gGuardedPath[sizeof(EditorBlock::Name) + 1];
+volatile sig_atomic_t gGuarding = 0;
+const int32_t* volatile gGuardedChild = nullptr;
+
+void OnTermination(int signal) {
+  if (gGuarding != 0) {
+    shm_unlink(gGuardedPath);
+    const int32_t* child = gGuardedChild;
+    if (child != nullptr && *child > 0) kill(*child, SIGKILL);
+  }
+  // Then the signal's own end, so that whoever sent it sees the process killed by it.
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
 }  // namespace
 
 bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
@@ -62,6 +78,22 @@ void DestroyEditorBlock(EditorBlock& block) {
     shm_unlink(path);
   }
   block = EditorBlock{};
+}
+
+void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child) {
+  gGuarding = 0;
+  if (block == nullptr) return;
+  PathOf(*block, gGuardedPath);
+  gGuardedChild = child;
+  gGuarding = 1;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action = {};
+  action.sa_handler = OnTermination;
+  sigemptyset(&action.sa_mask);
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+  for (int signal : signals) sigaction(signal, &action, nullptr);
 }
 
 uint32_t EditorProcessId() { return static_cast<uint32_t>(getpid()); }

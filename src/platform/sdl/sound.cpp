@@ -18,6 +18,9 @@ namespace tavik {
 
 namespace {
 
+// The largest WAV a scene plays: over six minutes of CD-quality stereo.
+constexpr int64_t kMaxSoundFileBytes = int64_t{64} << 20;
+
 enum class AudioState { Closed, Open, Unavailable };
 
 struct SoundRequest {
@@ -113,7 +116,10 @@ void Serve(const SoundRequest& request) {
   // forever on a named pipe.
   PlatformHandle file = OpenFileForReading(request.Path);
   if (file == 0) return;
+  const int64_t size = FileSizeOf(file);
   CloseFile(file);
+  // The mixer reads the whole file into memory; a scene sound is seconds long, never gigabytes.
+  if (size < 0 || size > kMaxSoundFileBytes) return;
   Mix_Chunk* chunk = Mix_LoadWAV(request.Path);
   if (chunk == nullptr) return;
   // Whatever the game asked for while this one loaded comes after it: a newer sound or a stop drops it unheard.

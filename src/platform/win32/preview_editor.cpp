@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace tavik {
 
@@ -67,6 +68,8 @@ void DestroyEditorBlock(EditorBlock& block) {
   block = EditorBlock{};
 }
 
+void RemoveBlockOnTermination(const EditorBlock*, const int32_t*) {}
+
 uint32_t EditorProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
 
 int32_t StartChildProcess(const char* program, const char* argument) {
@@ -78,9 +81,12 @@ int32_t StartChildProcess(const char* program, const char* argument) {
     }
   }
   if (slot == nullptr || program == nullptr || argument == nullptr) return 0;
-  // The child parses one string: the program's name in quotes, then the argument as it is.
+  // The child parses one string: the program's name in quotes, then the argument, quoted when a space or tab
+  // would otherwise end it early (a '"' cannot be carried at all; the caller refuses such an argument).
+  const bool quote = argument[0] == 0 || std::strpbrk(argument, " \t") != nullptr;
   char commandLine[1024];
-  int length = std::snprintf(commandLine, sizeof(commandLine), "\"%s\" %s", program, argument);
+  int length =
+      std::snprintf(commandLine, sizeof(commandLine), quote ? "\"%s\" \"%s\"" : "\"%s\" %s", program, argument);
   if (length < 0 || length >= static_cast<int>(sizeof(commandLine))) return 0;
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);

@@ -2,14 +2,35 @@
 // handle on the editor process, and the interlocked exchange of the command word.
 #include <windows.h>
 
+#include <cstdio>
+
 #include "platform/platform.h"
 
 namespace tavik {
+
+namespace {
+
+// The engine's claim on its block: a named mutex beside the mapping, held while the engine runs and let go by
+// Windows however the process ends. The block's layout knows nothing of it.
+HANDLE gEngineClaim = nullptr;
+
+}  // namespace
 
 PlatformHandle OpenSharedBlock(const char* name) {
   if (name == nullptr || name[0] == 0) return 0;
   // Read and write access, not inherited; the engine never creates the mapping itself.
   HANDLE mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name);
+  if (mapping == nullptr) return 0;
+  // One engine per block: a second would answer the same requests and write the same frame.
+  char claimName[MAX_PATH + 32];
+  std::snprintf(claimName, sizeof(claimName), "%s.tavik-engine", name);
+  HANDLE claim = CreateMutexA(nullptr, FALSE, claimName);
+  if (claim != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(claim);
+    CloseHandle(mapping);
+    return 0;
+  }
+  gEngineClaim = claim;
   return reinterpret_cast<PlatformHandle>(mapping);
 }
 
@@ -24,7 +45,10 @@ void UnmapSharedBlock(void* view, uint32_t) {
 }
 
 void CloseSharedBlock(PlatformHandle block) {
-  if (block != 0) CloseHandle(reinterpret_cast<HANDLE>(block));
+  if (block == 0) return;
+  CloseHandle(reinterpret_cast<HANDLE>(block));
+  if (gEngineClaim != nullptr) CloseHandle(gEngineClaim);
+  gEngineClaim = nullptr;
 }
 
 PlatformHandle WatchProcess(uint32_t processId) {

@@ -11,6 +11,9 @@ namespace tavik {
 
 namespace {
 
+// The largest WAV a scene plays: over six minutes of CD-quality stereo.
+constexpr int64_t kMaxSoundFileBytes = int64_t{64} << 20;
+
 struct SoundRequest {
   bool Play;  // false: stop
   bool Loop;
@@ -78,6 +81,15 @@ void Post(bool play, const char* path, bool loop) {
 void PlaySoundFile(const char* path, bool loop) {
   if (path == nullptr || path[0] == 0) return;
   if (!EnsureWorker()) return;
+  // PlaySoundA reads the whole file; a disk file of a scene sound's size is all it is given. Anything else still
+  // stops the sound before, as an unplayable sound does.
+  PlatformHandle file = OpenFileForReading(path);
+  const int64_t size = file != 0 ? FileSizeOf(file) : 0;
+  if (file != 0) CloseFile(file);
+  if (size < 0 || size > kMaxSoundFileBytes) {
+    Post(false, nullptr, false);
+    return;
+  }
   Post(true, path, loop);
 }
 

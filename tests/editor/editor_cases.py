@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""The real tavik-edit under Xvfb, driven with the keyboard path: paint and save, the view against tavik-render,
+recovery after SIGKILL, the question before quitting. Exit status 0 when the case passes."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import editor_driver  # noqa: E402
+
+HEADER = 38
+
+
+def grid_offset(x, y):
+    return HEADER + y * 32 + x
+
+
+class Case:
+    def __init__(self, options):
+        self.o = options
+        self.e = editor_driver.Editor(options.editor)
+        self.assets = os.path.join(self.e.folder, "assets")
+        os.makedirs(os.path.join(self.assets, "textures"))
+        for name in ("hall.dat", "map.dat", "vault.dat", "end.dat"):
+            shutil.copy(os.path.join(options.source, "assets", name), self.assets)
+        shutil.copy(os.path.join(options.source, "assets", "textures", "texturepack.bin"),
+                    os.path.join(self.assets, "textures"))
+        self.level = os.path.join(self.assets, "hall.dat")
+        with open(self.level, "rb") as f:
+            self.original = f.read()
+
+    def check(self, condition, what):
+        if not condition:
+            raise editor_driver.Failure(what + "\neditor said:\n" + self.e.errors())
+
+    def read_level(self):
+        with open(self.level, "rb") as f:
+            return f.read()
+
+    def engine_accepts(self, path):
+        out = subprocess.run([self.o.check, path], capture_output=True, text=True)
+        self.check(out.returncode == 0 and ": ok (version 5" in out.stdout, f"tavik-check: {out.stdout}{out.stderr}")
+
+    # The keyboard path from the player's start (2, 2): three cells of the wall row above it painted with kinds
+    # 2, 2 and 12 (C), in sight on the left of the start's view, which still shows the floor, the ceiling and the
+    # door ahead.
+    PAINTED = {(2, 1): 2, (3, 1): 2, (4, 1): 12}
+
+    def paint(self):
+        self.e.keys("Up", "2", "space", "Right", "space", "Right", "c", "space")
+
+    def expected_bytes(self):
+        expected = bytearray(self.original)
+        for (x, y), kind in self.PAINTED.items():
+            expected[grid_offset(x, y)] = kind
+        return bytes(expected)
+
+    def case_paint_save(self):
+        self.e.start(self.level)
+        self.paint()
+        self.check(self.read_level() == self.original, "the level changed before it was saved")
+        self.e.keys("ctrl+s")
+        self.e.wait_for("tavik-edit: saved " + self.level)
+        self.engine_accepts(self.level)
+        saved = self.read_level()
+        self.check(saved == self.expected_bytes(),
+                   "the saved file is not the original with the three cells painted: differences at " +
+                   str([i for i in range(min(len(saved), len(self.original)))
+                        if saved[i] != self.expected_bytes()[i]][:10]) + f", sizes {len(saved)} {len(self.original)}")
+        leftovers = [n for n in os.listdir(self.assets) if n not in ("hall.dat", "map.dat", "vault.dat", "end.dat",
+                                                                     "textures")]
+        self.check(not leftovers, f"files left beside the level: {leftovers}")
+        # Undo goes back past the save: the title says changed, and a second save gives back the original bytes.
+        self.e.keys("ctrl+z", "ctrl+z", "ctrl+z", "ctrl+s")
+        time.sleep(0.5)
+        self.check(self.read_level() == self.original, "three undos and a save did not give back the original file")
+
+    def case_view_matches_render(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.keys("ctrl+s")
+        self.e.wait_for("tavik-edit: saved")
+        time.sleep(0.3)
+        self.e.keys("F12")
+        self.e.wait_for("editor-view.bmp")
+        shot = os.path.join(self.assets, "editor-view.bmp")
+        rendered = os.path.join(self.e.folder, "render.bmp")
+        out = subprocess.run([self.o.render, self.level, "--out", rendered], capture_output=True, text=True)
+        self.check(out.returncode == 0, f"tavik-render failed: {out.stderr}")
+        with open(shot, "rb") as f:
+            view = f.read()
+        with open(rendered, "rb") as f:
+            reference = f.read()
+        self.check(len(view) == 307254, f"editor-view.bmp has {len(view)} bytes, not the screenshot's 307254")
+        # The engine's own screenshot header (F12 in the game), then the frame as tavik-render draws it.
+        engine_header = (b"BM" + (307254).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little") +
+                         (40).to_bytes(4, "little") + (320).to_bytes(4, "little") + (-240).to_bytes(4, "little", signed=True) +
+                         (1).to_bytes(2, "little") + (32).to_bytes(2, "little") + bytes(4) +
+                         (307200).to_bytes(4, "little") + bytes(16))
+        self.check(view[:54] == engine_header, "editor-view.bmp's header is not the engine's screenshot header")
+        self.check(view[54:] == reference[54:], "the editor's view differs from tavik-render's frame of the saved level")
+        # The painted wall stands right in front of the start: the frame is not the one of the unchanged level.
+        original = os.path.join(self.e.folder, "original.dat")
+        with open(original, "wb") as f:
+            f.write(self.original)
+        os.makedirs(os.path.join(self.e.folder, "textures"), exist_ok=True)
+        shutil.copy(os.path.join(self.assets, "textures", "texturepack.bin"), os.path.join(self.e.folder, "textures"))
+        before = os.path.join(self.e.folder, "before.bmp")
+        subprocess.run([self.o.render, original, "--out", before], check=True, capture_output=True)
+        with open(before, "rb") as f:
+            self.check(f.read() != view, "the view did not change with the painted cells")
+
+    def case_recovery(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery", seconds=20)
+        self.e.kill()
+        self.check(self.read_level() == self.original, "the autosave wrote over the level")
+        self.check(os.path.exists(self.level + ".recovery"), "no recovery file beside the level")
+        self.e.start(self.level)
+        self.e.wait_for("is newer than " + self.level + ": offering it")
+        self.e.keys("Return")
+        self.e.wait_for("tavik-edit: restored")
+        self.e.keys("ctrl+s")
+        self.e.wait_for("tavik-edit: saved " + self.level)
+        self.check(self.read_level() == self.expected_bytes(), "the restored and saved level lacks the painted cells")
+        self.check(not os.path.exists(self.level + ".recovery"), "the recovery file stayed after the save")
+
+    def case_quit_asks(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.keys("ctrl+q")
+        self.check(not self.e.ended(1.5), "Ctrl+Q with unsaved changes quit without asking")
+        self.e.keys("n")
+        self.check(self.e.ended(10), "the editor did not end after 'don't save'")
+        self.check(self.e.process.returncode == 0, f"exit code {self.e.process.returncode}")
+        self.check(self.read_level() == self.original, "'don't save' changed the level")
+        # Unchanged, Ctrl+Q quits at once.
+        self.e.start(self.level)
+        self.e.keys("ctrl+q")
+        self.check(self.e.ended(10), "Ctrl+Q on an unchanged level did not quit")
+
+    def case_test_play(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.keys("F5")
+        self.e.wait_for("tavik-edit: test-play: started")
+        line = [l for l in self.e.errors().splitlines() if "test-play: started" in l][-1]
+        words = line.split()
+        engine, played, pid = words[3], words[4], int(words[-1].rstrip(")"))
+        self.check(os.path.basename(engine) == "tavik", f"test-play started {engine}, not tavik")
+        self.check(played.startswith("/tmp/") and played.endswith("/hall.dat"), f"played {played}")
+        with open(played, "rb") as f:
+            self.check(f.read() == self.expected_bytes(), "the test-play level is not the level in the editor")
+        time.sleep(0.5)
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            self.check(f.read().split(b"\0")[1].decode() == played, "tavik does not play the test file")
+        self.check(self.read_level() == self.original, "test-play changed the level file")
+        # A game that ends on a signal is reported in a message box, which Enter closes.
+        os.kill(pid, 9)
+        self.e.wait_for("The test-play ended with exit code -1.")
+        # The game's window had the focus; without a window manager nobody gives it back to the editor.
+        self.e.xdotool("windowfocus", "--sync", self.e.window)
+        self.e.keys("Return")
+        # A level the engine would refuse is not played, and the window says why.
+        self.e.keys("Down", "a", "space", "F5")
+        self.e.wait_for("Test-play refused: the engine would refuse this level.")
+        self.check(self.e.errors().count("test-play: started") == 1, "a refused level was played")
+        self.e.keys("Return", "ctrl+z")
+        # Shift+F5 starts from the 3D camera: put it (Alt+click) in the corner wall, and the start is refused.
+        self.e.click(178 + 10, 50 + 10, modifiers=("alt",))
+        self.e.keys("shift+F5")
+        self.e.wait_for("the 3D camera stands in cell (0, 0)")
+        self.check(self.e.errors().count("test-play: started") == 1, "a start in a wall was played")
+
+    def case_open_and_save_as(self):
+        self.e.start(self.level)
+        self.e.wait_for("tavik-edit: opened " + self.level)
+        # Ctrl+O: a name typed without a folder opens that level in the level's folder.
+        self.e.keys("ctrl+o")
+        time.sleep(0.3)
+        self.e.type("map.dat")
+        self.e.hold("Return")
+        self.e.wait_for("tavik-edit: opened " + os.path.join(self.assets, "map.dat"))
+        self.e.keys("Right", "2", "space")
+        # Ctrl+Shift+S: a new name saves the text form beside it, the .dat untouched.
+        self.e.keys("ctrl+shift+s")
+        time.sleep(0.3)
+        self.e.type("copy.txt")
+        self.e.hold("Return")
+        copy = os.path.join(self.assets, "copy.txt")
+        self.e.wait_for("tavik-edit: saved " + copy)
+        with open(copy) as f:
+            text = f.read()
+        self.check("[grid]" in text and "version 5" in text, "copy.txt is not the text form of the level")
+        with open(os.path.join(self.assets, "map.dat"), "rb") as f, \
+                open(os.path.join(self.o.source, "assets", "map.dat"), "rb") as g:
+            self.check(f.read() == g.read(), "save as changed the level it came from")
+        # The recent files remember both levels, the newest first.
+        with open(os.path.join(self.e.env["XDG_CONFIG_HOME"], "tavik-edit", "recent.txt")) as f:
+            recent = f.read().split()
+        self.check(recent[:3] == [copy, os.path.join(self.assets, "map.dat"), self.level], f"recent files: {recent}")
+
+    def run(self, name):
+        try:
+            getattr(self, "case_" + name)()
+            print(f"{name}: passed")
+            return 0
+        except editor_driver.Failure as failure:
+            print(f"{name}: FAILED: {failure}")
+            return 1
+        finally:
+            self.e.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--editor", required=True)
+    parser.add_argument("--render", required=True)
+    parser.add_argument("--check", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--case", required=True)
+    options = parser.parse_args()
+    return Case(options).run(options.case)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,231 @@
+"""Drives the real tavik-edit under Xvfb: its own display, real key presses and clicks (xdotool), the window's
+picture (Xlib through ctypes, written as PNG), and the lines the editor writes on standard error."""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+WIDTH, HEIGHT = 1600, 900
+
+
+class Failure(Exception):
+    pass
+
+
+class _Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def write_png(path, width, height, rgb_rows):
+    """A plain RGB PNG from rows of bytes (red, green, blue per pixel)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rgb_rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+class Editor:
+    """One Xvfb and one editor at a time; folder is a scratch folder removed at the end."""
+
+    def __init__(self, editor, keep=False):
+        self.editor = os.path.abspath(editor)
+        self.folder = tempfile.mkdtemp(prefix="tavik_edit_e2e_")
+        self.keep = keep
+        self.xvfb = None
+        self.process = None
+        self.display = None
+        self.window = None
+        self.stderr_path = None
+        self.env = dict(os.environ)
+        for name in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            self.env[name] = os.path.join(self.folder, "home")
+        os.makedirs(self.env["HOME"], exist_ok=True)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        # X11 straight away: SDL would try Wayland first and complain on standard error.
+        self.env["SDL_VIDEODRIVER"] = "x11"
+        self.env["SDL_AUDIODRIVER"] = "dummy"
+        self._start_xvfb()
+
+    def _start_xvfb(self):
+        if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+            raise Failure("Xvfb and xdotool are needed")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            piece = os.read(read, 16)
+            if not piece:
+                break
+            number += piece
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+        # The server may be a moment from taking clients after it names its display: wait until one connects.
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            connection = lib.XOpenDisplay(self.display.encode())
+            if connection:
+                lib.XCloseDisplay(connection)
+                return
+            time.sleep(0.1)
+        raise Failure(f"Xvfb on {self.display} takes no clients")
+
+    def start(self, *args):
+        # On a loaded machine the X server now and then turns a new client away; SDL then says so at once. Try
+        # again a few times before calling it a failure.
+        for attempt in range(4):
+            try:
+                return self._start(*args)
+            except Failure as failure:
+                if "x11 not available" not in str(failure) or attempt == 3:
+                    raise
+                time.sleep(0.5)
+
+    def _start(self, *args):
+        self.stderr_path = os.path.join(self.folder, f"stderr-{time.time():.3f}.txt")
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
+        deadline = time.time() + 60
+        found, focused = [], None
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tavik-edit"], env=self.env,
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                self.window = found[-1]
+                try:
+                    focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                                             capture_output=True, text=True, timeout=5)
+                    if focused.returncode == 0:
+                        break
+                except subprocess.TimeoutExpired:
+                    focused = None
+            time.sleep(0.1)
+        else:
+            raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
+                          f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
+        time.sleep(0.8)  # the first frames, and the engine's first view
+
+    def errors(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_for(self, text, seconds=15):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            if text in self.errors():
+                return True
+            time.sleep(0.05)
+        raise Failure(f"the editor never said {text!r}; it said:\n{self.errors()}")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def keys(self, *names, pause=0.06):
+        for name in names:
+            self.xdotool("key", "--window", self.window, name)
+            time.sleep(pause)
+
+    def hold(self, name, seconds=0.15):
+        """A key held long enough for ImGui's own widgets, which read the key state once a frame."""
+        self.xdotool("keydown", name)
+        time.sleep(seconds)
+        self.xdotool("keyup", name)
+        time.sleep(0.1)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+        time.sleep(0.2)
+
+    def click(self, x, y, button=1, modifiers=()):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.05)
+        for m in modifiers:
+            self.xdotool("keydown", m)
+        self.xdotool("click", str(button))
+        for m in modifiers:
+            self.xdotool("keyup", m)
+        time.sleep(0.15)
+
+    def drag(self, x0, y0, x1, y1):
+        self.xdotool("mousemove", "--window", self.window, str(x0), str(y0))
+        self.xdotool("mousedown", "1")
+        for i in range(1, 9):
+            self.xdotool("mousemove", "--window", self.window, str(x0 + (x1 - x0) * i // 8),
+                         str(y0 + (y1 - y0) * i // 8))
+            time.sleep(0.03)
+        self.xdotool("mouseup", "1")
+        time.sleep(0.2)
+
+    def screenshot(self, path):
+        """The whole screen (the editor's window fills it) as a PNG."""
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XGetImage.restype = ctypes.POINTER(_Image)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XDestroyImage.argtypes = [ctypes.c_void_p]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = lib.XOpenDisplay(self.display.encode())
+        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 2)
+        info = image.contents
+        data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+        rows = []
+        for y in range(HEIGHT):
+            line = data[y * info.bytes_per_line:y * info.bytes_per_line + WIDTH * 4]
+            rgb = bytearray(WIDTH * 3)
+            rgb[0::3] = line[2::4]
+            rgb[1::3] = line[1::4]
+            rgb[2::3] = line[0::4]
+            rows.append(bytes(rgb))
+        lib.XDestroyImage(image)
+        lib.XCloseDisplay(display)
+        write_png(path, WIDTH, HEIGHT, rows)
+
+    def ended(self, seconds):
+        try:
+            self.process.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def kill(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+
+    def close(self):
+        self.kill()
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        if not self.keep:
+            shutil.rmtree(self.folder, ignore_errors=True)

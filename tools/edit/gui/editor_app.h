@@ -1,0 +1,206 @@
+// tavik-edit's window: the state every panel shares, and the operations one panel asks of another.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/world_state.h"
+#include "edit/model/bake.h"
+#include "edit/model/edit_model.h"
+#include "edit/model/edit_view.h"
+#include "preview_client/preview_client.h"
+
+namespace tavik::edit::gui {
+
+enum class Tool : int32_t {
+  Pencil,
+  Rectangle,
+  Line,
+  Fill,
+  Eyedropper,
+  Select,
+  Objects,
+  Lights,
+  Exits,
+  Lightmap,
+  Start,
+  Count,
+};
+
+// Where the keyboard goes: the map (the cell cursor), the 3D view (the camera), or ImGui's own widgets.
+enum class Focus : int32_t { Map, View, Panels };
+
+// What the unsaved-changes question was asked for.
+enum class Pending : int32_t { None, Quit, Open, New };
+
+// Thumbnails of the texture bank: 32 by 32, slots 0..15, the portal, then the 16 slots as sprites (key colour
+// transparent), stacked in one atlas texture.
+inline constexpr int32_t kThumbnailSize = 32;
+inline constexpr int32_t kAtlasEntries = 33;
+inline constexpr int32_t kAtlasPortal = 16;
+inline constexpr int32_t kAtlasSprites = 17;
+
+struct BakeJob {
+  std::thread Thread;
+  std::atomic<int32_t> Progress{0};
+  std::atomic<bool> Cancel{false};
+  std::atomic<bool> Done{false};
+  LevelModel Input;
+  BakeOptions Options;
+  uint32_t Result[kCellCount] = {};
+  uint64_t StepAtStart = 0;
+};
+
+struct TestPlay {
+  pid_t Child = 0;
+  std::string Folder;  // the temporary folder of the level file
+  std::string ErrorFile;
+  uint32_t StartedAt = 0;
+};
+
+struct App {
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  EditSession Session;
+  std::vector<Problem> Problems;
+  std::string Status;   // the line at the bottom: what the last action did
+  std::string Message;  // a message box's text (refusals, errors); shown until dismissed
+  std::string EnginePath;
+
+  // Tools.
+  Tool CurrentTool = Tool::Pencil;
+  Tool TabShownFor = Tool::Count;  // the tool whose panel was last brought forward
+  int32_t Tab = 0;                 // the record panel shown
+  uint8_t Kind = 1;
+  uint32_t Sprite = 11;
+  uint32_t LightmapColour = 0x806040;
+  Focus KeyFocus = Focus::Map;
+  int32_t CursorX = 2, CursorY = 2;
+  int32_t HoverX = -1, HoverY = -1;
+  bool Dragging = false;
+  bool AltHeld = false;     // Alt as the events have it, in order; ImGui's own state can miss a quick Alt+click
+  bool AltAtClick = false;  // Alt was held at the last press of a mouse button
+  int32_t DragStartX = 0, DragStartY = 0, DragLastX = 0, DragLastY = 0;
+  int32_t DragMapX = 0, DragMapY = 0;  // the drag's start in map units
+  CellRect Selection;
+  Clipboard Copied;
+  int32_t SelectedObject = -1, SelectedLight = -1, SelectedExit = -1, SelectedEvent = -1;
+  bool PickingDoor = false;    // the next map click links the selected switch to that door
+  bool PickingCamera = false;  // the next map click is the selected camera move's target
+  std::string BehaviourEdit;   // the behaviour words being typed, for the selected object
+  int32_t BehaviourFor = -1;
+  std::string BehaviourError;
+  std::string TextEdit;
+  int32_t TextFor = -1;
+  std::string TextError;
+
+  // The 3D view.
+  PreviewClient Preview;
+  std::unique_ptr<WorldState> TextureWorld;  // the texture bank the level is drawn with
+  SDL_Texture* Thumbnails[17] = {};          // slots 0..15 and the portal, for the map
+  SDL_Texture* SpriteThumbnails[16] = {};    // the same slots with the key colour transparent
+  SDL_Texture* FrameTexture = nullptr;
+  SDL_Texture* Atlas = nullptr;
+  ViewSettings View;
+  bool ViewDirty = true;        // the block's inputs changed since the last request
+  bool FrameRequested = false;  // a request is out; the inputs must not change until FrameDone
+  bool FrameNew = false;
+  bool HaveFrame = false;
+  std::vector<uint32_t> LastFrame = std::vector<uint32_t>(kPixelCount, 0);
+  uint32_t TextureGeneration = 0;
+  uint32_t AnimationStartedAt = 0, AnimationStartTick = 0;
+  uint32_t SceneStartedAt = 0, SceneStartTick = 0;
+  bool AnimationRunning = false;
+  bool PreviewFailed = false;
+  uint64_t EditTime = 0;  // SDL's counter at the edit whose frame is awaited, for the timing log
+  bool TimingLog = false;
+  // Scene playback.
+  bool ScenePlaying = false;
+  bool SceneShown = false;
+  uint32_t SceneTick = 0;
+  std::string SceneError;
+  uint32_t LastTickAt = 0;
+
+  // Files.
+  std::string LevelFolder() const;
+  std::vector<std::string> Recent;
+  Pending PendingAction = Pending::None;
+  std::string PendingPath;
+  bool AskUnsaved = false;
+  SDL_Keycode ModalKey = 0;  // Esc pressed in a file dialog, taken by its next frame
+  bool AskRecovery = false;
+  bool ShowOpen = false, ShowSaveAs = false;
+  std::string PathInput;
+  uint32_t LastEditAt = 0;     // SDL ticks of the last edit
+  uint64_t AutosavedStep = 0;  // the step the recovery file holds
+  bool Quit = false;
+
+  std::unique_ptr<BakeJob> Bake;
+  BakeOptions BakeSettings;
+  TestPlay Play;
+};
+
+// Files and the level's life (editor_files.cpp).
+enum class Answer : int32_t { Yes, No, Back };
+void AnswerUnsaved(App& app, Answer answer);   // Yes saves, No throws the changes away, Back cancels
+void AnswerRecovery(App& app, Answer answer);  // Yes restores, No deletes the recovery file, Back keeps it
+// A key while a question or message is open: it answers there and then, in the order keys came. True when a
+// question took it.
+bool QuestionKey(App& app, SDL_Keycode key);
+bool OpenPath(App& app, const std::string& path);
+void NewDocument(App& app);
+bool Save(App& app);
+bool SaveAs(App& app, const std::string& path);
+void RequestQuit(App& app);
+void RequestOpen(App& app, const std::string& path);
+void DrawFileDialogs(App& app);
+void Autosave(App& app, uint32_t now);
+void StartTestPlay(App& app, bool fromCamera);
+void PollTestPlay(App& app);
+// After every change to the level: validation, the 3D view, the autosave timer.
+void LevelChanged(App& app);
+void DoUndo(App& app);
+void DoRedo(App& app);
+std::string Title(const App& app);
+
+// The 3D view (editor_view3d.cpp).
+bool StartPreview(App& app);
+void StopPreview(App& app);
+void LoadTextures(App& app);
+// Sends the view when its inputs changed and no frame is out; takes a frame that is done. True when a frame came.
+bool PumpPreview(App& app);
+void DrawViewPanel(App& app, float x, float y, float w, float h);
+void FlyCamera(App& app, const uint8_t* keys, float seconds);
+void CameraToStart(App& app);
+void WriteViewShot(App& app);
+bool ViewIsAnimating(const App& app);
+
+// The map (editor_map.cpp).
+void DrawMapPanel(App& app, float x, float y, float w, float h);
+void MapKey(App& app, const SDL_KeyboardEvent& key);
+void PaintAtCursor(App& app);
+
+// The panels (editor_panels.cpp, editor_scene_panel.cpp).
+void DrawToolPanel(App& app, float x, float y, float w, float h);
+void DrawPropertyPanel(App& app, float x, float y, float w, float h);
+void DrawObjectTab(App& app);
+void DrawExitTab(App& app);
+void DrawLightTab(App& app);
+void DrawLightmapTab(App& app);
+void DrawSceneTab(App& app);
+void DrawLevelTab(App& app);
+void DrawProblemsTab(App& app);
+void DrawHistoryTab(App& app);
+void DrawHelpTab(App& app);
+void StartBake(App& app);
+void PollBake(App& app);
+void SelectTool(App& app, Tool tool);
+const char* ToolName(Tool tool);
+
+}  // namespace tavik::edit::gui

@@ -1,0 +1,389 @@
+// tavik-edit: the level editor's window, its event loop (drawn on input and new frames only) and its keys.
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "edit/gui/editor_app.h"
+
+namespace tavik::edit::gui {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tavik-edit [LEVEL.dat | LEVEL.txt] [--engine PATH]\n"
+    "       tavik-edit --help | --version\n"
+    "The level editor: the map, the level's records and the engine's own 3D view of the level in memory,\n"
+    "drawn by tavik in preview mode beside the map. Without a level it starts on a new one.\n"
+    "  --engine PATH   the tavik program that draws the view and plays tests; default: the tavik beside\n"
+    "                  this program\n"
+    "Keys: see the Help tab in the editor, or docs/editor.md.\n";
+
+std::string FindEngine() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    std::filesystem::path beside = self.parent_path() / "tavik";
+    if (std::filesystem::exists(beside, error)) return beside.string();
+  }
+  return "tavik";
+}
+
+bool Ctrl(const SDL_KeyboardEvent& k) { return (k.keysym.mod & KMOD_CTRL) != 0; }
+bool Shift(const SDL_KeyboardEvent& k) { return (k.keysym.mod & KMOD_SHIFT) != 0; }
+
+// Keys that work wherever the keyboard is, unless a text field is taking the typing.
+bool GlobalKey(App& app, const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  if (Ctrl(k)) {
+    switch (key) {
+      case SDLK_s:
+        if (Shift(k)) {
+          app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
+          app.ShowSaveAs = true;
+        } else {
+          Save(app);
+        }
+        return true;
+      case SDLK_z:
+        if (Shift(k)) {
+          DoRedo(app);
+        } else {
+          DoUndo(app);
+        }
+        return true;
+      case SDLK_y:
+        DoRedo(app);
+        return true;
+      case SDLK_q:
+        RequestQuit(app);
+        return true;
+      case SDLK_o:
+        app.PathInput.clear();
+        app.ShowOpen = true;
+        return true;
+      case SDLK_n:
+        app.PendingAction = Pending::New;
+        if (IsDirty(app.Session)) {
+          app.AskUnsaved = true;
+        } else {
+          NewDocument(app);
+        }
+        return true;
+      default:
+        break;
+    }
+  }
+  if (key == SDLK_F5) {
+    StartTestPlay(app, Shift(k));
+    return true;
+  }
+  if (key == SDLK_F12) {
+    WriteViewShot(app);
+    return true;
+  }
+  return false;
+}
+
+// The tools' own letters (the hex digits A..F choose cell kinds on the map, so no tool takes them).
+bool ToolKey(App& app, const SDL_KeyboardEvent& k) {
+  if (Ctrl(k) || (k.keysym.mod & KMOD_ALT) != 0) return false;
+  const struct {
+    SDL_Keycode Key;
+    Tool Which;
+  } keys[] = {{SDLK_p, Tool::Pencil},     {SDLK_r, Tool::Rectangle}, {SDLK_l, Tool::Line},    {SDLK_g, Tool::Fill},
+              {SDLK_i, Tool::Eyedropper}, {SDLK_m, Tool::Select},    {SDLK_o, Tool::Objects}, {SDLK_t, Tool::Lights},
+              {SDLK_x, Tool::Exits},      {SDLK_h, Tool::Lightmap},  {SDLK_n, Tool::Start}};
+  for (const auto& entry : keys) {
+    if (entry.Key == k.keysym.sym) {
+      SelectTool(app, entry.Which);
+      return true;
+    }
+  }
+  return false;
+}
+
+void HandleEvent(App& app, const SDL_Event& e) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                             e.window.windowID == SDL_GetWindowID(app.Window))) {
+    RequestQuit(app);
+    return;
+  }
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+      (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT)) {
+    app.AltHeld = e.type == SDL_KEYDOWN;
+  }
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    app.KeyFocus = Focus::Panels;  // the panel under the click takes it back
+    app.AltAtClick = app.AltHeld;
+  }
+  if (e.type != SDL_KEYDOWN) return;
+  const SDL_KeyboardEvent& k = e.key;
+  // A question's keys are taken from the events, not from ImGui's key state: a press and release that arrive
+  // together (a quick tap on a busy machine) never show as held in any frame.
+  if (QuestionKey(app, k.keysym.sym)) return;
+  if (app.ShowOpen || app.ShowSaveAs) {
+    if (k.keysym.sym == SDLK_ESCAPE) app.ModalKey = SDLK_ESCAPE;
+    return;
+  }
+  if (io.WantTextInput) return;
+  if (GlobalKey(app, k)) return;
+  if (app.KeyFocus == Focus::Map) {
+    if (!ToolKey(app, k)) MapKey(app, k);
+  } else if (app.KeyFocus == Focus::View) {
+    if (k.keysym.sym == SDLK_HOME) CameraToStart(app);
+  }
+}
+
+uint32_t WaitTimeout(const App& app, uint32_t now) {
+  if (app.FrameRequested) return 1;
+  const uint8_t* keys = SDL_GetKeyboardState(nullptr);
+  const bool flying =
+      app.KeyFocus == Focus::View &&
+      (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_D] ||
+       keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_RIGHT]);
+  if (flying || ViewIsAnimating(app)) return 16;
+  if (app.Bake != nullptr || app.Play.Child != 0) return 100;
+  if (app.Session.History[static_cast<size_t>(app.Session.Current)].Id != app.AutosavedStep && IsDirty(app.Session)) {
+    const uint32_t due = app.LastEditAt + 3000;
+    return due > now ? due - now + 1 : 1;
+  }
+  return 2000;
+}
+
+void DrawFrame(App& app) {
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(app.Window, &width, &height);
+  const float menuHeight = ImGui::GetFrameHeight();
+  const float statusHeight = ImGui::GetFrameHeight() + 4;
+
+  if (ImGui::BeginMainMenuBar()) {
+    if (ImGui::BeginMenu("File")) {
+      if (ImGui::MenuItem("New", "Ctrl+N")) {
+        app.PendingAction = Pending::New;
+        if (IsDirty(app.Session)) {
+          app.AskUnsaved = true;
+        } else {
+          NewDocument(app);
+        }
+      }
+      if (ImGui::MenuItem("Open...", "Ctrl+O")) {
+        app.PathInput.clear();
+        app.ShowOpen = true;
+      }
+      if (ImGui::BeginMenu("Open recent", !app.Recent.empty())) {
+        for (const std::string& path : app.Recent) {
+          if (ImGui::MenuItem(path.c_str())) RequestOpen(app, path);
+        }
+        ImGui::EndMenu();
+      }
+      if (ImGui::MenuItem("Save", "Ctrl+S")) Save(app);
+      if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) {
+        app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
+        app.ShowSaveAs = true;
+      }
+      ImGui::Separator();
+      if (ImGui::MenuItem("Quit", "Ctrl+Q")) RequestQuit(app);
+      ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Edit")) {
+      if (ImGui::MenuItem("Undo", "Ctrl+Z", false, CanUndo(app.Session))) DoUndo(app);
+      if (ImGui::MenuItem("Redo", "Ctrl+Y, Ctrl+Shift+Z", false, CanRedo(app.Session))) DoRedo(app);
+      ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Play")) {
+      if (ImGui::MenuItem("Test-play from the start", "F5")) StartTestPlay(app, false);
+      if (ImGui::MenuItem("Test-play from the 3D camera", "Shift+F5")) StartTestPlay(app, true);
+      if (ImGui::MenuItem("Bake the lightmap")) StartBake(app);
+      if (ImGui::MenuItem("Write the view to editor-view.bmp", "F12")) WriteViewShot(app);
+      ImGui::EndMenu();
+    }
+    ImGui::TextDisabled("   %s", Title(app).c_str());
+    ImGui::EndMainMenuBar();
+  }
+
+  const float top = menuHeight, bottom = static_cast<float>(height) - statusHeight;
+  const float toolWidth = 170;
+  const float right = static_cast<float>(width);
+  // The view takes the largest whole multiple of 320 by 240 that leaves the map cells of 16 pixels or more and
+  // the record panels a third of the height; the map gets the rest as square cells.
+  float viewScale = 1;
+  while ((viewScale + 1) * 320 + 16 <= right - toolWidth - 32 * 16 - 16 &&
+         (viewScale + 1) * 240 + 100 <= (bottom - top) * 0.7f) {
+    ++viewScale;
+  }
+  const float viewWidth = viewScale * 320 + 16;
+  const float mapWidth = right - toolWidth - viewWidth;
+  DrawToolPanel(app, 0, top, toolWidth, bottom - top);
+  DrawMapPanel(app, toolWidth, top, mapWidth, bottom - top);
+  const float viewHeight = viewScale * 240 + 100;
+  DrawViewPanel(app, toolWidth + mapWidth, top, viewWidth, viewHeight);
+  DrawPropertyPanel(app, toolWidth + mapWidth, top + viewHeight, viewWidth, bottom - top - viewHeight);
+
+  ImGui::SetNextWindowPos(ImVec2(0, bottom));
+  ImGui::SetNextWindowSize(ImVec2(right, statusHeight));
+  ImGui::Begin("Status", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  const char* focus = app.KeyFocus == Focus::Map ? "map" : app.KeyFocus == Focus::View ? "3D view" : "panels";
+  ImGui::Text("Keys: %s | cursor (%d, %d) | %zu problem%s | %s", focus, app.CursorX, app.CursorY, app.Problems.size(),
+              app.Problems.size() == 1 ? "" : "s", app.Status.c_str());
+  ImGui::End();
+
+  DrawFileDialogs(app);
+  // A field edited without a commit of its own (an InputInt's buttons) becomes a step once nothing is active.
+  if (!ImGui::IsAnyItemActive() && !app.Session.InStroke && Commit(app.Session, "Edit field")) LevelChanged(app);
+  ImGui::Render();
+  const uint64_t built = SDL_GetPerformanceCounter();
+  SDL_SetRenderDrawColor(app.Renderer, 24, 24, 28, 255);
+  SDL_RenderClear(app.Renderer);
+  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderPresent(app.Renderer);
+  // The timing log (TAVIK_EDIT_TIMING): from an edit's handling to the window shown with the engine's frame of it,
+  // and the part of it that SDL took to draw and present the window.
+  if (app.TimingLog && app.FrameNew && app.EditTime != 0) {
+    const double f = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    std::fprintf(stderr, "tavik-edit: edit to window %.3f ms (SDL drawing and presenting %.3f ms)\n",
+                 static_cast<double>(now - app.EditTime) * f, static_cast<double>(now - built) * f);
+    app.EditTime = 0;
+  }
+  app.FrameNew = false;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  App app;
+  std::string level;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("tavik-edit 1.0");
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--engine") == 0 && i + 1 < argc) {
+      app.EnginePath = argv[++i];
+      continue;
+    }
+    if (argv[i][0] == '-' || !level.empty()) {
+      std::fprintf(stderr, "tavik-edit: unexpected argument %s\n%s", argv[i], kUsage);
+      return 2;
+    }
+    level = argv[i];
+  }
+  if (app.EnginePath.empty()) app.EnginePath = FindEngine();
+  app.TimingLog = std::getenv("TAVIK_EDIT_TIMING") != nullptr;
+
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "tavik-edit: no display (DISPLAY is not set)\n");
+    return 1;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "tavik-edit: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  app.Window = SDL_CreateWindow("tavik-edit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1600, 900,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (app.Window == nullptr) {
+    std::fprintf(stderr, "tavik-edit: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(app.Window, 1024, 640);
+  app.Renderer = SDL_CreateRenderer(app.Window, -1, 0);
+  if (app.TimingLog && app.Renderer != nullptr) {
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(app.Renderer, &info);
+    std::fprintf(stderr, "tavik-edit: drawing with SDL's %s renderer\n", info.name);
+  }
+  if (app.Renderer == nullptr) {
+    std::fprintf(stderr, "tavik-edit: cannot draw in the window: %s\n", SDL_GetError());
+    return 1;
+  }
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the layout is fixed; nothing to remember between runs
+  ImGui::StyleColorsDark();
+  // A font with Cyrillic, for subtitles; the built-in one where DejaVu is missing.
+  const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (std::filesystem::exists(font)) {
+    io.Fonts->AddFontFromFileTTF(font, 15.0f, nullptr, io.Fonts->GetGlyphRangesCyrillic());
+  }
+  ImGui_ImplSDL2_InitForSDLRenderer(app.Window);
+  ImGui_ImplSDLRenderer_Init(app.Renderer);
+
+  app.Recent = LoadRecentFiles();
+  NewDocument(app);
+  if (!level.empty() && !OpenPath(app, level)) {
+    // The refusal is shown in the window; the editor goes on with a new level under that name for .txt.
+    std::fprintf(stderr, "tavik-edit: %s\n", app.Message.c_str());
+  }
+  if (!StartPreview(app)) std::fprintf(stderr, "tavik-edit: %s\n", app.Message.c_str());
+
+  int32_t framesToDraw = 2;
+  uint32_t lastLoop = SDL_GetTicks();
+  while (!app.Quit) {
+    const uint32_t now = SDL_GetTicks();
+    SDL_Event e;
+    bool redraw = false;
+    // Frames still owed to ImGui after an input are drawn at once; otherwise sleep until something happens.
+    const uint32_t timeout = framesToDraw > 0 ? 0 : WaitTimeout(app, now);
+    if ((timeout == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeout))) != 0) {
+      do {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        HandleEvent(app, e);
+        redraw = true;
+      } while (SDL_PollEvent(&e) != 0);
+    }
+    const uint32_t after = SDL_GetTicks();
+    const float seconds = static_cast<float>(after - lastLoop) / 1000.0f;
+    lastLoop = after;
+    if (app.KeyFocus == Focus::View && !io.WantTextInput) FlyCamera(app, SDL_GetKeyboardState(nullptr), seconds);
+    if (PumpPreview(app)) redraw = true;
+    // An edit's frame is a millisecond or two away: wait for it, so that one drawing of the window shows it.
+    if (app.FrameRequested && redraw) {
+      WaitForPreviewFrame(app.Preview, 50);
+      if (PumpPreview(app)) redraw = true;
+    }
+    PollBake(app);
+    PollTestPlay(app);
+    Autosave(app, after);
+    // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
+    if (redraw) framesToDraw = 3;
+    if (framesToDraw > 0 || app.FrameNew) {
+      DrawFrame(app);
+      if (framesToDraw > 0) --framesToDraw;
+    }
+  }
+  StopPreview(app);
+  if (app.Bake != nullptr) {
+    app.Bake->Cancel = true;
+    app.Bake->Thread.join();
+  }
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  SDL_DestroyRenderer(app.Renderer);
+  SDL_DestroyWindow(app.Window);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace tavik::edit::gui
+
+int main(int argc, char** argv) { return tavik::edit::gui::Run(argc, argv); }

@@ -1,0 +1,525 @@
+// The map panel: the grid with the real textures, the records on it, the tools under the mouse and the keyboard.
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "edit/gui/editor_app.h"
+
+namespace tavik::edit::gui {
+
+namespace {
+
+struct Canvas {
+  ImVec2 Origin;
+  float Cell = 16;
+  ImVec2 CellCorner(int32_t x, int32_t y) const { return ImVec2(Origin.x + x * Cell, Origin.y + y * Cell); }
+  ImVec2 Point(int32_t mapX, int32_t mapY) const {
+    return ImVec2(Origin.x + static_cast<float>(mapX) * Cell / 64, Origin.y + static_cast<float>(mapY) * Cell / 64);
+  }
+};
+
+ImU32 Colour(uint32_t rgb, int32_t alpha = 255) {
+  return IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
+}
+
+void Edited(App& app, const char* label) {
+  LevelChanged(app);
+  if (Commit(app.Session, label)) app.Status = label;
+}
+
+int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
+
+// One entry of the thumbnail atlas over the rectangle a..b.
+void Thumb(App& app, ImDrawList* d, int32_t entry, ImVec2 a, ImVec2 b, ImU32 tint = IM_COL32(255, 255, 255, 255)) {
+  const float v0 = static_cast<float>(entry) / kAtlasEntries, v1 = static_cast<float>(entry + 1) / kAtlasEntries;
+  d->AddImage(app.Atlas, a, b, ImVec2(0, v0), ImVec2(1, v1), tint);
+}
+
+// In three passes, the floor, the thumbnails, then the outlines, so that each pass is one draw call.
+void DrawCells(App& app, ImDrawList* d, const Canvas& c) {
+  const LevelModel& m = app.Session.Level;
+  d->AddRectFilled(c.CellCorner(0, 0), c.CellCorner(kGridSize, kGridSize), IM_COL32(38, 38, 42, 255));
+  for (int32_t y = 0; y < kGridSize; ++y) {
+    for (int32_t x = 0; x < kGridSize; ++x) {
+      const uint8_t kind = m.Grid[y * kGridSize + x];
+      const ImVec2 a = c.CellCorner(x, y), b = c.CellCorner(x + 1, y + 1);
+      if (kind == 6) {
+        Thumb(app, d, 5, a, b, IM_COL32(255, 255, 255, 70));
+      } else if (kind == 10) {
+        Thumb(app, d, kAtlasPortal, a, b);
+      } else if (kind == 8) {
+        Thumb(app, d, 8, a, b, IM_COL32(255, 255, 255, 170));
+      } else if (kind != 0) {
+        Thumb(app, d, kind & 15, a, b);
+      }
+    }
+  }
+  for (int32_t y = 0; y < kGridSize; ++y) {
+    for (int32_t x = 0; x < kGridSize; ++x) {
+      const uint8_t kind = m.Grid[y * kGridSize + x];
+      const ImVec2 a = c.CellCorner(x, y), b = c.CellCorner(x + 1, y + 1);
+      if (kind == 6) d->AddRect(a, b, IM_COL32(0, 255, 0, 255), 0, 0, 2);
+      if (kind == 5) d->AddRect(a, b, IM_COL32(224, 160, 0, 255), 0, 0, 2);
+      if (app.CurrentTool == Tool::Lightmap) {
+        const int32_t i = y * kGridSize + x;
+        const bool baked = app.Bake != nullptr && !app.Bake->Done && i < app.Bake->Progress.load();
+        d->AddRectFilled(a, b, Colour(baked ? app.Bake->Result[i] : m.Lightmap[i], 200));
+      }
+    }
+  }
+  for (int32_t i = 0; i <= kGridSize; ++i) {
+    const ImU32 line = i % 8 == 0 ? IM_COL32(255, 255, 255, 60) : IM_COL32(255, 255, 255, 18);
+    d->AddLine(c.CellCorner(i, 0), c.CellCorner(i, kGridSize), line);
+    d->AddLine(c.CellCorner(0, i), c.CellCorner(kGridSize, i), line);
+  }
+}
+
+void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
+  const LevelModel& m = app.Session.Level;
+  // Lights: the falloff as rings fading outward, the radius as a circle.
+  for (size_t i = 0; i < m.Lights.size(); ++i) {
+    const LightSource& l = m.Lights[i];
+    const ImVec2 at = c.Point(l.X, l.Y);
+    const float radius = static_cast<float>(l.Radius) * c.Cell / 64;
+    const bool on = (l.Flags & 1) != 0 && l.Type != 0;
+    if (on && app.CurrentTool != Tool::Lightmap) {
+      for (int32_t ring = 4; ring >= 1; --ring) {
+        d->AddCircleFilled(at, radius * static_cast<float>(ring) / 4, Colour(l.Colour, 6 + l.BaseIntensity / 20), 32);
+      }
+    }
+    const bool selected = static_cast<int32_t>(i) == app.SelectedLight;
+    d->AddCircle(at, radius, selected ? IM_COL32(255, 230, 0, 255) : Colour(l.Colour, 160), 64, selected ? 2.0f : 1.0f);
+    d->AddCircleFilled(at, c.Cell * 0.3f, Colour(l.Colour, on ? 255 : 90));
+    d->AddCircle(at, c.Cell * 0.3f, IM_COL32(0, 0, 0, 255));
+  }
+  // Exits.
+  for (size_t i = 0; i < m.Exits.size(); ++i) {
+    const LevelExit& e = m.Exits[i];
+    const ImVec2 a = c.CellCorner(e.CellX, e.CellY), b = c.CellCorner(e.CellX + 1, e.CellY + 1);
+    const bool selected = static_cast<int32_t>(i) == app.SelectedExit;
+    d->AddRect(a, b, selected ? IM_COL32(255, 230, 0, 255) : IM_COL32(230, 60, 240, 255), 0, 0, selected ? 3.0f : 2.0f);
+    d->AddText(ImVec2(a.x + 3, a.y + 1), IM_COL32(255, 255, 255, 255), "E");
+  }
+  // Objects and the links from switches to their doors.
+  for (size_t i = 0; i < m.Objects.size(); ++i) {
+    const LevelObject& o = m.Objects[i];
+    const ImVec2 at = c.Point(o.X, o.Y);
+    if (IsDoorLink(o.Behaviour)) {
+      int32_t dx = 0, dy = 0;
+      bool key = false;
+      DoorOf(o.Behaviour, dx, dy, key);
+      const ImVec2 door = c.Point(dx * 64 + 32, dy * 64 + 32);
+      d->AddLine(at, door, IM_COL32(255, 160, 0, 255), 2);
+      d->AddCircleFilled(door, 4, IM_COL32(255, 160, 0, 255));
+    }
+    const float half = c.Cell * 0.45f;
+    const ImVec2 a(at.x - half, at.y - half), b(at.x + half, at.y + half);
+    Thumb(app, d, kAtlasSprites + static_cast<int32_t>(o.Sprite & 15), a, b);
+    const bool selected = static_cast<int32_t>(i) == app.SelectedObject;
+    d->AddRect(a, b, selected ? IM_COL32(255, 230, 0, 255) : IM_COL32(200, 200, 255, 160), 0, 0,
+               selected ? 2.0f : 1.0f);
+  }
+  // The scene's camera moves as a path from the start.
+  ImVec2 from = c.Point(static_cast<int32_t>(m.StartX) * 64 + 32, static_cast<int32_t>(m.StartY) * 64 + 32);
+  for (size_t i = 0; i < m.Events.size(); ++i) {
+    const SceneEvent& e = m.Events[i];
+    if (e.Type != static_cast<uint8_t>(SceneEventType::MoveCamera)) continue;
+    const ImVec2 to = c.Point(static_cast<int32_t>(e.Arg0), static_cast<int32_t>(e.Arg1));
+    const bool selected = static_cast<int32_t>(i) == app.SelectedEvent;
+    d->AddLine(from, to, selected ? IM_COL32(255, 230, 0, 255) : IM_COL32(255, 255, 255, 200), 2);
+    d->AddCircleFilled(to, 4, IM_COL32(255, 255, 255, 255));
+    from = to;
+  }
+  // The start: a triangle pointing along its angle.
+  const float startAngle = static_cast<float>(m.StartAngle) * 6.2831853f / kAngleCount;
+  const ImVec2 s = c.Point(static_cast<int32_t>(m.StartX) * 64 + 32, static_cast<int32_t>(m.StartY) * 64 + 32);
+  const float r = c.Cell * 0.45f;
+  auto rotated = [&](float angle, float length) {
+    return ImVec2(s.x + std::cos(startAngle + angle) * length, s.y + std::sin(startAngle + angle) * length);
+  };
+  d->AddTriangleFilled(rotated(0, r), rotated(2.5f, r), rotated(-2.5f, r), IM_COL32(40, 220, 80, 255));
+  // The 3D view's camera and its field of view (96 angle units wide).
+  const ImVec2 eye = c.Point(app.View.CameraX, app.View.CameraY);
+  const float viewAngle = static_cast<float>(app.View.CameraAngle) * 6.2831853f / kAngleCount;
+  const float half = 48.0f * 6.2831853f / kAngleCount, reach = c.Cell * 4;
+  for (float side : {-half, half}) {
+    d->AddLine(eye, ImVec2(eye.x + std::cos(viewAngle + side) * reach, eye.y + std::sin(viewAngle + side) * reach),
+               IM_COL32(80, 220, 255, 220), 1.5f);
+  }
+  d->AddCircleFilled(eye, 4, IM_COL32(80, 220, 255, 255));
+}
+
+void DrawMarks(App& app, ImDrawList* d, const Canvas& c) {
+  for (const Problem& p : app.Problems) {
+    if (p.CellX < 0 || p.CellY < 0) continue;
+    d->AddRect(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 255), 0, 0,
+               3);
+    d->AddLine(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 200), 2);
+  }
+  const CellRect& sel = app.Selection;
+  if (sel.Width > 0) {
+    int32_t dx = 0, dy = 0;
+    if (app.Dragging && app.CurrentTool == Tool::Select && sel.Contains(app.DragStartX, app.DragStartY)) {
+      dx = app.DragLastX - app.DragStartX;
+      dy = app.DragLastY - app.DragStartY;
+    }
+    d->AddRect(c.CellCorner(sel.X + dx, sel.Y + dy), c.CellCorner(sel.X + dx + sel.Width, sel.Y + dy + sel.Height),
+               IM_COL32(255, 255, 0, 255), 0, 0, 2);
+  }
+  if (app.Dragging && (app.CurrentTool == Tool::Rectangle || app.CurrentTool == Tool::Line)) {
+    CellRect r = RectBetween(app.DragStartX, app.DragStartY, app.DragLastX, app.DragLastY);
+    if (app.CurrentTool == Tool::Line) {
+      d->AddLine(c.Point(app.DragStartX * 64 + 32, app.DragStartY * 64 + 32),
+                 c.Point(app.DragLastX * 64 + 32, app.DragLastY * 64 + 32), IM_COL32(255, 255, 255, 255), 2);
+    } else {
+      d->AddRect(c.CellCorner(r.X, r.Y), c.CellCorner(r.X + r.Width, r.Y + r.Height), IM_COL32(255, 255, 255, 255), 0,
+                 0, 2);
+    }
+  }
+  const ImU32 cursor = app.KeyFocus == Focus::Map ? IM_COL32(255, 220, 0, 255) : IM_COL32(255, 220, 0, 110);
+  d->AddRect(c.CellCorner(app.CursorX, app.CursorY), c.CellCorner(app.CursorX + 1, app.CursorY + 1), cursor, 0, 0,
+             2.5f);
+}
+
+// A press, drag or release of the left button on the map with the current tool.
+void UseTool(App& app, int32_t cx, int32_t cy, int32_t mx, int32_t my, bool pressed, bool held, bool released,
+             bool shift, bool right) {
+  LevelModel& m = app.Session.Level;
+  EditSession& s = app.Session;
+  const uint8_t kind = right ? 0 : app.Kind;
+  switch (app.CurrentTool) {
+    case Tool::Pencil:
+    case Tool::Lightmap:
+      if (pressed) {
+        BeginStroke(s);
+        app.DragLastX = cx;
+        app.DragLastY = cy;
+      }
+      if (pressed || held) {
+        bool changed = false;
+        if (app.CurrentTool == Tool::Pencil) {
+          LevelModel before = m;
+          DrawLine(m, app.DragLastX, app.DragLastY, cx, cy, kind);
+          changed = std::memcmp(before.Grid, m.Grid, sizeof(m.Grid)) != 0;
+        } else if (cx >= 0 && cy >= 0 && cx < kGridSize && cy < kGridSize) {
+          uint32_t& cell = m.Lightmap[cy * kGridSize + cx];
+          const uint32_t colour = right ? AmbientColour(static_cast<int32_t>(m.Lighting[1])) : app.LightmapColour;
+          changed = cell != colour;
+          cell = colour;
+        }
+        app.DragLastX = cx;
+        app.DragLastY = cy;
+        if (changed) LevelChanged(app);
+      }
+      if (released && EndStroke(s, app.CurrentTool == Tool::Pencil ? "Pencil" : "Paint lightmap")) {
+        app.Status = "painted";
+      }
+      break;
+    case Tool::Rectangle:
+    case Tool::Line:
+      if (released) {
+        if (app.CurrentTool == Tool::Rectangle) {
+          DrawRectangle(m, RectBetween(app.DragStartX, app.DragStartY, cx, cy), app.Kind, shift);
+          Edited(app, shift ? "Filled rectangle" : "Rectangle");
+        } else {
+          DrawLine(m, app.DragStartX, app.DragStartY, cx, cy, app.Kind);
+          Edited(app, "Line");
+        }
+      }
+      break;
+    case Tool::Fill:
+      if (pressed && FloodFill(m, cx, cy, kind) > 0) Edited(app, "Flood fill");
+      break;
+    case Tool::Eyedropper:
+      if (pressed) {
+        app.Kind = CellAt(m, cx, cy);
+        app.Status = std::string("picked ") + kCellKindNames[app.Kind];
+        SelectTool(app, Tool::Pencil);
+      }
+      break;
+    case Tool::Select:
+      if (released) {
+        if (app.Selection.Width > 0 && app.Selection.Contains(app.DragStartX, app.DragStartY)) {
+          const int32_t dx = cx - app.DragStartX, dy = cy - app.DragStartY;
+          MoveCells(m, app.Selection, dx, dy);
+          app.Selection.X += dx;
+          app.Selection.Y += dy;
+          Edited(app, "Move selection");
+        } else {
+          app.Selection = RectBetween(app.DragStartX, app.DragStartY, cx, cy);
+        }
+      }
+      break;
+    case Tool::Objects:
+      if (pressed) {
+        app.SelectedObject = ObjectNear(m, mx, my, 24);
+        if (app.SelectedObject < 0) {
+          app.SelectedObject = AddObject(m, mx, my, app.Sprite);
+          if (app.SelectedObject < 0) {
+            app.Status = "a level holds at most 32 objects";
+          } else {
+            Edited(app, "Place object");
+          }
+        }
+        BeginStroke(s);
+      } else if (held && app.SelectedObject >= 0) {
+        MoveObject(m, app.SelectedObject, mx, my);
+        LevelChanged(app);
+      }
+      if (released) EndStroke(s, "Move object");
+      break;
+    case Tool::Lights:
+      if (pressed) {
+        app.SelectedLight = LightNear(m, mx, my, 24);
+        if (app.SelectedLight < 0) {
+          app.SelectedLight = AddLight(m, mx, my);
+          if (app.SelectedLight < 0) {
+            app.Status = "a level holds at most 13 lights";
+          } else {
+            Edited(app, "Place light");
+          }
+        }
+        BeginStroke(s);
+      } else if (held && app.SelectedLight >= 0) {
+        MoveLight(m, app.SelectedLight, mx, my);
+        LevelChanged(app);
+      }
+      if (released) EndStroke(s, "Move light");
+      break;
+    case Tool::Exits:
+      if (pressed) {
+        app.SelectedExit = ExitAt(m, cx, cy);
+        if (app.SelectedExit < 0) {
+          app.SelectedExit = AddExit(m, cx, cy, "next.dat");
+          if (app.SelectedExit < 0) {
+            app.Status = "a level holds at most 16 exits";
+          } else {
+            Edited(app, "Place exit");
+          }
+        }
+      }
+      break;
+    case Tool::Start:
+      if (pressed || held) {
+        if (right) {
+          // The right button turns the marker toward the mouse.
+          const float dx = static_cast<float>(mx - (static_cast<int32_t>(m.StartX) * 64 + 32));
+          const float dy = static_cast<float>(my - (static_cast<int32_t>(m.StartY) * 64 + 32));
+          const int32_t angle = static_cast<int32_t>(std::lround(std::atan2(dy, dx) * kAngleCount / 6.2831853f));
+          SetStart(m, static_cast<int32_t>(m.StartX), static_cast<int32_t>(m.StartY), angle);
+        } else {
+          SetStart(m, cx, cy, static_cast<int32_t>(m.StartAngle));
+        }
+        if (pressed) BeginStroke(s);
+        LevelChanged(app);
+      }
+      if (released) EndStroke(s, "Move start");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void PaintAtCursor(App& app) {
+  if (app.CurrentTool == Tool::Lightmap) {
+    app.Session.Level.Lightmap[app.CursorY * kGridSize + app.CursorX] = app.LightmapColour;
+    Edited(app, "Paint lightmap");
+    return;
+  }
+  if (SetCellKind(app.Session.Level, app.CursorX, app.CursorY, app.Kind)) Edited(app, "Paint cell");
+}
+
+void MapKey(App& app, const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+  LevelModel& m = app.Session.Level;
+  if (ctrl) {
+    if (key == SDLK_c && app.Selection.Width > 0) {
+      app.Copied = CopyCells(m, app.Selection);
+      app.Status = "copied " + std::to_string(app.Selection.Width) + " by " + std::to_string(app.Selection.Height);
+    } else if (key == SDLK_v && app.Copied.Width > 0) {
+      PasteCells(m, app.Copied, app.CursorX, app.CursorY);
+      app.Selection = CellRect{app.CursorX, app.CursorY, app.Copied.Width, app.Copied.Height};
+      Edited(app, "Paste");
+    } else if (key == SDLK_x && app.Selection.Width > 0) {
+      app.Copied = CopyCells(m, app.Selection);
+      ClearCells(m, app.Selection);
+      Edited(app, "Cut");
+    } else if (key == SDLK_d && app.SelectedObject >= 0) {
+      int32_t copy = DuplicateObject(m, app.SelectedObject);
+      if (copy >= 0) {
+        app.SelectedObject = copy;
+        Edited(app, "Duplicate object");
+      }
+    }
+    return;
+  }
+  int32_t dx = 0, dy = 0;
+  switch (key) {
+    case SDLK_LEFT:
+      dx = -1;
+      break;
+    case SDLK_RIGHT:
+      dx = 1;
+      break;
+    case SDLK_UP:
+      dy = -1;
+      break;
+    case SDLK_DOWN:
+      dy = 1;
+      break;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+      PaintAtCursor(app);
+      return;
+    case SDLK_DELETE:
+    case SDLK_BACKSPACE:
+      if (app.CurrentTool == Tool::Objects && app.SelectedObject >= 0) {
+        DeleteObject(m, app.SelectedObject);
+        app.SelectedObject = -1;
+        Edited(app, "Delete object");
+      } else if (app.CurrentTool == Tool::Lights && app.SelectedLight >= 0) {
+        DeleteLight(m, app.SelectedLight);
+        app.SelectedLight = -1;
+        Edited(app, "Delete light");
+      } else if (app.CurrentTool == Tool::Exits && app.SelectedExit >= 0) {
+        DeleteExit(m, app.SelectedExit);
+        app.SelectedExit = -1;
+        Edited(app, "Delete exit");
+      } else if (app.Selection.Width > 0) {
+        ClearCells(m, app.Selection);
+        Edited(app, "Clear selection");
+      }
+      return;
+    case SDLK_ESCAPE:
+      app.Selection = CellRect{};
+      app.PickingDoor = app.PickingCamera = false;
+      return;
+    default:
+      break;
+  }
+  if (dx != 0 || dy != 0) {
+    app.CursorX = Clamp(app.CursorX + dx, 0, kGridSize - 1);
+    app.CursorY = Clamp(app.CursorY + dy, 0, kGridSize - 1);
+    return;
+  }
+  int32_t digit = -1;
+  if (key >= SDLK_0 && key <= SDLK_9) digit = static_cast<int32_t>(key - SDLK_0);
+  if (key >= SDLK_a && key <= SDLK_f) digit = 10 + static_cast<int32_t>(key - SDLK_a);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) digit = 1 + static_cast<int32_t>(key - SDLK_KP_1);
+  if (key == SDLK_KP_0) digit = 0;
+  if (digit >= 0) {
+    app.Kind = static_cast<uint8_t>(digit);
+    app.Status = std::string("kind ") + kCellKindNames[digit];
+  }
+}
+
+void DrawMapPanel(App& app, float x, float y, float w, float h) {
+  ImGui::SetNextWindowPos(ImVec2(x, y));
+  ImGui::SetNextWindowSize(ImVec2(w, h));
+  ImGui::Begin("Map", nullptr,
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  Canvas c;
+  // Square cells as large as the width allows, leaving room below for the problem list.
+  c.Cell = std::floor(std::min(avail.x, avail.y - 7 * ImGui::GetTextLineHeightWithSpacing()) / kGridSize);
+  if (c.Cell < 4) c.Cell = 4;
+  c.Origin = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton("canvas", ImVec2(c.Cell * kGridSize, c.Cell * kGridSize),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  const bool hovered = ImGui::IsItemHovered();
+  const bool active = ImGui::IsItemActive();
+  ImDrawList* d = ImGui::GetWindowDrawList();
+  d->PushClipRect(c.Origin, ImVec2(c.Origin.x + c.Cell * kGridSize, c.Origin.y + c.Cell * kGridSize), true);
+  DrawCells(app, d, c);
+  DrawRecords(app, d, c);
+  DrawMarks(app, d, c);
+  d->PopClipRect();
+
+  const ImGuiIO& io = ImGui::GetIO();
+  const float fx = (io.MousePos.x - c.Origin.x) / c.Cell, fy = (io.MousePos.y - c.Origin.y) / c.Cell;
+  const int32_t cx = Clamp(static_cast<int32_t>(std::floor(fx)), 0, kGridSize - 1);
+  const int32_t cy = Clamp(static_cast<int32_t>(std::floor(fy)), 0, kGridSize - 1);
+  const int32_t mx = Clamp(static_cast<int32_t>(fx * 64), 0, 2047), my = Clamp(static_cast<int32_t>(fy * 64), 0, 2047);
+  app.HoverX = hovered ? cx : -1;
+  app.HoverY = hovered ? cy : -1;
+  const bool leftPressed = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+  const bool rightPressed = hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
+  if (leftPressed || rightPressed) {
+    app.KeyFocus = Focus::Map;
+    app.CursorX = cx;
+    app.CursorY = cy;
+  }
+  LevelModel& m = app.Session.Level;
+  const bool alt = io.KeyAlt || app.AltAtClick;
+  if (leftPressed || rightPressed) app.AltAtClick = false;
+  if (leftPressed && alt) {
+    app.View.CameraX = mx;
+    app.View.CameraY = my;
+    app.ViewDirty = true;
+  } else if (leftPressed && app.PickingDoor) {
+    app.PickingDoor = false;
+    const uint8_t kind = CellAt(m, cx, cy);
+    if (app.SelectedObject >= 0 && app.SelectedObject < static_cast<int32_t>(m.Objects.size()) &&
+        (kind == 5 || kind == 6)) {
+      LevelObject& o = m.Objects[static_cast<size_t>(app.SelectedObject)];
+      int32_t ox = 0, oy = 0;
+      bool key = false;
+      DoorOf(o.Behaviour, ox, oy, key);
+      o.Behaviour = DoorLinkWord(cx, cy, IsDoorLink(o.Behaviour) && key);
+      Edited(app, "Link switch to door");
+    } else {
+      app.Status = "a link goes to a door (kind 5 or 6)";
+    }
+  } else if (leftPressed && app.PickingCamera) {
+    app.PickingCamera = false;
+    if (app.SelectedEvent >= 0 && app.SelectedEvent < static_cast<int32_t>(m.Events.size())) {
+      SceneEvent& e = m.Events[static_cast<size_t>(app.SelectedEvent)];
+      e.Arg0 = static_cast<uint32_t>(mx);
+      e.Arg1 = static_cast<uint32_t>(my);
+      Edited(app, "Camera target");
+    }
+  } else if (leftPressed || rightPressed) {
+    app.Dragging = true;
+    app.DragStartX = app.DragLastX = cx;
+    app.DragStartY = app.DragLastY = cy;
+    app.DragMapX = mx;
+    app.DragMapY = my;
+    UseTool(app, cx, cy, mx, my, true, false, false, io.KeyShift, rightPressed);
+  } else if (app.Dragging && active) {
+    const bool right = ImGui::IsMouseDown(ImGuiMouseButton_Right);
+    UseTool(app, cx, cy, mx, my, false, true, false, io.KeyShift, right);
+    if (app.CurrentTool != Tool::Pencil && app.CurrentTool != Tool::Lightmap) {
+      app.DragLastX = cx;
+      app.DragLastY = cy;
+    }
+  } else if (app.Dragging) {
+    app.Dragging = false;
+    UseTool(app, cx, cy, mx, my, false, false, true, io.KeyShift, false);
+  }
+  if (hovered) {
+    const uint8_t kind = CellAt(m, cx, cy);
+    ImGui::SetTooltip("(%d, %d) %d %s", cx, cy, kind, kCellKindNames[kind]);
+  }
+  ImGui::Text("%s  |  kind %X %s  |  %s", ToolName(app.CurrentTool), app.Kind, kCellKindNames[app.Kind],
+              app.PickingDoor     ? "click the door this switch works"
+              : app.PickingCamera ? "click the camera's target"
+                                  : "Alt+click places the 3D camera");
+  // The engine's verdict on the level in memory, under the map; a click selects the problem's cell or record.
+  if (app.Problems.empty()) {
+    ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
+  } else {
+    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
+    ImGui::BeginChild("problems", ImVec2(0, 0), true);
+    DrawProblemsTab(app);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+}
+
+}  // namespace tavik::edit::gui

@@ -1,0 +1,310 @@
+// The scene timeline with playback in the 3D view, the problem list, the history and the help.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "edit/gui/editor_app.h"
+
+namespace tavik::edit::gui {
+
+namespace {
+
+void Edited(App& app, const char* label) {
+  LevelChanged(app);
+  if (Commit(app.Session, label)) app.Status = label;
+}
+
+bool Argument(App& app, const char* label, uint32_t& value, uint32_t high) {
+  int v = static_cast<int>(value);
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::InputInt(label, &v)) {
+    value = static_cast<uint32_t>(std::min(static_cast<int>(high), std::max(0, v)));
+    LevelChanged(app);
+    return true;
+  }
+  return false;
+}
+
+std::string Describe(const LevelModel& m, const SceneEvent& e) {
+  char text[160];
+  switch (static_cast<SceneEventType>(e.Type)) {
+    case SceneEventType::Wait:
+      std::snprintf(text, sizeof(text), "wait %u", e.Arg0);
+      break;
+    case SceneEventType::MoveCamera:
+      std::snprintf(text, sizeof(text), "move camera to %u, %u over %u", e.Arg0, e.Arg1, e.Arg2);
+      break;
+    case SceneEventType::TurnCamera:
+      std::snprintf(text, sizeof(text), "turn camera to %u over %u", e.Arg0, e.Arg1);
+      break;
+    case SceneEventType::ShowSubtitle:
+      std::snprintf(text, sizeof(text), "show subtitle %u for %u: %s", e.Arg0, e.Arg1,
+                    e.Arg0 < m.Texts.size() ? TextUtf8(m.Texts[e.Arg0]).c_str() : "(no such text)");
+      break;
+    case SceneEventType::PlaySound:
+      std::snprintf(text, sizeof(text), "play sound %s%s",
+                    e.Arg0 == 0xFFFFFFFF      ? "(stop)"
+                    : e.Arg0 < m.Texts.size() ? TextUtf8(m.Texts[e.Arg0]).c_str()
+                                              : "(no such text)",
+                    e.Flags != 0 ? " looping" : "");
+      break;
+    case SceneEventType::Fade:
+      std::snprintf(text, sizeof(text), "fade to %u over %u", e.Arg0, e.Arg1);
+      break;
+    case SceneEventType::ExitLevel:
+      std::snprintf(text, sizeof(text), "leave through exit %u", e.Arg0);
+      break;
+    default:
+      std::snprintf(text, sizeof(text), "%s", EventTypeName(e.Type));
+      break;
+  }
+  return text;
+}
+
+void ShowSceneAt(App& app, uint32_t tick) {
+  app.SceneShown = true;
+  app.SceneTick = tick;
+  app.ViewDirty = true;
+}
+
+}  // namespace
+
+void DrawSceneTab(App& app) {
+  LevelModel& m = app.Session.Level;
+  const uint32_t length = SceneLength(m);
+  // Playback: play, pause and scrub in the 3D view, with the engine's own scene interpreter.
+  if (ImGui::Button(app.ScenePlaying ? "Pause" : "Play")) {
+    if (app.ScenePlaying) {
+      app.ScenePlaying = false;
+    } else {
+      if (app.SceneTick >= length) app.SceneTick = 0;
+      app.ScenePlaying = true;
+      app.SceneStartedAt = SDL_GetTicks();
+      app.SceneStartTick = app.SceneTick;
+      ShowSceneAt(app, app.SceneTick);
+    }
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Stop")) {
+    app.ScenePlaying = false;
+    app.SceneShown = false;
+    app.SceneTick = 0;
+    app.ViewDirty = true;
+  }
+  ImGui::SameLine();
+  int tick = static_cast<int>(app.SceneTick);
+  ImGui::SetNextItemWidth(260);
+  if (ImGui::SliderInt("tick", &tick, 0, static_cast<int>(std::max<uint32_t>(length, 1)))) {
+    app.ScenePlaying = false;
+    ShowSceneAt(app, static_cast<uint32_t>(tick));
+  }
+  if (!app.SceneError.empty() && !app.SceneShown)
+    ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", app.SceneError.c_str());
+
+  // The timeline: each event by name with its arguments, in play order; a bar per duration.
+  ImGui::BeginChild("timeline", ImVec2(0, 110), true);
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (size_t i = 0; i < m.Events.size(); ++i) {
+    const SceneEvent& e = m.Events[i];
+    ImGui::PushID(static_cast<int>(i));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float x0 =
+        width * 0.55f + width * 0.45f * static_cast<float>(e.Time) / static_cast<float>(std::max(length, 1u));
+    const float x1 = x0 + std::max(2.0f, width * 0.45f * static_cast<float>(EventDuration(e)) /
+                                             static_cast<float>(std::max(length, 1u)));
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + x0, at.y + 2), ImVec2(at.x + x1, at.y + 14),
+                                              IM_COL32(90, 160, 240, 255));
+    char label[200];
+    std::snprintf(label, sizeof(label), "%4u  %s", e.Time, Describe(m, e).c_str());
+    if (ImGui::Selectable(label, app.SelectedEvent == static_cast<int32_t>(i))) {
+      app.SelectedEvent = static_cast<int32_t>(i);
+      app.ScenePlaying = false;
+      ShowSceneAt(app, e.Time);
+    }
+    ImGui::PopID();
+  }
+  const float cursor = width * 0.55f + width * 0.45f * static_cast<float>(app.SceneTick) / std::max(length, 1u);
+  const ImVec2 top = ImGui::GetWindowPos();
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(top.x + cursor + 8, top.y), ImVec2(top.x + cursor + 8, top.y + 400),
+                                      IM_COL32(255, 230, 0, 255));
+  ImGui::EndChild();
+
+  const char* kinds[] = {"end",           "wait",       "move camera", "turn camera", "show subtitle",
+                         "hide subtitle", "play sound", "fade",        "exit level"};
+  static int newKind = 4;
+  ImGui::SetNextItemWidth(130);
+  ImGui::Combo("##kind", &newKind, kinds, 9);
+  ImGui::SameLine();
+  if (ImGui::Button("Add event")) {
+    SceneEvent e{};
+    e.Type = static_cast<uint8_t>(newKind);
+    e.Time = static_cast<uint16_t>(std::min<uint32_t>(app.SceneTick, 65535));
+    if (e.Type == static_cast<uint8_t>(SceneEventType::MoveCamera)) {
+      e.Arg0 = static_cast<uint32_t>(app.View.CameraX);
+      e.Arg1 = static_cast<uint32_t>(app.View.CameraY);
+      e.Arg2 = 60;
+    } else if (e.Type == static_cast<uint8_t>(SceneEventType::TurnCamera)) {
+      e.Arg0 = static_cast<uint32_t>(app.View.CameraAngle);
+      e.Arg1 = 60;
+    } else if (e.Type == static_cast<uint8_t>(SceneEventType::ShowSubtitle)) {
+      e.Arg1 = 120;
+    } else if (e.Type == static_cast<uint8_t>(SceneEventType::Fade)) {
+      e.Arg0 = 16;
+      e.Arg1 = 30;
+    }
+    if (m.Events.empty() && e.Type != 0) {
+      SceneEvent end{};
+      end.Time = e.Time;
+      m.Events.push_back(end);
+    }
+    app.SelectedEvent = InsertEvent(m, e);
+    Edited(app, "Add scene event");
+  }
+  if (app.SelectedEvent >= 0 && app.SelectedEvent < static_cast<int32_t>(m.Events.size())) {
+    SceneEvent& e = m.Events[static_cast<size_t>(app.SelectedEvent)];
+    ImGui::SameLine();
+    if (ImGui::Button("Delete event")) {
+      DeleteEvent(m, app.SelectedEvent);
+      app.SelectedEvent = -1;
+      Edited(app, "Delete scene event");
+      return;
+    }
+    uint32_t time = e.Time;
+    bool changed = Argument(app, "time", time, 65535);
+    e.Time = static_cast<uint16_t>(time);
+    ImGui::SameLine();
+    switch (static_cast<SceneEventType>(e.Type)) {
+      case SceneEventType::Wait:
+        changed |= Argument(app, "ticks", e.Arg0, 3600);
+        break;
+      case SceneEventType::MoveCamera:
+        changed |= Argument(app, "x", e.Arg0, 2047);
+        ImGui::SameLine();
+        changed |= Argument(app, "y", e.Arg1, 2047);
+        changed |= Argument(app, "over ticks", e.Arg2, 3600);
+        ImGui::SameLine();
+        if (ImGui::Button("Target: click the map")) app.PickingCamera = true;
+        break;
+      case SceneEventType::TurnCamera:
+        changed |= Argument(app, "angle", e.Arg0, 511);
+        ImGui::SameLine();
+        changed |= Argument(app, "over ticks", e.Arg1, 3600);
+        break;
+      case SceneEventType::ShowSubtitle:
+      case SceneEventType::PlaySound: {
+        changed |= Argument(app, "text", e.Arg0, 0xFFFFFFFF);
+        if (e.Type == static_cast<uint8_t>(SceneEventType::ShowSubtitle)) {
+          ImGui::SameLine();
+          changed |= Argument(app, "for ticks", e.Arg1, 3600);
+        }
+        break;
+      }
+      case SceneEventType::Fade:
+        changed |= Argument(app, "darkness 0..16", e.Arg0, 16);
+        ImGui::SameLine();
+        changed |= Argument(app, "over ticks", e.Arg1, 3600);
+        break;
+      case SceneEventType::ExitLevel:
+        changed |= Argument(app, "exit", e.Arg0, 15);
+        break;
+      default:
+        ImGui::NewLine();
+        break;
+    }
+    if (changed) ShowSceneAt(app, e.Time);
+  }
+
+  // Texts: subtitles are typed in UTF-8 and stored in Windows-1251; a character it lacks is refused by name.
+  ImGui::Separator();
+  ImGui::Text("Texts (%zu of 32): subtitles (a new line breaks one) and sound file names", m.Texts.size());
+  static int textIndex = 0;
+  ImGui::SetNextItemWidth(90);
+  ImGui::InputInt("##text", &textIndex);
+  textIndex = std::max(0, std::min(textIndex, static_cast<int>(m.Texts.size())));
+  if (app.TextFor != textIndex || !ImGui::IsAnyItemActive()) {
+    app.TextEdit =
+        textIndex < static_cast<int>(m.Texts.size()) ? TextUtf8(m.Texts[static_cast<size_t>(textIndex)]) : "";
+    app.TextFor = textIndex;
+  }
+  ImGui::SameLine();
+  ImGui::InputTextMultiline("##textedit", &app.TextEdit, ImVec2(-1, 40));
+  if (ImGui::IsItemDeactivatedAfterEdit()) {
+    if (SetTextUtf8(m, textIndex, app.TextEdit, app.TextError)) {
+      app.TextError.clear();
+      Edited(app, "Scene text");
+    }
+  }
+  if (!app.TextError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.TextError.c_str());
+}
+
+void DrawProblemsTab(App& app) {
+  if (app.Problems.empty()) {
+    ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
+    return;
+  }
+  for (size_t i = 0; i < app.Problems.size(); ++i) {
+    const Problem& p = app.Problems[i];
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(p.Text.c_str())) {
+      if (p.CellX >= 0) {
+        app.CursorX = p.CellX;
+        app.CursorY = p.CellY;
+      }
+      if (p.Record == 'o') {
+        app.SelectedObject = p.Index;
+        SelectTool(app, Tool::Objects);
+      } else if (p.Record == 'e') {
+        app.SelectedExit = p.Index;
+        SelectTool(app, Tool::Exits);
+      } else if (p.Record == 'l') {
+        app.SelectedLight = p.Index;
+        SelectTool(app, Tool::Lights);
+      } else if (p.Record == 'v') {
+        app.SelectedEvent = p.Index;
+      }
+      app.KeyFocus = Focus::Map;
+    }
+    ImGui::PopID();
+  }
+}
+
+void DrawHistoryTab(App& app) {
+  const EditSession& s = app.Session;
+  ImGui::Text("%zu steps; click one to go back or forward to it.", s.History.size());
+  ImGui::BeginChild("history");
+  for (size_t i = 0; i < s.History.size(); ++i) {
+    char label[96];
+    std::snprintf(label, sizeof(label), "%zu  %s%s", i, s.History[i].Label.c_str(),
+                  s.History[i].Id == s.SavedId ? "  (saved)" : "");
+    if (ImGui::Selectable(label, static_cast<int32_t>(i) == s.Current)) {
+      GoToStep(app.Session, static_cast<int32_t>(i));
+      LevelChanged(app);
+    }
+  }
+  ImGui::EndChild();
+}
+
+void DrawHelpTab(App& app) {
+  (void)app;
+  ImGui::BeginChild("help");
+  ImGui::TextUnformatted(
+      "The map has the keyboard when the editor starts (click it to give it back):\n"
+      "  arrows move the cell cursor (it starts on the player's start)\n"
+      "  0-9, A-F choose the cell kind of that hex digit; Space (or Enter) paints the cursor's cell\n"
+      "  Ctrl+C / Ctrl+X / Ctrl+V copy, cut, paste the selection at the cursor; Delete clears it\n"
+      "  Delete also removes the selected object, light or exit of their tool; Ctrl+D duplicates an object\n"
+      "Tools: P pencil, R rectangle (Shift fills), L line, G flood fill, I eyedropper, M select (drag inside to\n"
+      "  move), O objects, T lights, X exits, H lightmap brush, N start. The right button paints floor.\n"
+      "Anywhere: Ctrl+S save, Ctrl+Shift+S save as, Ctrl+O open, Ctrl+N new, Ctrl+Z undo, Ctrl+Y or\n"
+      "  Ctrl+Shift+Z redo, Ctrl+Q quit, F5 test-play from the start, Shift+F5 from the 3D camera,\n"
+      "  F12 writes the view's frame to editor-view.bmp beside the level.\n"
+      "3D view (click it): W/S or Up/Down move, A/D strafe, Left/Right turn, Shift runs, Home to the start.\n"
+      "  Alt+click on the map puts the camera there.\n"
+      "The level is checked with the engine's own rules after every edit; see the Problems tab.\n"
+      "After a few idle seconds unsaved work goes to LEVEL.recovery beside the level.");
+  ImGui::EndChild();
+}
+
+}  // namespace tavik::edit::gui

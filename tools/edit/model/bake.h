@@ -1,0 +1,26 @@
+// The lightmap baker: each open cell's colour from the level's lights with the engine's falloff and shadows.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "edit/model/edit_model.h"
+
+namespace tavik::edit {
+
+struct BakeOptions {
+  int32_t Ambient = -1;  // 0..255; -1 takes the level's own ambient setting
+  int32_t Blur = 0;      // passes of a 3 by 3 average over open cells
+};
+
+// The lightmap that makes the lightmap mode look like the dynamic mode without the flashlight: per open cell the
+// mean, over points across the cell and along its edges (where walls take their light), of the ambient level
+// plus every light that is on, at its unanimated strength, with the dynamic mode's own falloff and line of sight.
+// Cells that are not open get the ambient level. progress (0..1024 cells) and cancel may be watched and set by
+// another thread; false when cancelled.
+bool BakeLightmap(const LevelModel& m, const BakeOptions& options, uint32_t (&out)[kCellCount],
+                  std::atomic<int32_t>* progress = nullptr, const std::atomic<bool>* cancel = nullptr);
+// The ambient level the baker starts from, as a lightmap colour.
+uint32_t AmbientColour(int32_t ambient);
+
+}  // namespace tavik::edit

@@ -1,0 +1,34 @@
+// Reading a tool's input files whole: regular files only, never blocking, never past a stated size.
+#include "input/read_input.h"
+
+#include "platform/input_files.h"
+
+namespace tavik::input {
+
+std::string SizeInWords(size_t bytes) {
+  if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= (size_t{1} << 10) && bytes % (size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std::string& bytes, std::string& reason) {
+  switch (ReadInputFile(path.c_str(), limit, bytes)) {
+    case InputFileResult::Read:
+      return true;
+    case InputFileResult::CannotOpen:
+      reason = "cannot be opened";
+      return false;
+    case InputFileResult::NotRegularFile:
+      reason = "is not a regular file (a folder, pipe or device); only files are read";
+      return false;
+    case InputFileResult::TooLarge:
+      reason = "is larger than " + SizeInWords(limit) + ", the most " + what + " may hold";
+      return false;
+    case InputFileResult::CannotRead:
+      break;
+  }
+  reason = "cannot be read";
+  return false;
+}
+
+}  // namespace tavik::input

@@ -1,0 +1,24 @@
+// Reading a tool's input files whole: regular files only, never blocking, never past a stated size.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tavik::input {
+
+// The most each kind of input may hold. A level text is a few tens of kilobytes and a level file at most about
+// 12 KiB; a PNG image for a texture is far below its limit; a key script of a whole campaign is a few kilobytes.
+inline constexpr size_t kLevelTextLimit = size_t{1} << 20;   // 1 MiB
+inline constexpr size_t kLevelFileLimit = size_t{64} << 10;  // 64 KiB
+inline constexpr size_t kPngFileLimit = size_t{16} << 20;    // 16 MiB
+inline constexpr size_t kKeyScriptLimit = size_t{4} << 20;   // 4 MiB
+
+// Reads the regular file at path, at most limit bytes, into bytes. A pipe, device or folder is refused without
+// waiting on it, and so is a file of more than limit bytes (what names the kind of file, for the reason). False
+// with the reason in plain words, ready to follow "PATH: ".
+bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std::string& bytes, std::string& reason);
+
+// A limit in plain words: "1 MiB", "64 KiB", "1000 bytes".
+std::string SizeInWords(size_t bytes);
+
+}  // namespace tavik::input

@@ -1,0 +1,94 @@
+// tavik-bake: fills a level's lightmap from its lights, so the lightmap mode looks like the dynamic mode.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "edit/model/bake.h"
+#include "edit/model/edit_model.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tavik-bake LEVEL.dat|LEVEL.txt [-o OUT] [--ambient N] [--blur N]\n"
+    "       tavik-bake --help\n"
+    "Bakes the level's lights into its lightmap: each open cell gets the ambient level plus the light of\n"
+    "every light that is on, at its base intensity, with the dynamic mode's falloff and shadows, taken\n"
+    "as the mean over the cell. With the result the lightmap mode (1) looks like the dynamic mode (2)\n"
+    "without the flashlight.\n"
+    "  -o OUT        write the baked level to OUT (.dat or .txt); default: over LEVEL, through a new\n"
+    "                file renamed over the old one\n"
+    "  --ambient N   the ambient level 0..255 under the lights; default: the level's own ambient setting\n"
+    "  --blur N      N passes (0..16) of a 3 by 3 average over open cells; default 0\n"
+    "The level's lights, lighting block and everything else are kept. The text form is written as\n"
+    "tavik-level dump writes it: comments of a source text are not kept.\n"
+    "Exit status: 0 when the baked level is written, 1 when the level cannot be read or written, 2 on a\n"
+    "usage error.\n";
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "tavik-bake: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseNumber(const char* text, int32_t limit, int32_t& out) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  int64_t value = 0;
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > limit) return false;
+  }
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string level, out;
+  tavik::edit::BakeOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(word, "-o") == 0 || std::strcmp(word, "--ambient") == 0 || std::strcmp(word, "--blur") == 0) {
+      if (i + 1 >= argc) return UsageError(std::string("missing value after ") + word);
+      const char* value = argv[++i];
+      if (std::strcmp(word, "-o") == 0) {
+        out = value;
+      } else if (std::strcmp(word, "--ambient") == 0) {
+        if (!ParseNumber(value, 255, options.Ambient))
+          return UsageError(std::string("--ambient wants 0..255, not ") + value);
+      } else if (!ParseNumber(value, 16, options.Blur)) {
+        return UsageError(std::string("--blur wants 0..16, not ") + value);
+      }
+      continue;
+    }
+    if (word[0] == '-') return UsageError(std::string("unknown option ") + word);
+    if (!level.empty()) return UsageError(std::string("more than one level named: ") + word);
+    level = word;
+  }
+  if (level.empty()) return UsageError("no level named");
+  if (out.empty()) out = level;
+
+  tavik::edit::LevelModel model;
+  int32_t version = 0;
+  std::string error, note;
+  if (!tavik::edit::OpenLevelFile(level, model, version, error)) {
+    std::fprintf(stderr, "tavik-bake: %s\n", error.c_str());
+    return 1;
+  }
+  uint32_t baked[tavik::kCellCount];
+  tavik::edit::BakeLightmap(model, options, baked);
+  std::memcpy(model.Lightmap, baked, sizeof(baked));
+  // A lightmap needs version 5; a level opened as an older version grows to it.
+  if (!tavik::edit::SaveLevelFile(out, model, version, error, note)) {
+    std::fprintf(stderr, "tavik-bake: %s\n", error.c_str());
+    return 1;
+  }
+  if (!note.empty()) std::fprintf(stderr, "tavik-bake: %s: %s\n", out.c_str(), note.c_str());
+  std::printf("%s: baked %zu lights into %s (ambient %d, blur %d)\n", level.c_str(), model.Lights.size(), out.c_str(),
+              options.Ambient >= 0 ? options.Ambient : static_cast<int32_t>(model.Lighting[1]), options.Blur);
+  return 0;
+}
