@@ -5,9 +5,9 @@
 #include "core/world_state.h"
 #include "output/tool_output.h"
 #include "platform/platform.h"
+#include "sim/transition.h"
 #include "world/level_file.h"
 #include "world/texture_pack_check.h"
-#include "sim/transition.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 namespace tavik {
 
+// Written by app/: the window at start-up, Running when the window closes or a tick asks to quit.
 struct ShellState {
   PlatformHandle Window = 0;
   PlatformHandle DeviceContext = 0;
@@ -15,6 +16,7 @@ struct ShellState {
   int32_t Running = 1;
 };
 
+// Written by app/'s clock; a tick's request for a reset reaches it through app/ (ApplyShellRequests).
 struct ClockState {
   uint64_t Frequency = 0;
   uint64_t LastCounter = 0;
@@ -22,6 +24,7 @@ struct ClockState {
   int32_t ResetRequested = 0;
 };
 
+// Written by app/'s frame composition.
 struct FpsCounter {
   int32_t FrameCount = 0;
   uint32_t LastTick = 0;
@@ -71,11 +74,13 @@ enum class DroppedArgument : int32_t {
   PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
 };
 
+// Written by app/'s option parsing.
 struct LevelArgument {
   char Text[kPathCapacity] = {};
   DroppedArgument Dropped = DroppedArgument::None;
 };
 
+// Written by app/'s keyboard sampling; sim/ clears the edge flags its tick has acted on (ClearInputEdges).
 struct InputState {
   // Level flags: which movement keys are held at the last focused sample.
   uint8_t Forward = 0;

@@ -44,6 +44,8 @@ static_assert(offsetof(LightSource, Type) == 20 && offsetof(LightSource, Flags) 
 
 inline constexpr uint32_t kDefaultLightmapColour = 0x282828;
 
+// Written by world/ when a level's lights are installed, by sim/ as they animate, spawn and are toggled, and by
+// preview/ when an editor's request brings its own; render/ only reads it.
 struct LightingState {
   LightingSettings Settings;
   // Slots are numbered 1..15; element 0 is never used, so that a slot's number is its index.

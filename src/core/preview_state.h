@@ -7,6 +7,7 @@
 
 namespace tavik {
 
+// Written by preview/.
 struct PreviewLink {
   PlatformHandle Mapping = 0;
   void* View = nullptr;

@@ -7,10 +7,12 @@
 
 namespace tavik {
 
+// Written by render/ (the 3D view), then hud/ over it, in the order app/ composes a frame.
 struct FrameBuffer {
   uint32_t Pixels[kPixelCount] = {};
 };
 
+// Written by render/ at start-up (BuildViewTables); read-only after.
 struct ViewTables {
   int32_t SinTable[kAngleCount] = {};
   int32_t CosTable[kAngleCount] = {};
@@ -22,12 +24,14 @@ struct ViewTables {
   int32_t SinDeltaTable[kAngleCount] = {};
 };
 
+// The eye a frame is drawn from; not held in the world: the caller of RenderView chooses it.
 struct RenderCamera {
   int32_t X = 0;
   int32_t Y = 0;
   int32_t Angle = 0;
 };
 
+// Written by render/'s wall pass for its sprite and pane passes; tests and tools read it.
 struct ColumnBuffers {
   int32_t WallDepth[kScreenWidth] = {};
   int32_t GlassDepth[kScreenWidth] = {};

@@ -39,6 +39,7 @@ struct SceneText {
 };
 static_assert(sizeof(SceneText) == 96);
 
+// Written by sim/ (starting, stepping and stopping a scene); world/ puts it at rest when a level is installed.
 struct SceneState {
   int32_t Active = 0;
   int32_t Requested = 0;

@@ -9,6 +9,7 @@ namespace tavik {
 
 enum class GameScreen : int32_t { Playing, ScenePlaying, Transition, Dead, Paused, Unfocused };
 
+// Written by sim/; app/'s option parsing sets DebugHud at launch.
 struct ScreenState {
   int32_t Paused = 0;
   int32_t TickHalted = 0;
@@ -18,6 +19,7 @@ struct ScreenState {
 
 enum class ObjectKind : int32_t { None = 0, Enemy = 1, Medkit = 2, Ammo = 3, Key = 4, Switch = 5, Barrel = 6 };
 
+// Written by sim/.
 struct ObjectState {
   int32_t Kind[kMaxObjects] = {};
   int32_t Health[kMaxObjects] = {};
@@ -29,6 +31,7 @@ struct ObjectState {
 
 enum class Weapon : int32_t { None = -1, Knife = 0, Pistol = 1, Shotgun = 2 };
 
+// Written by sim/; app/'s option parsing sets the weapon mode at launch.
 struct WeaponState {
   int32_t WeaponsEnabled = 1;
   int32_t WeaponMode = 1;

@@ -53,6 +53,8 @@ static_assert(offsetof(LevelExit, SpawnX) == 34 && offsetof(LevelExit, SpawnY) =
 
 inline constexpr uint32_t kLevelFlagSceneOnStart = 1;
 
+// Written by world/ when a level is installed; sim/ changes doors and objects in play, preview/ takes the
+// editor's grid and objects, render/ writes each object's SortKey (level files may read it back).
 struct LevelState {
   uint8_t Grid[kCellCount] = {};
   uint8_t DoorUnlocked[kCellCount] = {};
@@ -73,6 +75,7 @@ struct LevelState {
   int32_t StartAngle = 0;
 };
 
+// Written by sim/; world/ places the player at a level's start.
 struct PlayerState {
   int32_t X = 160;
   int32_t Y = 160;
@@ -95,6 +98,7 @@ struct PlayerState {
 
 enum class TransitionPhase : int32_t { None = 0, FadeOut = 1, FadeIn = 2 };
 
+// Written by sim/; world/ marks the start cell visited and ends the failed-load line when a level is installed.
 struct TransitionState {
   TransitionPhase Phase = TransitionPhase::None;
   int32_t FadeLevel = 0;
@@ -118,6 +122,7 @@ struct TextureRowSpan {
   uint8_t End = kTextureSize;
 };
 
+// Written by world/ (built-in textures, the texture pack); preview/ takes the editor's.
 struct TextureBank {
   Texture Slots[kTextureSlots] = {};
   Texture Portal = {};
@@ -126,7 +131,7 @@ struct TextureBank {
   TextureRowSpan OpaqueRows[kTextureSlots][kTextureSize] = {};
 };
 
-// The texture pack is read here whole before any slot changes.
+// The texture pack is read here whole before any slot changes. Written by world/.
 struct TexturePackStaging {
   uint8_t Bytes[kTextureSlots * kTexelsPerTexture * 4] = {};
 };
@@ -154,6 +159,7 @@ struct LightBlock {
   uint32_t Values[8];  // the six LightingSettings in order, then Format and Reserved
 };
 
+// Written by world/'s loader (and preview/'s light checks), read back only by the install.
 struct LevelStaging {
   char Path[kPathCapacity] = {};
   LevelFileHeader Header = {};

@@ -1,4 +1,5 @@
-// WorldState: the one aggregate of every process-wide record of the engine; each subsystem declares its own records.
+// WorldState: the one aggregate of every process-wide record of the engine. Each record's header in core/ says
+// which folder writes it; this file only composes them.
 #pragma once
 
 #include "core/app_state.h"

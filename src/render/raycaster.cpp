@@ -116,6 +116,66 @@ void PlaneColours(const WorldState& w, const RenderCamera& camera, uint32_t& upp
 
 namespace {
 
+// The column records of count columns from column (rounded up to four for short runs, which the next ray
+// overwrites) for a ray that met wall and, when glass is given, a pane in front of it.
+inline void WriteColumnRecords(ColumnBuffers& columns, int32_t column, int32_t count, const FaceHit& wall,
+                               const FaceHit* glass, int32_t glassSide) {
+  // One loop for all the records: filled one array at a time, the short runs would each become a library call.
+  // Runs of up to four columns write four, a loop of fixed length: the rays are cast left to right, so the next
+  // ray writes its own records over what lands past this run, and a column's glass records count only where its
+  // GlassDepth is set.
+  const int32_t written = count <= 4 && column + 4 <= kScreenWidth ? 4 : count;
+  const int32_t glassDepth = glass != nullptr ? glass->Depth : 0;
+  auto write = [&](int32_t n) {
+    for (int32_t c = column; c < column + n; ++c) {
+      columns.WallDepth[c] = wall.Depth;
+      columns.GlassDepth[c] = glassDepth;
+    }
+    if (glass != nullptr) {
+      for (int32_t c = column; c < column + n; ++c) {
+        columns.GlassTop[c] = glass->Top;
+        columns.GlassBottom[c] = glass->Bottom;
+        columns.GlassHeight[c] = static_cast<int32_t>(glass->Height);
+        columns.GlassU[c] = glass->U;
+        columns.GlassSide[c] = glassSide;
+      }
+    }
+  };
+  if (written == 4) {
+    write(4);
+  } else {
+    write(written);
+  }
+}
+
+// What drawing needs of the wall a ray met: its rows, texture column and step, and its shading, lit at the
+// sample point in front of the face.
+inline void FillSpan(const WorldState& w, const RenderCamera& cam, const FaceHit& wall, int32_t kind, int32_t side,
+                     int32_t sampleX, int32_t sampleY, WallSpan& span) {
+  const Texture& texture =
+      kind == static_cast<int32_t>(CellKind::Portal) ? w.Textures.Portal : w.Textures.Slots[kind & 15];
+  const LightFactors light = ShadeAt(w, cam, sampleX, sampleY, wall.Depth, side);
+
+  span.Top = wall.Top;
+  span.Bottom = wall.Bottom;
+  span.Texels = texture.Texels + wall.U;
+  span.Step = kTextureSpan / wall.Height;
+  span.TexPos = static_cast<uint32_t>(wall.Top - kHorizon + static_cast<int32_t>(wall.Height / 2)) * span.Step;
+  if (w.Lighting.Settings.Mode != 0) {
+    span.Shade = SpanShade::Lit;
+    span.FactorR = static_cast<uint32_t>(light.R);
+    span.FactorG = static_cast<uint32_t>(light.G);
+    span.FactorB = static_cast<uint32_t>(light.B);
+  } else if (wall.Depth >= kFogFlatDepth) {
+    span.Shade = SpanShade::Fog;
+  } else {
+    span.Shade = SpanShade::Unlit;
+    const UnlitShade shade = Halvings((side == 1 ? 1u : 0u) + (wall.Depth >= kFogHalfDepth ? 1u : 0u));
+    span.Mask = shade.Mask;
+    span.Shift = shade.Shift;
+  }
+}
+
 // Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
 // span with what drawing needs.
 void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32_t column, WallSpan& span) {
@@ -213,36 +273,7 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
 
   int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
-  ColumnBuffers& columns = w.Columns;
-  // One loop for all the records: filled one array at a time, the short runs would each become a library call.
-  // Runs of up to four columns write four, a loop of fixed length: the rays are cast left to right, so the next
-  // ray writes its own records over what lands past this run, and a column's glass records count only where its
-  // GlassDepth is set.
-  const int32_t written = span.Columns <= 4 && column + 4 <= kScreenWidth ? 4 : span.Columns;
-  const int32_t glassDepth = glassSeen ? glass.Depth : 0;
-  auto write = [&](int32_t count) {
-    for (int32_t c = column; c < column + count; ++c) {
-      columns.WallDepth[c] = wall.Depth;
-      columns.GlassDepth[c] = glassDepth;
-    }
-    if (glassSeen) {
-      for (int32_t c = column; c < column + count; ++c) {
-        columns.GlassTop[c] = glass.Top;
-        columns.GlassBottom[c] = glass.Bottom;
-        columns.GlassHeight[c] = static_cast<int32_t>(glass.Height);
-        columns.GlassU[c] = glass.U;
-        columns.GlassSide[c] = glassSide;
-      }
-    }
-  };
-  if (written == 4) {
-    write(4);
-  } else {
-    write(written);
-  }
-
-  const Texture& texture =
-      kind == static_cast<int32_t>(CellKind::Portal) ? w.Textures.Portal : w.Textures.Slots[kind & 15];
+  WriteColumnRecords(w.Columns, column, span.Columns, wall, glassSeen ? &glass : nullptr, glassSide);
 
   // The light is sampled one map unit in front of the face, in the open cell the ray came from.
   int32_t sampleX = static_cast<int32_t>((static_cast<int64_t>(rayDist) * dirX) >> 24) + cam.X;
@@ -252,26 +283,7 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  const LightFactors light = ShadeAt(w, cam, sampleX, sampleY, wall.Depth, side);
-
-  span.Top = wall.Top;
-  span.Bottom = wall.Bottom;
-  span.Texels = texture.Texels + wall.U;
-  span.Step = kTextureSpan / wall.Height;
-  span.TexPos = static_cast<uint32_t>(wall.Top - kHorizon + static_cast<int32_t>(wall.Height / 2)) * span.Step;
-  if (w.Lighting.Settings.Mode != 0) {
-    span.Shade = SpanShade::Lit;
-    span.FactorR = static_cast<uint32_t>(light.R);
-    span.FactorG = static_cast<uint32_t>(light.G);
-    span.FactorB = static_cast<uint32_t>(light.B);
-  } else if (wall.Depth >= kFogFlatDepth) {
-    span.Shade = SpanShade::Fog;
-  } else {
-    span.Shade = SpanShade::Unlit;
-    const UnlitShade shade = Halvings((side == 1 ? 1u : 0u) + (wall.Depth >= kFogHalfDepth ? 1u : 0u));
-    span.Mask = shade.Mask;
-    span.Shift = shade.Shift;
-  }
+  FillSpan(w, cam, wall, kind, side, sampleX, sampleY, span);
 }
 
 // The first column of each run of columns that share a ray, and kScreenWidth after the last; returns how many.

@@ -3,89 +3,21 @@
 
 #include <cstdint>
 
+#include "world/level_refusals.h"
+
 namespace tavik {
 
-// Grouped as the loader checks them. Tools print these; the game only looks at the loader's true or false.
+// Grouped as the loader checks them (world/level_refusals.h). Tools print these; the game only looks at the
+// loader's true or false.
 enum class LevelRefusal : int32_t {
-  None = 0,
-  // The path and the file itself.
-  PathTooLong,
-  CannotOpen,
-  ShortHeader,
-  // The header, in the order it is checked.
-  BadMagic,
-  BadVersion,
-  BadWidth,
-  BadHeight,
-  BadStartX,
-  BadStartY,
-  BadStartAngle,
-  TooManyObjects,
-  TooManyExits,
-  TooManyEvents,
-  TooManyTexts,
-  HeaderReservedNotZero,
-  TooManyLights,
-  WrongFileSize,
-  ShortRead,
-  // The lighting block, the light entries and the lightmap.
-  LightModeOutOfRange,
-  AmbientOutOfRange,
-  FlashlightOnOutOfRange,
-  FlashlightRangeOutOfRange,
-  FlashlightIntensityOutOfRange,
-  FlashlightHalfAngleOutOfRange,
-  LightFormatNotOne,
-  LightReservedNotZero,
-  LightXOutOfRange,
-  LightYOutOfRange,
-  LightRadiusOutOfRange,
-  LightBaseIntensityOutOfRange,
-  LightIntensityOutOfRange,
-  LightTypeInvalid,
-  LightFlagsInvalid,
-  LightColourOutOfRange,
-  LightmapTopByteSet,
-  // The scene script: level flags, texts, events.
-  LevelFlagsInvalid,
-  TextNotTerminated,
-  TextBadByte,
-  EventTimeBackwards,
-  EventTypeInvalid,
-  EventFlagsInvalid,
-  EndNotLast,
-  EventDurationTooLong,
-  CameraTargetOutside,
-  CameraTargetNotOpen,
-  TurnAngleTooLarge,
-  SubtitleTextMissing,
-  SoundTextMissing,
-  SoundNameInvalid,
-  FadeTooDark,
-  ExitEventWithoutExit,
-  EventEndsTooLate,
-  LastEventNotEnd,
-  // The grid, objects, exits, portals and the start.
-  CellKindInvalid,
-  ObjectOutside,
-  ObjectSpriteInvalid,
-  ObjectScaleOutOfRange,
-  DoorLinkOutside,
-  DoorLinkNotDoor,
-  DoorLinkDuplicate,
-  ExitCellOutside,
-  ExitSpawnOutside,
-  ExitSpawnAngleTooLarge,
-  ExitFadeInvalid,
-  ExitDestinationInvalid,
-  ExitNotOpen,
-  ExitDuplicate,
-  PortalWithoutExit,
-  StartOutside,
-  StartAngleTooLarge,
-  StartNotOpen,
-  Count,
+#define TAVIK_REFUSAL_ENUMERATOR(name, subject, shows, limit, message) name,
+  TAVIK_LEVEL_REFUSALS(TAVIK_REFUSAL_ENUMERATOR)
+#undef TAVIK_REFUSAL_ENUMERATOR
+      Count,
 };
+
+// What part of the level a rule is about; the numbered records (objects to lights) name their index in a message.
+enum class RefusalSubject : int32_t { None, Start, Flags, Grid, Lighting, Lightmap, Object, Exit, Event, Text, Light };
 
 // What the loader found. On success the counts describe the file; on refusal Reason names the rule that failed.
 struct LoadReport {
@@ -118,6 +50,8 @@ inline bool Refuse(LoadReport* report, LevelRefusal reason, int32_t index = -1, 
 
 // A short stable name for the reason, such as "ExitNotOpen".
 const char* LevelRefusalName(LevelRefusal reason);
+// What part of the level the reason's rule is about.
+RefusalSubject LevelRefusalSubject(LevelRefusal reason);
 // The report in plain words, e.g. "exit 0: cell (12, 7) is kind 2, a wall; an exit must stand on kind 0, 6 or 10".
 // Always NUL-terminated within size bytes.
 void DescribeLoadReport(const LoadReport& report, char* out, uint32_t size);

@@ -99,9 +99,9 @@ TEST(EditToolsTest, FloodFill) {
   EXPECT_EQ(FloodFill(m, 40, 2, 8), 0) << "outside the grid";
   const ToolCase cases[] = {
       {"a wall run of one kind up to the door that breaks it",
-       [](LevelModel& m) { FloodFill(m, 1, 10, 4); },
+       [](LevelModel& level) { FloodFill(level, 1, 10, 4); },
        {{1, 10, 4}, {2, 10, 4}, {3, 10, 4}, {4, 10, 4}, {5, 10, 4}, {6, 10, 4}, {7, 10, 4}, {8, 10, 4}, {9, 10, 4}}},
-      {"a single door", [](LevelModel& m) { FloodFill(m, 10, 10, 6); }, {{10, 10, 6}}},
+      {"a single door", [](LevelModel& level) { FloodFill(level, 10, 10, 6); }, {{10, 10, 6}}},
   };
   for (const ToolCase& c : cases) RunCase(c);
 }

@@ -12,11 +12,8 @@ target_include_directories(tavik_memory_platform PUBLIC ${CMAKE_SOURCE_DIR}/test
 # its file functions are never pulled in, since the in-memory ones are already there.
 target_link_libraries(tavik_memory_platform PUBLIC tavik_core tavik_platform_posix)
 
-# One per input format; the preview request and the text form of levels once their code is in the tree.
-set(TAVIK_FUZZ_TARGETS level pack settings command_line)
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/preview/preview_block.h)
-  list(APPEND TAVIK_FUZZ_TARGETS preview)
-endif()
+# One per input format; the text form of levels where its library is built (not in the Windows build).
+set(TAVIK_FUZZ_TARGETS level pack settings command_line preview)
 if(TARGET tavik_level_text)
   list(APPEND TAVIK_FUZZ_TARGETS text_level)
 endif()

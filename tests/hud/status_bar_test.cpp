@@ -241,9 +241,9 @@ TEST_P(StatusBarTest, DrawsItsTableRowForRow) {
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(GetParam().Expected())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatusBarTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, StatusBarTest, ::testing::ValuesIn(kCases), [](const auto& test) {
   std::string name;
-  for (const char* c = info.param.Name; *c != '\0'; ++c)
+  for (const char* c = test.param.Name; *c != '\0'; ++c)
     name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 });

@@ -161,7 +161,7 @@ TEST_P(PreviewRequestBounds, AtTheBoundDrawnPastItExitCode2Unanswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PreviewRequestBounds, ::testing::ValuesIn(kRequestCases),
-                         [](const ::testing::TestParamInfo<RequestCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<RequestCase>& test) { return test.param.Name; });
 
 // A refused request after a good one: the engine ends at once, leaves the answered frame and the new request.
 TEST(PreviewRequestBounds, RefusalAfterGoodFramesStillEndsWith2) {
@@ -214,7 +214,7 @@ TEST_P(PreviewAttach, FailureEndsWith2BeforeAnyFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PreviewAttach, ::testing::ValuesIn(kAttachCases),
-                         [](const ::testing::TestParamInfo<AttachCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<AttachCase>& test) { return test.param.Name; });
 
 }  // namespace
 }  // namespace tavik

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LinkFrames,
                                                        w.Level.CeilingColour = 0x123456;
                                                        w.Level.FloorColour = 0xFF00FF;
                                                      }}),
-                         [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<SceneCase>& test) { return test.param.Name; });
 
 // A level file as tavik-render sends it: the block filled by the client from the file equals the game's load.
 TEST(LinkFrames, LevelFileFramesEqualTheGamesLoadOfTheSameFile) {

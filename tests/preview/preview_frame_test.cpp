@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PreviewFrameInProcess,
                          ::testing::Values(FrameCase{0, {160, 160, 0, 1}}, FrameCase{1, {1240, 1000, 256, 7}},
                                            FrameCase{2, {600, 582, 384, 300}},
                                            FrameCase{2, {700, 1700, 128, 0, 1, 6, "Subtitle"}}),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) {
-                           return "Mode" + std::to_string(info.param.Mode) + "View" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<FrameCase>& test) {
+                           return "Mode" + std::to_string(test.param.Mode) + "View" + std::to_string(test.index);
                          });
 
 TEST(PreviewFrameInProcess, RefusedRequestIsNeverAnswered) {

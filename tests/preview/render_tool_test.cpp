@@ -14,6 +14,7 @@
 
 #include "level_file_builder.h"
 #include "preview_fixture.h"
+#include "tool_run.h"
 #include "world/level_file.h"
 
 namespace tavik {
@@ -21,27 +22,12 @@ namespace {
 
 using test::LevelFileBuilder;
 using test::PreviewView;
+using test::ToolRun;
 
 // For the error_code forms of std::filesystem: the suite has no exceptions, and a throwing form would abort it.
 std::error_code ignored;
 
-struct ToolRun {
-  int Status;
-  std::string Out;
-};
-
-ToolRun RunRender(const std::string& arguments) {
-  std::string command = std::string("'") + TAVIK_RENDER_PATH + "' " + arguments + " 2>&1";
-  ToolRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.Out.append(buffer, got);
-  int status = pclose(pipe);
-  run.Status = (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
-  return run;
-}
+ToolRun RunRender(const std::string& arguments) { return test::RunTool(TAVIK_RENDER_PATH, arguments); }
 
 struct Picture {
   int32_t Width = 0;

@@ -8,18 +8,14 @@
 #include <random>
 #include <sstream>
 
+#include "level_text/level_bytes.h"
+
 namespace tavik::test {
+
+using namespace levelbytes;
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 uint32_t CountOr(int32_t field, size_t records) {
   return field >= 0 ? static_cast<uint32_t>(field) : static_cast<uint32_t>(records);
 }
@@ -114,47 +110,17 @@ std::vector<uint8_t> LevelFileBuilder::Bytes() const {
   Put16(out, CountOr(LightCountField, Lights.size()));
   Put16(out, Reserved);
   out.insert(out.end(), Grid, Grid + kCellCount);
-  for (const LevelObject& o : Objects) {
-    Put32(out, static_cast<uint32_t>(o.X));
-    Put32(out, static_cast<uint32_t>(o.Y));
-    Put32(out, o.Sprite);
-    Put32(out, static_cast<uint32_t>(o.Scale));
-    Put32(out, o.SortKey);
-    Put32(out, o.Behaviour);
-  }
+  for (const LevelObject& o : Objects) PutObject(out, o);
   if (Version >= 2) {
-    for (const LevelExit& e : Exits) {
-      out.push_back(e.CellX);
-      out.push_back(e.CellY);
-      out.insert(out.end(), e.Destination, e.Destination + 32);
-      Put16(out, e.SpawnX);
-      Put16(out, e.SpawnY);
-      Put16(out, e.SpawnAngle);
-      out.push_back(e.Fade);
-      out.push_back(e.Reserved);
-    }
+    for (const LevelExit& e : Exits) PutExit(out, e);
   }
   if (Version >= 4) {
-    for (const SceneEvent& e : Events) {
-      Put16(out, e.Time);
-      out.push_back(e.Type);
-      out.push_back(e.Flags);
-      Put32(out, e.Arg0);
-      Put32(out, e.Arg1);
-      Put32(out, e.Arg2);
-    }
-    for (const SceneText& t : Texts) out.insert(out.end(), t.Bytes, t.Bytes + sizeof(t.Bytes));
+    for (const SceneEvent& e : Events) PutEvent(out, e);
+    for (const SceneText& t : Texts) PutText(out, t);
   }
   if (Version == 5) {
     for (uint32_t v : Lighting) Put32(out, v);
-    for (const LightSource& l : Lights) {
-      for (uint32_t v :
-           {static_cast<uint32_t>(l.X), static_cast<uint32_t>(l.Y), static_cast<uint32_t>(l.Radius),
-            static_cast<uint32_t>(l.BaseIntensity), static_cast<uint32_t>(l.Intensity), static_cast<uint32_t>(l.Type),
-            l.Flags, l.Colour, static_cast<uint32_t>(l.Decay), static_cast<uint32_t>(l.Reserved)}) {
-        Put32(out, v);
-      }
-    }
+    for (const LightSource& l : Lights) PutLight(out, l);
     for (uint32_t colour : Lightmap) Put32(out, colour);
   }
   if (SizeAdjust > 0) out.insert(out.end(), static_cast<size_t>(SizeAdjust), 0);

@@ -8,8 +8,8 @@
 
 #include "core/world_state.h"
 #include "level_file_builder.h"
-#include "tool_run.h"
 #include "sim/transition.h"
+#include "tool_run.h"
 
 namespace tavik {
 namespace {

@@ -26,7 +26,8 @@ TEST(TavikFontsheetTest, UsageErrorsAndTheSheet) {
       {"-h", 0, "usage: tavik-fontsheet", nullptr},
       {"--bogus", 2, "tavik-fontsheet: unknown option --bogus\nusage:", nullptr},
       {"a.bmp b.bmp", 2, "tavik-fontsheet: more than one file named", nullptr},
-      {"no/such/folder/x.bmp", 1, "no/such/folder/x.bmp: cannot be made in its folder: No such file or directory\n", nullptr},
+      {"no/such/folder/x.bmp", 1, "no/such/folder/x.bmp: cannot be made in its folder: No such file or directory\n",
+       nullptr},
       {"", 0, "", "fontsheet.bmp"},
       {"-- -dash.bmp", 0, "", "-dash.bmp"},
   };

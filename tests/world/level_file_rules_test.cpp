@@ -352,7 +352,7 @@ TEST_P(LevelRefusalTest, RefusedForItsRuleAndNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, LevelRefusalTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<RefusalCase>& test) { return test.param.Name; });
 
 // The same files with the one field put right load, so each case above fails for its field and nothing else.
 TEST_F(LevelRefusalTest, TheBaseFileOfEveryVersionLoads) {

@@ -559,6 +559,46 @@ TEST_F(LevelFileTest, ReportsInPlainWords) {
   }
 }
 
+// How many numbers and words each kind of message fills in, as the report's formatter passes them.
+namespace shows {
+constexpr int Nothing = 0, Value = 1, Limit = 1, ValueAndLimit = 2, ValueAndExpected = 2, Hex = 1, Cell = 2,
+              CellAndValue = 3, CellAndHex = 3, CellAndKind = 4;
+}  // namespace shows
+
+// The refusal table's rows as the tests see them: a message whose conversions do not match what is passed to it
+// would print garbage, and a limit the message does not show would be a capacity out of step with the words.
+TEST(LevelReportTest, EveryMessageFillsInWhatItsRowPasses) {
+  struct Row {
+    const char* name;
+    int passed;
+    long long limit;
+    const char* message;
+  };
+  const Row rows[] = {
+#define TAVIK_TEST_ROW(name, subject, shown, limit, message) \
+  {#name, shows::shown, static_cast<long long>(limit), message},
+      TAVIK_LEVEL_REFUSALS(TAVIK_TEST_ROW)
+#undef TAVIK_TEST_ROW
+  };
+  ASSERT_EQ(std::size(rows), static_cast<size_t>(LevelRefusal::Count));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    int conversions = 0;
+    for (const char* c = row.message; *c != 0; ++c) {
+      if (*c == '%') conversions += c[1] == '%' ? (++c, 0) : 1;
+    }
+    EXPECT_EQ(conversions, row.passed) << row.name;
+    EXPECT_STREQ(LevelRefusalName(static_cast<LevelRefusal>(i)), row.name);
+    if (row.limit == 0) continue;
+    LoadReport report;
+    report.Reason = static_cast<LevelRefusal>(i);
+    report.Value = 99999;
+    char words[256];
+    DescribeLoadReport(report, words, sizeof(words));
+    EXPECT_NE(std::strstr(words, std::to_string(row.limit).c_str()), nullptr) << row.name << ": " << words;
+  }
+}
+
 TEST(LevelReportTest, EveryReasonHasANameAndWords) {
   for (int32_t i = 0; i < static_cast<int32_t>(LevelRefusal::Count); ++i) {
     LoadReport report;

@@ -3,29 +3,15 @@
 
 #include "core/cp1251.h"
 #include "core/file_format.h"
+#include "level_bytes.h"
 #include "level_text.h"
 #include "world/level_file.h"
 
 namespace tavik::leveltext {
 
-namespace {
+using namespace levelbytes;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + size);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 LevelModel::LevelModel() {
   for (uint32_t& colour : Lightmap) colour = kDefaultLightmapColour;
@@ -63,57 +49,24 @@ std::vector<uint8_t> Serialise(const LevelModel& m) {
   for (size_t i = 0; i < m.Objects.size(); ++i) {
     const LevelObject& o = m.Objects[i];
     if (version == 1) {
-      Put32(out, (static_cast<uint32_t>(o.X) << 16) | (i < m.FractionX.size() ? m.FractionX[i] : 0));
-      Put32(out, (static_cast<uint32_t>(o.Y) << 16) | (i < m.FractionY.size() ? m.FractionY[i] : 0));
+      PutObject(out, o, (static_cast<uint32_t>(o.X) << 16) | (i < m.FractionX.size() ? m.FractionX[i] : 0),
+                (static_cast<uint32_t>(o.Y) << 16) | (i < m.FractionY.size() ? m.FractionY[i] : 0));
     } else {
-      Put32(out, static_cast<uint32_t>(o.X));
-      Put32(out, static_cast<uint32_t>(o.Y));
+      PutObject(out, o);
     }
-    Put32(out, o.Sprite);
-    Put32(out, static_cast<uint32_t>(o.Scale));
-    Put32(out, o.SortKey);
-    Put32(out, o.Behaviour);
   }
   if (version >= 2) {
-    for (const LevelExit& e : m.Exits) {
-      out.push_back(e.CellX);
-      out.push_back(e.CellY);
-      PutBytes(out, e.Destination, sizeof(e.Destination));
-      Put16(out, e.SpawnX);
-      Put16(out, e.SpawnY);
-      Put16(out, e.SpawnAngle);
-      out.push_back(e.Fade);
-      out.push_back(e.Reserved);
-    }
+    for (const LevelExit& e : m.Exits) PutExit(out, e);
   }
   if (version >= 4) {
-    for (const SceneEvent& e : m.Events) {
-      Put16(out, e.Time);
-      out.push_back(e.Type);
-      out.push_back(e.Flags);
-      Put32(out, e.Arg0);
-      Put32(out, e.Arg1);
-      Put32(out, e.Arg2);
-    }
-    for (const SceneText& t : m.Texts) PutBytes(out, t.Bytes, sizeof(t.Bytes));
+    for (const SceneEvent& e : m.Events) PutEvent(out, e);
+    for (const SceneText& t : m.Texts) PutText(out, t);
   }
   if (version >= 5) {
     for (uint32_t value : m.Lighting) Put32(out, value);
     Put32(out, 1);  // block format
     Put32(out, 0);
-    for (const LightSource& l : m.Lights) {
-      const uint32_t fields[10] = {static_cast<uint32_t>(l.X),
-                                   static_cast<uint32_t>(l.Y),
-                                   static_cast<uint32_t>(l.Radius),
-                                   static_cast<uint32_t>(l.BaseIntensity),
-                                   static_cast<uint32_t>(l.Intensity),
-                                   static_cast<uint32_t>(l.Type),
-                                   l.Flags,
-                                   l.Colour,
-                                   static_cast<uint32_t>(l.Decay),
-                                   static_cast<uint32_t>(l.Reserved)};
-      for (uint32_t value : fields) Put32(out, value);
-    }
+    for (const LightSource& l : m.Lights) PutLight(out, l);
     for (uint32_t colour : m.Lightmap) Put32(out, colour);
   }
   return out;

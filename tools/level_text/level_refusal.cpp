@@ -13,24 +13,31 @@ int32_t LineAt(const std::vector<int32_t>& lines, int32_t index) {
 }  // namespace
 
 int32_t LineOfRefusal(const LevelModel& m, const LoadReport& report) {
-  using R = LevelRefusal;
-  const R r = report.Reason;
   const int32_t i = report.Index;
-  if (r == R::BadStartX || r == R::BadStartY || r == R::BadStartAngle || r == R::StartOutside ||
-      r == R::StartAngleTooLarge || r == R::StartNotOpen) {
-    return m.StartLine;
+  switch (LevelRefusalSubject(report.Reason)) {
+    case RefusalSubject::Start:
+      return m.StartLine;
+    case RefusalSubject::Flags:
+      return m.FlagsLine;
+    case RefusalSubject::Grid:
+      return report.CellY >= 0 && m.GridLine != 0 ? m.GridLine + report.CellY : m.GridLine;
+    case RefusalSubject::Lighting:
+      return m.LightingLine;
+    case RefusalSubject::Lightmap:
+      return m.LightmapLine;
+    case RefusalSubject::Object:
+      return LineAt(m.ObjectLines, i);
+    case RefusalSubject::Exit:
+      return LineAt(m.ExitLines, i);
+    case RefusalSubject::Event:
+      return LineAt(m.EventLines, i);
+    case RefusalSubject::Text:
+      return LineAt(m.TextLines, i);
+    case RefusalSubject::Light:
+      return LineAt(m.LightLines, i);
+    case RefusalSubject::None:
+      break;
   }
-  if (r == R::LevelFlagsInvalid) return m.FlagsLine;
-  if (r >= R::ObjectOutside && r <= R::DoorLinkDuplicate) return LineAt(m.ObjectLines, i);
-  if (r >= R::ExitCellOutside && r <= R::ExitDuplicate) return LineAt(m.ExitLines, i);
-  if (r == R::PortalWithoutExit || r == R::CellKindInvalid) {
-    return report.CellY >= 0 && m.GridLine != 0 ? m.GridLine + report.CellY : m.GridLine;
-  }
-  if (r == R::TextNotTerminated || r == R::TextBadByte) return LineAt(m.TextLines, i);
-  if (r >= R::EventTimeBackwards && r <= R::LastEventNotEnd) return LineAt(m.EventLines, i);
-  if (r >= R::LightXOutOfRange && r <= R::LightColourOutOfRange) return LineAt(m.LightLines, i);
-  if (r >= R::LightModeOutOfRange && r <= R::LightReservedNotZero) return m.LightingLine;
-  if (r == R::LightmapTopByteSet) return m.LightmapLine;
   return 0;
 }
 
