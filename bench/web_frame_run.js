@@ -1,6 +1,6 @@
 #!/usr/bin/env node
-// What one frame of the page costs in headless Chromium: frames a second and main-thread time a frame, from the
-// DevTools protocol's performance metrics over five seconds of play without keys:
+// What the page costs in headless Chromium at rest: pictures sent to the canvas a second and main-thread time a
+// second, from the DevTools protocol's performance metrics over five seconds of play without keys:
 //   node bench/web_frame_run.js WEB_BUILD_FOLDER [QUERY]     default query ?level=vault.dat
 'use strict';
 
@@ -38,10 +38,10 @@ async function main() {
     const after = await metrics(session);
     const frames = (await page.evaluate(() => window.__frames)) - framesBefore;
     const seconds = after.Timestamp - before.Timestamp;
-    const perFrame = (name) => (((after[name] - before[name]) * 1000) / frames).toFixed(2);
-    console.log(`${frames} frames in ${seconds.toFixed(2)} s: ${(frames / seconds).toFixed(1)} a second; ` +
-      `${perFrame('ScriptDuration')} ms of script and ${perFrame('TaskDuration')} ms of main-thread work a frame; ` +
-      `main thread busy ${(((after.TaskDuration - before.TaskDuration) / seconds) * 100).toFixed(0)} %`);
+    const perSecond = (name) => (((after[name] - before[name]) * 1000) / seconds).toFixed(1);
+    console.log(`${(frames / seconds).toFixed(1)} pictures sent to the canvas a second; ` +
+      `${perSecond('ScriptDuration')} ms of script and ${perSecond('TaskDuration')} ms of main-thread work a second ` +
+      `(main thread ${(((after.TaskDuration - before.TaskDuration) / seconds) * 100).toFixed(0)} % busy)`);
   } finally {
     await web.closeBrowser(browser);
     server.close();

@@ -263,7 +263,8 @@ const cases = {
     // The X key names of the shared table as the browser's physical keys (KeyboardEvent.code).
     const named = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Shift_L: 'ShiftLeft',
       Shift_R: 'ShiftRight', Control_L: 'ControlLeft', Control_R: 'ControlRight', space: 'Space', Alt_L: 'AltLeft',
-      KP_1: 'Numpad1' };
+      KP_1: 'Numpad1', Return: 'Enter', minus: 'Minus', equal: 'Equal', KP_Subtract: 'NumpadSubtract',
+      KP_Add: 'NumpadAdd' };
     const browserKey = (x) => named[x] || (/^[a-z]$/.test(x) ? 'Key' + x.toUpperCase() : /^[0-9]$/.test(x) ? 'Digit' + x : x);
     const codes = [...new Set(table.rows.map((row) => row.code))];
     const downCodes = () => page.evaluate((list) => list.filter((code) => window.probe._key_probe_down(code) === 1), codes);

@@ -10,11 +10,24 @@ Module['tavikPresent'] = function (pointer, width, height) {
   Module.tavikContext.putImageData(new ImageData(bytes, width, height), 0, 0);
 };
 
+// The canvas fills the screen, or leaves it. The browser allows it within a moment of the player's key.
+Module['tavikToggleFullScreen'] = function () {
+  const canvas = Module['canvas'];
+  if (!canvas) return;
+  if (document.fullscreenElement) {
+    document.exitFullscreen().catch(() => {});
+  } else if (canvas.requestFullscreen) {
+    canvas.requestFullscreen().catch(() => {});
+  }
+};
+
 // One sound at a time: a new one replaces the old, loops on request, stops on request, and stays silent when the
 // file cannot be decoded. Browsers start an audio context only after the player's first key press or click
 // (unlock); a sound started before that waits, silent, and plays from its start once it may.
 Module['tavikSound'] = {
   context: null,
+  gain: null,
+  volume: 1,
   source: null,
   generation: 0,
   // What was asked and what played, the latest 64 entries, for the tests.
@@ -32,6 +45,9 @@ Module['tavikSound'] = {
     } catch (error) {
       return null;
     }
+    this.gain = this.context.createGain();
+    this.gain.gain.value = this.volume;
+    this.gain.connect(this.context.destination);
     return this.context;
   },
   unlock() {
@@ -58,7 +74,7 @@ Module['tavikSound'] = {
         const source = context.createBufferSource();
         source.buffer = buffer;
         source.loop = loop;
-        source.connect(context.destination);
+        source.connect(this.gain);
         source.start();
         this.source = source;
         this.note({ event: 'started', name: name, loop: loop });
@@ -77,11 +93,18 @@ Module['tavikSound'] = {
       this.note({ event: 'stop' });
     }
   },
+  // The volume of every sound from now on, the one playing too: 0 to 1.
+  setVolume(volume) {
+    this.volume = volume;
+    if (this.gain) this.gain.gain.value = volume;
+    this.note({ event: 'volume', volume: volume });
+  },
   // At the end of the game: silence, and the audio context handed back to the browser.
   close() {
     this.stop();
     if (this.context) this.context.close().catch(() => {});
     this.context = null;
+    this.gain = null;
   },
 };
 

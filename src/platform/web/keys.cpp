@@ -23,6 +23,9 @@ HeldKey gHeld[kMaxHeldKeys];
 int32_t gHeldCount = 0;
 bool gMouseLeftDown = false;
 bool gFocused = false;
+// The pointer locked to the canvas for turning, and its motion since the engine last took it.
+bool gMouseHeld = false;
+int64_t gMouseMotion = 0;
 
 struct NamedKey {
   const char* Code;
@@ -32,10 +35,10 @@ struct NamedKey {
 // The keys that are the same on every layout, by their physical code. Shift and Ctrl keep their side (0xA0 to
 // 0xA3) and answer for 0x10 and 0x11 too.
 constexpr NamedKey kNamedKeys[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09},        {"Enter", 0x0D},       {"NumpadEnter", 0x0D},
-    {"ShiftLeft", 0xA0}, {"ShiftRight", 0xA1}, {"ControlLeft", 0xA2}, {"ControlRight", 0xA3},
-    {"AltLeft", 0x12},   {"AltRight", 0x12},   {"Escape", 0x1B},      {"Space", 0x20},
-    {"ArrowLeft", 0x25}, {"ArrowUp", 0x26},    {"ArrowRight", 0x27},  {"ArrowDown", 0x28},
+    {"Backspace", 0x08},  {"Tab", 0x09},         {"Enter", 0x0D},          {"NumpadEnter", 0x0D}, {"ShiftLeft", 0xA0},
+    {"ShiftRight", 0xA1}, {"ControlLeft", 0xA2}, {"ControlRight", 0xA3},   {"AltLeft", 0x12},     {"AltRight", 0x12},
+    {"Escape", 0x1B},     {"Space", 0x20},       {"ArrowLeft", 0x25},      {"ArrowUp", 0x26},     {"ArrowRight", 0x27},
+    {"ArrowDown", 0x28},  {"NumpadAdd", 0x6B},   {"NumpadSubtract", 0x6D}, {"Equal", 0xBB},       {"Minus", 0xBD},
 };
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -69,12 +72,14 @@ int32_t VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
 }
 
 // While the canvas has the focus the game's keys are the game's alone: the browser neither scrolls on the arrows
-// and Space, nor moves the focus on Tab, nor opens help on F1 or its tools on F12, nor acts on Ctrl with a letter
-// (Ctrl fires). F5 would reload the page and end the game, so it is kept from the browser too; Alt and the other
-// function keys (F11 full screen) keep their browser actions.
+// and Space, nor moves the focus on Tab, nor opens help on F1, its own full screen on F11 (the game's F11 asks for
+// it) or its tools on F12, nor zooms on - and +, nor acts on Ctrl with a letter (Ctrl fires). F5 would reload the
+// page and end the game, so it is kept from the browser too; Alt and the other function keys keep their actions.
 bool IsGameKey(int32_t virtualKey) {
   if (virtualKey == 0 || virtualKey == 0x12) return false;
-  if (virtualKey >= 0x70 && virtualKey <= 0x7B) return virtualKey == 0x70 || virtualKey == 0x74 || virtualKey == 0x7B;
+  if (virtualKey >= 0x70 && virtualKey <= 0x7B) {
+    return virtualKey == 0x70 || virtualKey == 0x74 || virtualKey == 0x7A || virtualKey == 0x7B;
+  }
   return true;
 }
 
@@ -119,6 +124,18 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
   return EM_FALSE;
 }
 
+// Motion counts only while the pointer is locked to the canvas, as a held mouse does in a window.
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+  if (gMouseHeld) gMouseMotion += event->movementX;
+  return EM_FALSE;
+}
+
+EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+  gMouseHeld = event->isActive != 0;
+  if (!gMouseHeld) gMouseMotion = 0;
+  return EM_FALSE;
+}
+
 EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void*) {
   if (event->button == 0) gMouseLeftDown = false;
   return EM_FALSE;
@@ -150,6 +167,8 @@ bool ListenForInput() {
   emscripten_set_mousedown_callback(kCanvasTarget, nullptr, EM_TRUE, OnMouseDown);
   // A button let go outside the canvas is still let go.
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouseUp);
+  emscripten_set_mousemove_callback(kCanvasTarget, nullptr, EM_TRUE, OnMouseMove);
+  emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnPointerLockChange);
   emscripten_set_focus_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
   emscripten_set_blur_callback(kCanvasTarget, nullptr, EM_TRUE, OnFocusChange);
   // Inside EM_ASM the code is C++ tokens to clang-format, which would split a ===; == is the same for two elements.
@@ -160,6 +179,8 @@ bool ListenForInput() {
 bool CanvasHasFocus() { return gFocused; }
 
 void StopListening() {
+  if (gMouseHeld) emscripten_exit_pointerlock();
+  gMouseHeld = false;
   emscripten_html5_remove_all_event_listeners();
   gFocused = false;
   gHeldCount = 0;
@@ -167,6 +188,27 @@ void StopListening() {
 }
 
 }  // namespace web
+
+// The browser locks the pointer only within a moment of the player's click or key, which the engine's call
+// follows in the same animation frame; the lock itself arrives a little later (OnPointerLockChange).
+bool HoldMouse(PlatformHandle window, bool hold) {
+  if (window != web::kCanvasWindow) return false;
+  if (!hold) {
+    if (gMouseHeld) emscripten_exit_pointerlock();
+    gMouseHeld = false;
+    gMouseMotion = 0;
+    return true;
+  }
+  return emscripten_request_pointerlock(web::kCanvasTarget, EM_FALSE) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+int32_t TakeMouseMotion() {
+  int64_t motion = gMouseHeld ? gMouseMotion : 0;
+  gMouseMotion = 0;
+  if (motion > 1000000) motion = 1000000;
+  if (motion < -1000000) motion = -1000000;
+  return static_cast<int32_t>(motion);
+}
 
 bool KeyIsDown(int32_t virtualKey) {
   if (virtualKey == kKeyMouseLeft) return gMouseLeftDown;

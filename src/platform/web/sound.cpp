@@ -49,6 +49,16 @@ void PlaySoundFile(const char* path, bool loop) {
       posixPath, loop ? 1 : 0);
 }
 
+void SetSoundVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.setVolume($0 / 100);
+      },
+      volume);
+}
+
 void StopSound() {
   EM_ASM({
     if (Module.tavikSound) Module.tavikSound.stop();

@@ -20,6 +20,7 @@ constexpr int32_t kTargetHeight = kFrameHeight * kScale;
 
 bool gWindowOpen = false;
 bool gQuitPosted = false;
+bool gPresented = false;
 // The canvas's pixels in its own byte order (red, green, blue, alpha), each frame pixel a 4 by 4 block: the
 // scaling is ours, never the browser's smoothing.
 uint32_t gCanvasPixels[kTargetWidth * kTargetHeight];
@@ -70,8 +71,24 @@ void PostQuit() { gQuitPosted = true; }
 
 PlatformHandle ForegroundWindow() { return gWindowOpen && web::CanvasHasFocus() ? web::kCanvasWindow : 0; }
 
+// The canvas keeps what was put on it, whatever the page does around it: only the first picture is owed.
+bool PictureNeedsRepaint(PlatformHandle context) { return context == web::kCanvasWindow && !gPresented; }
+
+// The canvas fills the screen (the page's style fits it at 4:3 with black bars) and back. Browsers allow it only
+// within a moment of the player's key, which the engine's call follows in the same animation frame.
+void ToggleFullScreen(PlatformHandle window) {
+  if (window != web::kCanvasWindow) return;
+  EM_ASM({
+    if (Module.tavikToggleFullScreen) Module.tavikToggleFullScreen();
+  });
+}
+
+// A page must not block: the next animation frame is the wait, and input arrives in between.
+void WaitForWindowInput(uint32_t) {}
+
 void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   if (context != web::kCanvasWindow || pixels == nullptr) return;
+  gPresented = true;
   for (int32_t sourceY = 0; sourceY < kFrameHeight; ++sourceY) {
     const uint32_t* source = pixels + sourceY * kFrameWidth;
     uint32_t* row = gCanvasPixels + static_cast<size_t>(sourceY) * kScale * kTargetWidth;
