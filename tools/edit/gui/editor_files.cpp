@@ -251,10 +251,11 @@ bool Save(App& app) {
   RemoveRecovery(s.Path);
   app.AutosavedStep = s.History[static_cast<size_t>(s.Current)].Id;
   app.Status = "saved " + s.Path + (note.empty() ? "" : " (" + note + ")");
-  std::fprintf(stderr, "tavik-edit: saved %s\n", s.Path.c_str());
   SDL_SetWindowTitle(app.Window, Title(app).c_str());
   AddRecentFile(s.Path);
   app.Recent = LoadRecentFiles();
+  // The line comes last: whoever reads it finds the save done, the recent files included.
+  std::fprintf(stderr, "tavik-edit: saved %s\n", s.Path.c_str());
   return true;
 }
 
