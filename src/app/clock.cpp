@@ -35,6 +35,16 @@ void AdvanceClock(WorldState& w) {
   AccumulateTicks(w, elapsed);
 }
 
+uint32_t MillisecondsToNextTick(const WorldState& w) {
+  const ClockState& clock = w.Clock;
+  if (clock.Frequency == 0 || clock.Accumulator >= clock.Frequency) return 1;
+  // The accumulator counts sixtieths of a count: what is missing, in counts, then in milliseconds.
+  const uint64_t missing = clock.Frequency - clock.Accumulator;
+  const uint64_t sixtyThousandths = clock.Frequency * kTicksPerSecond;
+  const uint64_t milliseconds = (missing * 1000 + sixtyThousandths - 1) / sixtyThousandths;
+  return milliseconds < 1 ? 1 : static_cast<uint32_t>(milliseconds);
+}
+
 void AccumulateTicks(WorldState& w, uint64_t elapsed) {
   ClockState& clock = w.Clock;
   // A stalled frame (or a counter that went backwards and wrapped) costs its time, not a burst of ticks.

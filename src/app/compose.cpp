@@ -1,6 +1,8 @@
 // Frame composition in its fixed order, presentation and the frame counter.
 #include "app/compose.h"
 
+#include <cstring>
+
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
@@ -44,6 +46,17 @@ void ComposeFrame(WorldState& w) {
   CountFrame(w);
 }
 
-void PresentFrame(WorldState& w) { PresentPicture(w.Shell.DeviceContext, w.Frame.Pixels); }
+// The frame goes to the window only when it differs from what the window shows, or the window lost that: a
+// picture sent again looks the same and only costs the copy. The frame itself is composed every pass regardless.
+void PresentFrame(WorldState& w) {
+  ShownPicture& shown = w.Shown;
+  const bool same = shown.Valid != 0 && std::memcmp(shown.Pixels, w.Frame.Pixels, sizeof(shown.Pixels)) == 0;
+  shown.SentThisPass = 0;
+  if (same && !PictureNeedsRepaint(w.Shell.DeviceContext)) return;
+  shown.SentThisPass = 1;
+  PresentPicture(w.Shell.DeviceContext, w.Frame.Pixels);
+  if (!same) std::memcpy(shown.Pixels, w.Frame.Pixels, sizeof(shown.Pixels));
+  shown.Valid = 1;
+}
 
 }  // namespace tavik

@@ -1,6 +1,7 @@
 // Keyboard sampling: level flags, latched edge flags and the foreground rules.
 #include "app/keyboard.h"
 
+#include "app/shell_input.h"
 #include "sim/game_tick.h"
 
 namespace tavik {
@@ -30,7 +31,11 @@ int32_t KeyDown(int32_t first, int32_t second) {
 }
 
 void SampleEdge(int32_t first, int32_t second, uint8_t& held, uint8_t& pressed) {
-  if (KeyDown(first, second) == 0) {
+  SampleEdgeLevel(KeyDown(first, second) != 0, held, pressed);
+}
+
+void SampleEdgeLevel(bool down, uint8_t& held, uint8_t& pressed) {
+  if (!down) {
     held = 0;
   } else if (held == 0) {
     pressed = 1;
@@ -53,6 +58,7 @@ void SampleInput(WorldState& w) {
     input.TurnLeft = 0;
     input.TurnRight = 0;
     input.Run = 0;
+    ReleaseMouse(w);
     return;
   }
 
@@ -69,7 +75,9 @@ void SampleInput(WorldState& w) {
   input.Run = static_cast<uint8_t>(KeyDown(kKeyShift, 0));
 
   SampleEdge(kKeyE, kKeySpace, input.UseHeld, input.UsePressed);
-  SampleEdge(kKeyCtrl, kKeyMouseLeft, input.FireHeld, input.FirePressed);
+  // Ctrl and the left button are one source; the click that takes the mouse for turning is not part of it.
+  const bool buttonFires = SampleMouseButton(w);
+  SampleEdgeLevel(KeyIsDown(kKeyCtrl) || buttonFires, input.FireHeld, input.FirePressed);
   SampleEdge(kKeySpace, 0, input.FireSpaceHeld, input.FirePressed);
   SampleEdge(kKeyR, 0, input.RestartHeld, input.RestartPressed);
   SampleEdge(kKeyC, 0, input.SceneHeld, input.ScenePressed);
@@ -82,6 +90,8 @@ void SampleInput(WorldState& w) {
   SampleEdge(kKeyEscape, 0, input.PauseHeld, input.PausePressed);
   for (int32_t i = 0; i < 3; ++i) SampleEdge(kKeyDigit1 + i, 0, input.WeaponHeld[i], input.WeaponPressed[i]);
   for (int32_t i = 0; i < 5; ++i) SampleEdge(kKeyDigit1 + i, 0, input.MenuHeld[i], input.MenuPressed[i]);
+
+  SampleMouseMotion(w);
 
   // Keys already down when the window comes back only update their held memories.
   if (regained) {

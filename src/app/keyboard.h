@@ -9,5 +9,7 @@ void SampleInput(WorldState& w);
 // 1 when either key is down now; second may be 0 for none.
 int32_t KeyDown(int32_t first, int32_t second);
 void SampleEdge(int32_t first, int32_t second, uint8_t& held, uint8_t& pressed);
+// The same for a level worked out by the caller.
+void SampleEdgeLevel(bool down, uint8_t& held, uint8_t& pressed);
 
 }  // namespace tavik

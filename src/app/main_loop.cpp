@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/shell_input.h"
 #include "preview/preview_link.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
@@ -51,6 +52,8 @@ void StartUp(WorldState& w) {
     ExitProcessWith(kNoWindowExitCode);
   }
   w.Shell.DeviceContext = AcquireDrawingContext(w.Shell.Window);
+  // Before any scene can start a sound.
+  SetSoundVolume(w.Options.Volume);
   w.Fps.LastTick = MillisecondClock();
   ResetClock(w);
 }
@@ -62,10 +65,20 @@ bool RunMainLoopPass(WorldState& w) {
     WindowProc(w, message);
   }
   SampleInput(w);
+  SampleShellKeys(w);
+  const LightingWatch lighting = WatchLighting(w);
   AdvanceClock(w);
+  NoteLightingChange(w, lighting);
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
   ComposeFrame(w);
-  SleepMilliseconds(1);
+  // A pass that sent a picture sleeps its millisecond. One that had nothing new to show cannot show anything new
+  // before the next tick, unless the player acts or the window changes: it waits for that, and wakes soon after
+  // input arrives, so a press is still sampled before the tick that acts on it and the picture follows at once.
+  if (w.Shown.SentThisPass != 0) {
+    SleepMilliseconds(1);
+  } else {
+    WaitForWindowInput(MillisecondsToNextTick(w));
+  }
   return true;
 }
 

@@ -27,6 +27,32 @@ uint8_t Fold(char c) {
   return (b >= 0x41 && b <= 0x5A) ? static_cast<uint8_t>(b + 0x20) : b;
 }
 
+// Where word first occurs in text, folding ASCII capitals only; the byte after it, or nullptr.
+const char* FindNoCase(const char* text, const char* word) {
+  if (text == nullptr || word == nullptr) return nullptr;
+  for (const char* start = text; *start != 0; ++start) {
+    int32_t i = 0;
+    while (word[i] != 0 && Fold(start[i]) == Fold(word[i])) ++i;
+    if (word[i] == 0) return start + i;
+  }
+  return nullptr;
+}
+
+// The number written right after the first occurrence of word ("Volume=70"): one to three digits, then anything but
+// a digit. -1 when it is missing, longer or outside min..max: the setting keeps what it has.
+int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32_t max) {
+  const char* digits = FindNoCase(text, word);
+  if (digits == nullptr) return -1;
+  int32_t value = 0;
+  int32_t count = 0;
+  while (digits[count] >= '0' && digits[count] <= '9') {
+    if (++count > 3) return -1;
+    value = value * 10 + (digits[count - 1] - '0');
+  }
+  if (count == 0 || value < min || value > max) return -1;
+  return value;
+}
+
 }  // namespace
 
 int32_t ContainsNoCase(const char* text, const char* word) {
@@ -39,21 +65,35 @@ int32_t ContainsNoCase(const char* text, const char* word) {
   return 0;
 }
 
-LaunchSwitch ReadProjectOptions() {
+ProjectOptions ReadProjectOptions() {
+  ProjectOptions options;
   PlatformHandle file = OpenFileForReading("project.tavikproj");
-  if (file == 0) return LaunchSwitch::Keep;
+  if (file == 0) return options;
   char text[kSettingsBytes + 1];
   uint32_t got = ReadFileBytes(file, text, kSettingsBytes);
   CloseFile(file);
-  if (got == 0) return LaunchSwitch::Keep;
+  if (got == 0) return options;
   text[got] = 0;
-  if (ContainsNoCase(text, "GameMode=0") || ContainsNoCase(text, "ShowWeapons=0")) return LaunchSwitch::Off;
-  if (ContainsNoCase(text, "GameMode=1")) return LaunchSwitch::On;
-  return LaunchSwitch::Keep;
+  if (ContainsNoCase(text, "GameMode=0") || ContainsNoCase(text, "ShowWeapons=0")) {
+    options.Weapons = LaunchSwitch::Off;
+  } else if (ContainsNoCase(text, "GameMode=1")) {
+    options.Weapons = LaunchSwitch::On;
+  }
+  // The player's own settings.
+  if (ContainsNoCase(text, "english")) options.English = LaunchSwitch::On;
+  if (ContainsNoCase(text, "MouseTurn=0")) options.MouseTurning = LaunchSwitch::Off;
+  options.MouseSpeed = ReadSettingNumber(text, "MouseSpeed=", kMouseSpeedMin, kMouseSpeedMax);
+  options.Volume = ReadSettingNumber(text, "Volume=", 0, kVolumeMax);
+  return options;
 }
 
 void ReadProjectSettings(WorldState& w) {
-  ApplySwitch(ReadProjectOptions(), [&w](bool on) { SetWeapons(w, on); });
+  const ProjectOptions options = ReadProjectOptions();
+  ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
+  ApplySwitch(options.English, [&w](bool on) { w.Texts.English = on ? 1 : 0; });
+  ApplySwitch(options.MouseTurning, [&w](bool on) { w.Options.MouseTurning = on ? 1 : 0; });
+  if (options.MouseSpeed >= 0) w.Options.MouseSpeed = options.MouseSpeed;
+  if (options.Volume >= 0) w.Options.Volume = options.Volume;
 }
 
 LaunchOptions ReadCommandLineOptions() {
@@ -114,6 +154,7 @@ LaunchOptions ReadCommandLineOptions() {
   if (ContainsNoCase(line, "action")) options.Weapons = LaunchSwitch::On;
   if (ContainsNoCase(line, "debug-hud")) options.DebugHud = LaunchSwitch::On;
   if (ContainsNoCase(line, "clean-hud")) options.DebugHud = LaunchSwitch::Off;
+  if (ContainsNoCase(line, "english")) options.English = LaunchSwitch::On;
   return options;
 }
 
@@ -123,6 +164,7 @@ void ParseCommandLine(WorldState& w) {
   w.Argument.Dropped = options.Dropped;
   ApplySwitch(options.Weapons, [&w](bool on) { SetWeapons(w, on); });
   ApplySwitch(options.DebugHud, [&w](bool on) { w.Screen.DebugHud = on ? 1 : 0; });
+  ApplySwitch(options.English, [&w](bool on) { w.Texts.English = on ? 1 : 0; });
 }
 
 }  // namespace tavik

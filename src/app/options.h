@@ -15,10 +15,20 @@ struct LaunchOptions {
   DroppedArgument Dropped = DroppedArgument::None;  // why a first argument given did not become Level
   LaunchSwitch Weapons = LaunchSwitch::Keep;
   LaunchSwitch DebugHud = LaunchSwitch::Keep;
+  LaunchSwitch English = LaunchSwitch::Keep;
 };
 
-// The weapons that project.tavikproj asks for, read without touching any world.
-LaunchSwitch ReadProjectOptions();
+// What project.tavikproj asks for: the weapons, and the player's own settings (a number of -1 keeps the world's).
+struct ProjectOptions {
+  LaunchSwitch Weapons = LaunchSwitch::Keep;
+  LaunchSwitch English = LaunchSwitch::Keep;
+  LaunchSwitch MouseTurning = LaunchSwitch::Keep;
+  int32_t MouseSpeed = -1;
+  int32_t Volume = -1;
+};
+
+// What project.tavikproj asks for, read without touching any world.
+ProjectOptions ReadProjectOptions();
 void ReadProjectSettings(WorldState& w);
 // The command line's options, read without touching any world.
 LaunchOptions ReadCommandLineOptions();

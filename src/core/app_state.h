@@ -31,6 +31,41 @@ struct FpsCounter {
   int32_t Fps = 60;
 };
 
+// The player's own settings from the project file: mouse turning and the sound volume.
+inline constexpr int32_t kMouseSpeedMin = 1;
+inline constexpr int32_t kMouseSpeedMax = 64;
+inline constexpr int32_t kMouseSpeedDefault = 8;  // sixteenths of an angle step per pixel of motion
+inline constexpr int32_t kVolumeMax = 100;
+struct PlayerOptions {
+  int32_t MouseTurning = 1;
+  int32_t MouseSpeed = kMouseSpeedDefault;
+  int32_t Volume = kVolumeMax;
+};
+
+// The shell's side of the mouse: whether the window holds it, the click that took it (which must not fire), the
+// button's level at the last sample and the motion not yet worth a whole angle step.
+struct MouseState {
+  int32_t Captured = 0;
+  int32_t SwallowClick = 0;
+  int32_t ButtonHeld = 0;
+  int32_t Remainder = 0;
+};
+
+// Keys the shell itself answers, outside the game's input: full screen and the volume. Held memories, as for the
+// game's edges.
+struct ShellKeys {
+  uint8_t FullScreenHeld = 0;
+  uint8_t VolumeDownHeld = 0;
+  uint8_t VolumeUpHeld = 0;
+};
+
+// The picture the window shows now, as last sent: a frame equal to it is not sent again.
+struct ShownPicture {
+  int32_t Valid = 0;
+  int32_t SentThisPass = 0;  // whether the last PresentFrame sent a picture
+  uint32_t Pixels[kPixelCount] = {};
+};
+
 // Why the command line's first argument did not become the level argument; None when it did or there was none.
 enum class DroppedArgument : int32_t {
   None = 0,
@@ -69,6 +104,9 @@ struct InputState {
   uint8_t PausePressed = 0;
   uint8_t WeaponPressed[3] = {};
   uint8_t MenuPressed[5] = {};
+  // Angle steps the mouse turned the view since the last tick (positive turns right); 0 without a held mouse,
+  // and always in replays, which carry keys only.
+  int32_t MouseTurn = 0;
   // Held memories: the level of each edge source at the previous focused sample.
   uint8_t UseHeld = 0;
   uint8_t FireHeld = 0;

@@ -18,8 +18,12 @@ struct WorldState {
   ShellState Shell;
   ClockState Clock;
   FpsCounter Fps;
+  ShownPicture Shown;
   LevelArgument Argument;
   InputState Input;
+  PlayerOptions Options;
+  MouseState Mouse;
+  ShellKeys Keys;
   ScreenState Screen;
   ObjectState Objects;
   WeaponState Weapons;
@@ -34,6 +38,8 @@ struct WorldState {
   ColumnBuffers Columns;
   LightingState Lighting;
   Toast Message;
+  HudTexts Texts;
+  LightingNote Note;
   LevelStaging Staging;
   PreviewLink Preview;
 };

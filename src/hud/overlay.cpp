@@ -1,8 +1,8 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #include "hud/overlay.h"
 
-#include "core/cp1251.h"
 #include "hud/scene_overlay.h"
+#include "hud/texts.h"
 #include "render/framebuffer.h"
 #include "sim/doors.h"
 #include "sim/scene.h"
@@ -12,13 +12,6 @@ namespace tavik {
 
 namespace {
 
-constexpr Cp1251Text kPauseTitle("== ПАУЗА ==");
-constexpr Cp1251Text kResume("[1] ПРОДОЛЖИТЬ");
-constexpr Cp1251Text kWeaponsItem("[2] ОРУЖИЕ: ВКЛ/ВЫКЛ");
-constexpr Cp1251Text kHudItem("[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО");
-constexpr Cp1251Text kRestartItem("[4] ПЕРЕЗАПУСК УРОВНЯ");
-constexpr Cp1251Text kQuitItem("[5] ВЫХОД В WINDOWS");
-
 void DrawDebugHud(WorldState& w) {
   DrawText(w, 8, 8, "TAVIK ENGINE 3D (x86 MASM)", 0xFFFF00);
   DrawText(w, 250, 8, "FPS: ", 0x00FFFF);
@@ -26,14 +19,20 @@ void DrawDebugHud(WorldState& w) {
   FillRect(w, 0, 215, kScreenWidth, 25, 0x101010);
   DrawText(w, 10, 218, "WASD: Move / Strafe | Shift: Run", 0xFFFFFF);
   DrawText(w, 10, 228, "E:Use C:Scene M:Map F12:Shot Esc:Exit", 0x00FF00);
+  // For a little while after L, which mode it chose; below the score, clear of the toast and the minimap.
+  if (w.Note.Visible != 0) {
+    static constexpr const char* kModes[] = {"LIGHTING: UNLIT", "LIGHTING: LIGHTMAP", "LIGHTING: LIGHTMAP+LIGHTS"};
+    const int32_t mode = w.Lighting.Settings.Mode;
+    if (mode >= 0 && mode <= 2) DrawText(w, 8, 32, kModes[mode], 0xFFFF00);
+  }
 }
 
 void DrawUsePrompt(WorldState& w) {
   const int32_t prompt = UsePromptAhead(w);
   if (prompt == 1) {
-    DrawText(w, 116, 140, "[E] - Door", 0xFFFF00);
+    DrawText(w, 116, 140, EngineText(w, EngineTextId::DoorPrompt), 0xFFFF00);
   } else if (prompt == 2) {
-    DrawText(w, 110, 140, "[E] - Enter Portal", 0x00FFFF);
+    DrawText(w, 110, 140, EngineText(w, EngineTextId::PortalPrompt), 0x00FFFF);
   }
 }
 
@@ -53,7 +52,9 @@ void DrawInfoOverlay(WorldState& w) {
   }
   if (w.Screen.DebugHud == 1) DrawDebugHud(w);
   DrawUsePrompt(w);
-  if (w.Transition.CannotLoadTimer != 0) DrawText(w, 44, 164, "Cannot load destination level", 0xFF0000);
+  if (w.Transition.CannotLoadTimer != 0) {
+    DrawText(w, 44, 164, EngineText(w, EngineTextId::CannotLoad), 0xFF0000);
+  }
   DrawMinimap(w);
   DrawToast(w);
 }
@@ -87,14 +88,14 @@ void DrawPauseMenu(WorldState& w) {
   FillRect(w, 45, 53, 226, 24, 0x292929);
   // The first item is always highlighted: choices are keys, there is no cursor to move.
   FillRect(w, 52, 84, 212, 18, 0x353535);
-  DrawText(w, 112, 61, kPauseTitle.c_str(), 0xDEDEDE);
+  DrawText(w, 112, 61, EngineText(w, EngineTextId::PauseTitle), 0xDEDEDE);
   FillRect(w, 52, 84, 2, 18, 0x2DA5E0);
-  DrawText(w, 60, 89, kResume.c_str(), 0xFFFFFF);
-  DrawText(w, 60, 109, kWeaponsItem.c_str(), 0xCDCDCD);
-  DrawText(w, 60, 129, kHudItem.c_str(), 0xCDCDCD);
-  DrawText(w, 60, 149, kRestartItem.c_str(), 0xCDCDCD);
+  DrawText(w, 60, 89, EngineText(w, EngineTextId::ResumeItem), 0xFFFFFF);
+  DrawText(w, 60, 109, EngineText(w, EngineTextId::WeaponsItem), 0xCDCDCD);
+  DrawText(w, 60, 129, EngineText(w, EngineTextId::HudItem), 0xCDCDCD);
+  DrawText(w, 60, 149, EngineText(w, EngineTextId::RestartItem), 0xCDCDCD);
   FillRect(w, 52, 166, 212, 1, 0x3C3C3C);
-  DrawText(w, 60, 177, kQuitItem.c_str(), 0xD99898);
+  DrawText(w, 60, 177, EngineText(w, EngineTextId::QuitItem), 0xD99898);
 }
 
 }  // namespace tavik

@@ -1,14 +1,12 @@
 // Status bar, weapon view, damage border and death banner.
 #include "hud/status_bar.h"
 
-#include "core/cp1251.h"
+#include "hud/texts.h"
 #include "render/framebuffer.h"
 
 namespace tavik {
 
 namespace {
-
-constexpr Cp1251Text kDeathText("ВЫ ПОГИБЛИ! НАЖМИТЕ [R]");
 
 // The drawings run past the bottom edge on purpose; the primitives clip them there.
 struct Part {
@@ -122,7 +120,7 @@ void DrawDamageBorder(WorldState& w) {
 void DrawDeathBanner(WorldState& w) {
   FillRect(w, 20, 95, 280, 50, 0x880000);
   DrawRectOutline(w, 20, 95, 280, 50, 0xFFFFFF);
-  DrawText(w, 32, 114, kDeathText.c_str(), 0xFFFF00);
+  DrawText(w, 32, 114, EngineText(w, EngineTextId::DeathBanner), 0xFFFF00);
 }
 
 }  // namespace

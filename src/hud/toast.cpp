@@ -1,6 +1,7 @@
 // Drawing the toast slot that sim/ posts to.
 #include "hud/toast.h"
 
+#include "hud/texts.h"
 #include "render/framebuffer.h"
 
 namespace tavik {
@@ -11,13 +12,15 @@ void DrawToast(WorldState& w) {
   int32_t n = 0;
   while (n < kToastTextSize - 1 && toast.Text[n] != '\0') ++n;
   if (n == 0) return;
+  // The posted bytes stay as they are (replays record them); only what is drawn follows the chosen set.
+  const char* text = ToastTextShown(w, toast.Text, n);
   const int32_t width = 8 * n;
   // Texts of more than 40 characters start left of the screen and are clipped on both sides.
   const int32_t x = (kScreenWidth - width) / 2;
   FillRect(w, x - 6, 16, width + 12, 14, 0x101010);
   DrawRectOutline(w, x - 6, 16, width + 12, 14, toast.Colour);
   // Drawn from the counted bytes so that a slot without its NUL still stops at 63.
-  for (int32_t i = 0; i < n; ++i) DrawGlyph(w, x + 8 * i, 19, static_cast<uint8_t>(toast.Text[i]), toast.Colour);
+  for (int32_t i = 0; i < n; ++i) DrawGlyph(w, x + 8 * i, 19, static_cast<uint8_t>(text[i]), toast.Colour);
 }
 
 }  // namespace tavik

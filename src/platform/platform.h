@@ -12,8 +12,10 @@ using PlatformHandle = uintptr_t;
 // Virtual-key codes the engine polls. They are the engine's key names; each backend maps them to its own keys.
 inline constexpr int32_t kKeyMouseLeft = 0x01;
 inline constexpr int32_t kKeyTab = 0x09;
+inline constexpr int32_t kKeyReturn = 0x0D;
 inline constexpr int32_t kKeyShift = 0x10;
 inline constexpr int32_t kKeyCtrl = 0x11;
+inline constexpr int32_t kKeyAlt = 0x12;
 inline constexpr int32_t kKeyEscape = 0x1B;
 inline constexpr int32_t kKeySpace = 0x20;
 inline constexpr int32_t kKeyLeft = 0x25;
@@ -22,8 +24,13 @@ inline constexpr int32_t kKeyRight = 0x27;
 inline constexpr int32_t kKeyDown = 0x28;
 inline constexpr int32_t kKeyDigit1 = 0x31;  // top-row digits 1..5 are 0x31..0x35
 inline constexpr int32_t kKeyA = 0x41;       // letters are their capital ASCII codes
+inline constexpr int32_t kKeyPadPlus = 0x6B;
+inline constexpr int32_t kKeyPadMinus = 0x6D;
 inline constexpr int32_t kKeyF1 = 0x70;
+inline constexpr int32_t kKeyF11 = 0x7A;
 inline constexpr int32_t kKeyF12 = 0x7B;
+inline constexpr int32_t kKeyPlus = 0xBB;   // the = and + key of the main block
+inline constexpr int32_t kKeyMinus = 0xBD;  // the - and _ key of the main block
 
 // Files. Paths use '\' as the engine writes them; a backend converts them to its own separator.
 // A file is opened for reading shared with other readers, existing files only.
@@ -75,6 +82,9 @@ uint64_t ReadPerformanceCounter();
 uint64_t PerformanceCounterFrequency();
 uint32_t MillisecondClock();
 void SleepMilliseconds(uint32_t milliseconds);
+// Sleeps up to this long, and less once input for the game's window has arrived (a key, the mouse, a window event;
+// seen within a few milliseconds); for a main loop that has nothing new to show before its next tick.
+void WaitForWindowInput(uint32_t milliseconds);
 // A fine scheduler resolution between the two calls.
 void BeginFineTimer();
 void EndFineTimer();
@@ -92,12 +102,25 @@ void PostQuit();
 PlatformHandle ForegroundWindow();
 // Whether the key with this virtual-key code is down at this moment.
 bool KeyIsDown(int32_t virtualKey);
-// Copies the 320 by 240 picture, each pixel a 4 by 4 block, into the fixed 1280 by 960 rectangle at (0, 0).
+// Copies the 320 by 240 picture into the window, scaled to fit it at 4:3 with black bars (FitPicture in
+// platform/picture_fit.h): 4 by 4 blocks in the window's first size of 1280 by 960.
 void PresentPicture(PlatformHandle context, const uint32_t* pixels);
+// Whether the window has lost what the last PresentPicture put there (resized, uncovered, switched to or from full
+// screen), so that the same picture must be sent again. True before the first picture.
+bool PictureNeedsRepaint(PlatformHandle context);
+// Switches the window between its own size and the desktop's full screen, the picture fitted the same way.
+void ToggleFullScreen(PlatformHandle window);
+// Holds the mouse for turning (hidden, kept inside the window, reported as motion) or lets it go. False when the
+// window cannot hold it; then nothing changed.
+bool HoldMouse(PlatformHandle window, bool hold);
+// Horizontal motion of the held mouse in pixels since the last call, right positive; 0 while not held.
+int32_t TakeMouseMotion();
 
 // Sound: one sound at a time; a new one replaces the old; silent when the file or device is missing.
 void PlaySoundFile(const char* path, bool loop);
 void StopSound();
+// The volume of every scene sound from now on, the one playing too: 0 (silent) to 100 (as recorded).
+void SetSoundVolume(int32_t volume);
 
 // One line for a user at a terminal (standard error where the system has one), the newline added; nothing in the
 // game depends on it being seen.

@@ -111,6 +111,8 @@ void ClearInputEdges(WorldState& w) {
   input.PausePressed = 0;
   for (uint8_t& pressed : input.WeaponPressed) pressed = 0;
   for (uint8_t& pressed : input.MenuPressed) pressed = 0;
+  // The held mouse's turn is spent by the tick like a press.
+  input.MouseTurn = 0;
 }
 
 ShellRequests GameTick(WorldState& w) {

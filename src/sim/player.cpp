@@ -108,7 +108,8 @@ void UpdatePlayer(WorldState& w) {
 
   const InputState& input = w.Input;
   PlayerState& p = w.Player;
-  p.Angle = (p.Angle + (input.TurnRight - input.TurnLeft) * p.TurnSpeed) & kAngleMask;
+  // The held mouse's steps (0 from the keyboard alone and in replays) add to the keys' turn.
+  p.Angle = (p.Angle + (input.TurnRight - input.TurnLeft) * p.TurnSpeed + input.MouseTurn) & kAngleMask;
 
   // The use action may start a level exit; then the player stays where it is this tick.
   bool frozen = false;

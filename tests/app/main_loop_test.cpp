@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "level_file_builder.h"
@@ -386,6 +387,75 @@ TEST_F(LoopInputTest, QuittingFromThePauseMenuPresentsOneMoreFrame) {
   EXPECT_EQ(Platform().FramesPresented, frames + 1);
   RunMainLoop(W());
   EXPECT_EQ(Platform().FramesPresented, frames + 1);
+}
+
+// A window that keeps its picture is sent a frame only when the frame differs from what it shows, or it lost it
+// (uncovered, resized, full screen); the frame is composed every pass all the same. A pass that sent nothing waits
+// for the next tick or for input instead of sleeping its millisecond.
+TEST_F(MainLoopTest, AFrameLikeTheOneOnScreenIsNotSentAgain) {
+  StartUp(W());
+  Platform().KeepsPicture = true;
+  W().Screen.Paused = 1;  // the world stands still: every frame is the same
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(Platform().FramesPresented, 1);
+  EXPECT_EQ(Platform().InputWaits, 0) << "a pass that sent its picture sleeps";
+
+  ASSERT_EQ(RunPasses(3), 3);
+  EXPECT_EQ(Platform().FramesPresented, 1);
+  EXPECT_EQ(Platform().InputWaits, 3);
+  EXPECT_GE(Platform().LastInputWait, 1u);
+  EXPECT_LE(Platform().LastInputWait, 17u);
+  EXPECT_EQ(W().Fps.FrameCount, 4) << "every pass composes and counts its frame";
+
+  Platform().Exposed = true;
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(Platform().FramesPresented, 2) << "a window that lost its picture gets it again";
+
+  W().Screen.MinimapVisible = 0;
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(Platform().FramesPresented, 3) << "a changed frame is sent";
+  EXPECT_EQ(std::memcmp(Platform().LastFrame, W().Frame.Pixels, sizeof(W().Frame.Pixels)), 0);
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(Platform().FramesPresented, 3);
+}
+
+// The screenshot is taken from the composed frame whether or not the frame is sent.
+TEST_F(MainLoopTest, ScreenshotOfAFrameThatIsNotSent) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavik_unsent_shot";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::remove("screenshot.bmp");
+  StartUp(W());
+  Platform().KeepsPicture = true;
+  W().Screen.Paused = 1;
+  ASSERT_EQ(RunPasses(2), 2);
+  test::PressKey(kKeyF12);
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(Platform().FramesPresented, 1);
+  EXPECT_TRUE(std::filesystem::exists("screenshot.bmp"));
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MillisecondsToNextTickTest, RoundsUpToWholeMilliseconds) {
+  auto w = test::MakeWorld();
+  const struct {
+    uint64_t frequency, accumulator;
+    uint32_t milliseconds;
+  } cases[] = {
+      {1000000000ull, 0, 17},  // a whole tick, 16.7 ms
+      {1000000000ull, 500000000ull, 9},
+      {1000000000ull, 999999999ull, 1},
+      {1000000000ull, 1000000000ull, 1},  // due now
+      {3579545ull, 0, 17},                // another counter rate, the same tick
+      {0, 0, 1},                          // no clock yet
+  };
+  for (const auto& c : cases) {
+    w->Clock.Frequency = c.frequency;
+    w->Clock.Accumulator = c.accumulator;
+    EXPECT_EQ(MillisecondsToNextTick(*w), c.milliseconds) << c.frequency << " " << c.accumulator;
+  }
 }
 
 }  // namespace

@@ -219,5 +219,65 @@ TEST_F(OptionsTest, CommandLineOverridesTheProjectFile) {
   EXPECT_EQ(WeaponsOf(W()), Weapons::On);
 }
 
+// The player's own settings: the English texts, mouse turning and its speed, the volume. Numbers are one to three
+// digits right after the word; anything else leaves the setting as it was, and the weapon words still count.
+TEST_F(OptionsTest, PlayerSettings) {
+  struct Case {
+    std::string content;
+    int32_t english, mouseTurning, mouseSpeed, volume;
+    Weapons weapons = Weapons::Untouched;
+  } cases[] = {
+      {"", 0, 1, 8, 100},
+      {"English", 1, 1, 8, 100},
+      {"Language=ENGLISH\nGameMode=0", 1, 1, 8, 100, Weapons::Off},
+      {"MouseTurn=0", 0, 0, 8, 100},
+      {"mouseturn=0 MouseTurn=1", 0, 0, 8, 100},  // a word is found wherever it stands
+      {"MouseTurn=1", 0, 1, 8, 100},
+      {"MouseSpeed=1", 0, 1, 1, 100},
+      {"MouseSpeed=64", 0, 1, 64, 100},
+      {"MouseSpeed=65", 0, 1, 8, 100},
+      {"MouseSpeed=0", 0, 1, 8, 100},
+      {"MouseSpeed=", 0, 1, 8, 100},
+      {"MouseSpeed=x3", 0, 1, 8, 100},
+      {"MouseSpeed=0016", 0, 1, 8, 100},  // four digits: not a number the setting takes
+      {"MouseSpeed=12;Volume=30", 0, 1, 12, 30},
+      {"Volume=0", 0, 1, 8, 0},
+      {"volume=100\r\n", 0, 1, 8, 100},
+      {"Volume=101", 0, 1, 8, 100},
+      {"Volume=-5", 0, 1, 8, 100},
+      {"Volume=7 Volume=50", 0, 1, 8, 7},  // the first one counts
+      {"ShowWeapons=0 Volume=40 english", 1, 1, 8, 40, Weapons::Off},
+      {std::string(1016, ' ') + "Volume=5", 0, 1, 8, 100},  // its digit is byte 1024, not read
+  };
+  for (const Case& c : cases) {
+    MarkWeapons(W());
+    W().Texts = HudTexts{};
+    W().Options = PlayerOptions{};
+    ASSERT_TRUE(test::WriteBytes("project.tavikproj", std::vector<uint8_t>(c.content.begin(), c.content.end())));
+    ReadProjectSettings(W());
+    const std::string what = '"' + c.content.substr(0, 40) + '"';
+    EXPECT_EQ(W().Texts.English, c.english) << what;
+    EXPECT_EQ(W().Options.MouseTurning, c.mouseTurning) << what;
+    EXPECT_EQ(W().Options.MouseSpeed, c.mouseSpeed) << what;
+    EXPECT_EQ(W().Options.Volume, c.volume) << what;
+    EXPECT_EQ(WeaponsOf(W()), c.weapons) << what;
+  }
+}
+
+// The switch word english, found like the others anywhere on the line; without it the texts stay Russian.
+TEST_F(OptionsTest, EnglishOnTheCommandLine) {
+  const struct {
+    const char* line;
+    int32_t english;
+  } cases[] = {
+      {"tavik", 0}, {"tavik map.dat english", 1}, {"tavik ENGLISH", 1}, {"/opt/english/tavik", 1}, {"tavik engl", 0}};
+  for (const auto& c : cases) {
+    W().Texts = HudTexts{};
+    test::Platform().CommandLine = c.line;
+    ParseCommandLine(W());
+    EXPECT_EQ(W().Texts.English, c.english) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace tavik

@@ -159,10 +159,11 @@ class X11:
         if X11.errors:
             raise Failure(f"sending the close request to window {window} failed with X error {X11.errors[0]}")
 
-    def picture(self, window):
-        """The window's 1280x960 client area as (bytes, bytes_per_line), each pixel blue, green, red, pad."""
+    def picture(self, window, width=CLIENT_WIDTH, height=CLIENT_HEIGHT):
+        """The window's client area (1280x960 unless told) as (bytes, bytes_per_line), each pixel blue, green, red,
+        pad."""
         del X11.errors[:]
-        image = self.lib.XGetImage(self.display, window, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, 0xFFFFFFFF, 2)
+        image = self.lib.XGetImage(self.display, window, 0, 0, width, height, 0xFFFFFFFF, 2)
         if not image:
             raise Failure(f"XGetImage of window {window} failed (X errors {X11.errors})")
         try:
@@ -215,10 +216,10 @@ class Run:
 
     # ---- processes -------------------------------------------------------------------------------------------
 
-    def start_xvfb(self):
+    def start_xvfb(self, screen="1600x1200"):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""

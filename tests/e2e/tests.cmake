@@ -54,6 +54,18 @@ foreach(hud_case hud selfcheck)
   endif()
 endforeach()
 
+# The window on the real engine (window_cases.py): the picture fitted to a resized window and to the full screen,
+# the English texts, the held mouse; and the picture check itself against a wrong picture.
+foreach(window_case letterbox fullscreen english mouse small_desktop selfcheck)
+  add_test(NAME e2e.window.${window_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/window_cases.py --tavik $<TARGET_FILE:tavik>
+                   --case ${window_case})
+  set_tests_properties(e2e.window.${window_case} PROPERTIES TIMEOUT 120 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.window.${window_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()
+
 # F12 when screenshot.bmp is a link to a file of the player's or a named pipe (screenshot_cases.py).
 foreach(e2e_case screenshot_link screenshot_pipe)
   add_test(NAME e2e.${e2e_case}

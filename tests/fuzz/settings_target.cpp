@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.Screen = ScreenState{};
   w.Argument.Text[0] = 'x';
   w.Argument.Text[1] = 0;
+  w.Options = PlayerOptions{};
+  w.Texts = HudTexts{};
   test::ForgetMemoryFiles();
   test::ServeMemoryFile("project.tavikproj", data, static_cast<uint32_t>(size));
   ReadProjectSettings(w);
@@ -57,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (w.Screen.DebugHud != screen.DebugHud || w.Screen.Paused != screen.Paused ||
       std::strcmp(w.Argument.Text, "x") != 0) {
     fuzz::Fail("settings", "the settings file touches nothing but the weapons");
+  }
+  const PlayerOptions& options = w.Options;
+  if (options.Volume < 0 || options.Volume > kVolumeMax || options.MouseSpeed < kMouseSpeedMin ||
+      options.MouseSpeed > kMouseSpeedMax || (options.MouseTurning != 0 && options.MouseTurning != 1) ||
+      (w.Texts.English != 0 && w.Texts.English != 1)) {
+    fuzz::Fail("settings", "the player's settings stay within their ranges");
   }
   return 0;
 }

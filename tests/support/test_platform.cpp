@@ -29,6 +29,7 @@ void ResetPlatform() {
   gPlatform.Frequency = 1000000000ull;
   gPlatform.CommandLine = "tavik";
   gPlatform.ExitCode = -1;
+  gPlatform.SoundVolume = -1;
 }
 
 void PressKey(int32_t virtualKey, bool down) { gPlatform.Keys[virtualKey & 255] = down; }
@@ -44,6 +45,13 @@ uint64_t PerformanceCounterFrequency() { return test::Platform().Frequency; }
 uint32_t MillisecondClock() { return test::Platform().Milliseconds; }
 void SleepMilliseconds(uint32_t) {
   test::TestPlatform& p = test::Platform();
+  p.Counter += p.CounterPerSleep;
+  p.Milliseconds += p.MillisecondsPerSleep;
+}
+void WaitForWindowInput(uint32_t milliseconds) {
+  test::TestPlatform& p = test::Platform();
+  ++p.InputWaits;
+  p.LastInputWait = milliseconds;
   p.Counter += p.CounterPerSleep;
   p.Milliseconds += p.MillisecondsPerSleep;
 }
@@ -86,8 +94,32 @@ void PresentPicture(PlatformHandle, const uint32_t* pixels) {
   test::TestPlatform& p = test::Platform();
   std::memcpy(p.LastFrame, pixels, sizeof(p.LastFrame));
   ++p.FramesPresented;
+  p.Exposed = false;
   if (p.CloseAfterFrames > 0 && p.FramesPresented == p.CloseAfterFrames) test::Queue(WindowMessage::Destroy);
 }
+bool PictureNeedsRepaint(PlatformHandle) {
+  const test::TestPlatform& p = test::Platform();
+  return !p.KeepsPicture || p.Exposed || p.FramesPresented == 0;
+}
+void ToggleFullScreen(PlatformHandle) {
+  test::TestPlatform& p = test::Platform();
+  ++p.FullScreenToggles;
+  p.Exposed = true;
+}
+bool HoldMouse(PlatformHandle, bool hold) {
+  test::TestPlatform& p = test::Platform();
+  if (!p.MouseHoldable) return false;
+  p.MouseHeld = hold;
+  p.MouseMotion = 0;
+  return true;
+}
+int32_t TakeMouseMotion() {
+  test::TestPlatform& p = test::Platform();
+  const int32_t motion = p.MouseHeld ? p.MouseMotion : 0;
+  p.MouseMotion = 0;
+  return motion;
+}
+void SetSoundVolume(int32_t volume) { test::Platform().SoundVolume = volume; }
 
 void PlaySoundFile(const char* path, bool loop) {
   test::TestPlatform& p = test::Platform();

@@ -26,6 +26,9 @@ struct TestPlatform {
   // Each sleep advances the counter and the millisecond clock by this many counts and milliseconds.
   uint64_t CounterPerSleep;
   uint32_t MillisecondsPerSleep;
+  // Waits for input (they advance the clocks as a sleep does): how many, and the last one's length.
+  int32_t InputWaits;
+  uint32_t LastInputWait;
   const char* CommandLine;
 
   // Window messages waiting to be drained, oldest first.
@@ -44,6 +47,17 @@ struct TestPlatform {
 
   int32_t FramesPresented;
   uint32_t LastFrame[320 * 240];
+  // A window that keeps what it was sent (false: one that asks for every frame again, as the tests long assumed);
+  // Exposed makes it ask once more, as an uncovered or resized window does.
+  bool KeepsPicture;
+  bool Exposed;
+  int32_t FullScreenToggles;
+
+  // The mouse: whether the window can hold it, whether it holds it, and motion waiting to be taken.
+  bool MouseHoldable;
+  bool MouseHeld;
+  int32_t MouseMotion;
+  int32_t SoundVolume;  // what SetSoundVolume set last; -1 before
 
   SoundCall Sounds[32];
   int32_t SoundCount;

@@ -44,6 +44,16 @@ if(TAVIK_LINUX_TAVIK)
                        ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT};TAVIK_LINUX=${CMAKE_CURRENT_LIST_DIR}/tavik_on_other_level.sh;TAVIK_LINUX_REAL=${TAVIK_LINUX_TAVIK}")
 endif()
 
+# The window cases of tests/e2e/window_cases.py on tavik.exe: StretchDIBits into the fitted rectangle, the popup
+# full screen, the English texts, the held mouse (ClipCursor and the pointer brought back to the centre).
+foreach(window_case letterbox fullscreen english mouse small_desktop)
+  add_test(NAME win32.e2e.window.${window_case}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_cases_exe.py
+                   --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${window_case})
+  set_tests_properties(win32.e2e.window.${window_case} PROPERTIES TIMEOUT 180 LABELS e2e FIXTURES_REQUIRED wineprefix
+                       ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT}")
+endforeach()
+
 # The key map through GetAsyncKeyState, checked with the table the Linux backend's check uses (tests/win32/tests.cmake).
 add_executable(tavik_key_probe ${CMAKE_CURRENT_LIST_DIR}/key_probe.cpp)
 target_include_directories(tavik_key_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)

@@ -11,11 +11,18 @@ bool TakeWindowMessage(WindowMessage& message) {
   return false;
 }
 void PostQuit() {}
+// No window, so no input can cut the wait short.
+void WaitForWindowInput(uint32_t milliseconds) { SleepMilliseconds(milliseconds); }
 PlatformHandle ForegroundWindow() { return 0; }
 bool KeyIsDown(int32_t) { return false; }
 void PresentPicture(PlatformHandle, const uint32_t*) {}
+bool PictureNeedsRepaint(PlatformHandle) { return true; }
+void ToggleFullScreen(PlatformHandle) {}
+bool HoldMouse(PlatformHandle, bool) { return false; }
+int32_t TakeMouseMotion() { return 0; }
 
 void PlaySoundFile(const char*, bool) {}
 void StopSound() {}
+void SetSoundVolume(int32_t) {}
 
 }  // namespace tavik

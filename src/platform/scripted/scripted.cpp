@@ -14,6 +14,7 @@ uint64_t ReadPerformanceCounter() { return scripted::Scripted().Counter; }
 uint64_t PerformanceCounterFrequency() { return scripted::Scripted().Frequency; }
 uint32_t MillisecondClock() { return scripted::Scripted().Milliseconds; }
 void SleepMilliseconds(uint32_t) {}
+void WaitForWindowInput(uint32_t) {}
 void BeginFineTimer() {}
 void EndFineTimer() {}
 
@@ -32,10 +33,16 @@ bool KeyIsDown(int32_t virtualKey) {
   return virtualKey >= 0 && virtualKey < 256 && scripted::Scripted().Keys[virtualKey];
 }
 void PresentPicture(PlatformHandle, const uint32_t*) {}
+bool PictureNeedsRepaint(PlatformHandle) { return true; }
+void ToggleFullScreen(PlatformHandle) {}
+// Replays carry keys only: the mouse is never held, so a click fires as it always did and nothing turns by it.
+bool HoldMouse(PlatformHandle, bool) { return false; }
+int32_t TakeMouseMotion() { return 0; }
 
 // Replays are silent: scenes go on without their sounds.
 void PlaySoundFile(const char*, bool) {}
 void StopSound() {}
+void SetSoundVolume(int32_t) {}
 
 void ExitProcessWith(int32_t code) { std::_Exit(code); }
 

@@ -57,6 +57,14 @@ KeyPair KeysFor(int32_t virtualKey) {
       return {SDL_SCANCODE_RIGHT, kNone};
     case 0x28:
       return {SDL_SCANCODE_DOWN, kNone};
+    case 0x6B:
+      return {SDL_SCANCODE_KP_PLUS, kNone};
+    case 0x6D:
+      return {SDL_SCANCODE_KP_MINUS, kNone};
+    case 0xBB:
+      return {SDL_SCANCODE_EQUALS, kNone};
+    case 0xBD:
+      return {SDL_SCANCODE_MINUS, kNone};
     case 0xA0:
       return {SDL_SCANCODE_LSHIFT, kNone};
     case 0xA1:

@@ -218,3 +218,14 @@ void StopSound() {
 }
 
 }  // namespace tavik
+
+namespace tavik {
+
+// The mixer's master volume applies to every channel, opened or not yet, and to the sound playing now.
+void SetSoundVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  Mix_MasterVolume((volume * MIX_MAX_VOLUME + 50) / 100);
+}
+
+}  // namespace tavik

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/picture_fit.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -10,11 +15,8 @@ namespace tavik {
 
 namespace {
 
-constexpr int32_t kFrameWidth = 320;
-constexpr int32_t kFrameHeight = 240;
-constexpr int32_t kScale = 4;
-constexpr int32_t kTargetWidth = kFrameWidth * kScale;
-constexpr int32_t kTargetHeight = kFrameHeight * kScale;
+// The widest client area a row buffer is kept for; a wider one is drawn only this wide.
+constexpr int32_t kMaxRowWidth = 8192;
 
 SDL_Window* gWindow = nullptr;
 // The frame as an SDL surface, for window surfaces whose pixel format is not plain 32-bit RGB.
@@ -22,8 +24,17 @@ SDL_Surface* gStaging = nullptr;
 bool gQuitPosted = false;
 // SDL reports one close as a window event and again as a quit event; the engine wants one Destroy.
 bool gDestroyReported = false;
-// One scaled row, copied four times into the window surface.
-uint32_t gScaledRow[kTargetWidth];
+// The window lost what it showed (uncovered, resized, full screen switched): the next picture goes out whole.
+bool gRepaint = true;
+// The surface size the bars were last painted for.
+int32_t gPaintedWidth = 0;
+int32_t gPaintedHeight = 0;
+// One scaled row, copied into as many rows of the window surface as the scale asks for.
+uint32_t gScaledRow[kMaxRowWidth];
+bool gMouseHeld = false;
+// Full screen, and the window's place and size to go back to.
+bool gFullScreen = false;
+SDL_Rect gWindowed{};
 
 PlatformHandle HandleOf(SDL_Window* window) { return reinterpret_cast<PlatformHandle>(window); }
 
@@ -41,35 +52,98 @@ bool IsCloseEvent(const SDL_Event& event) {
   return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
 }
 
-// Nearest-neighbour 4x copy straight into a 32-bit surface, clipped to what the surface holds.
-void CopyScaled(SDL_Surface* surface, const uint32_t* pixels, uint32_t alpha) {
-  int32_t width = surface->w < kTargetWidth ? surface->w : kTargetWidth;
-  int32_t height = surface->h < kTargetHeight ? surface->h : kTargetHeight;
-  auto* base = static_cast<uint8_t*>(surface->pixels);
-  for (int32_t sourceY = 0; sourceY * kScale < height; ++sourceY) {
-    const uint32_t* source = pixels + sourceY * kFrameWidth;
-    for (int32_t x = 0; x < width; ++x) gScaledRow[x] = source[x / kScale] | alpha;
-    for (int32_t y = sourceY * kScale; y < sourceY * kScale + kScale && y < height; ++y) {
-      std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch), gScaledRow,
-                  static_cast<size_t>(width) * sizeof(uint32_t));
+// Events after which the window no longer shows the last picture.
+bool LosesPicture(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One source row as the scaled row: each pixel repeated scale times. From four copies on, each pixel is one or
+// two 16-byte stores of its value (the second overlapping the first when the scale is not a multiple of four).
+void ScaleRow(const uint32_t* source, int32_t scale, uint32_t alpha, uint32_t* out) {
+  if (scale == 1) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) out[x] = source[x] | alpha;
+    return;
+  }
+#if defined(__SSE2__)
+  if (scale >= 4) {
+    for (int32_t x = 0; x < kPictureWidth; ++x) {
+      const __m128i four = _mm_set1_epi32(static_cast<int32_t>(source[x] | alpha));
+      uint32_t* block = out + x * scale;
+      for (int32_t i = 0; i + 4 <= scale; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), four);
+      if (scale % 4 != 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + scale - 4), four);
+    }
+    return;
+  }
+#endif
+  for (int32_t x = 0; x < kPictureWidth; ++x) {
+    const uint32_t value = source[x] | alpha;
+    for (int32_t i = 0; i < scale; ++i) out[x * scale + i] = value;
+  }
+}
+
+uint32_t* SurfaceRow(SDL_Surface* surface, int32_t y, int32_t x) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                     static_cast<size_t>(y) * static_cast<size_t>(surface->pitch)) +
+         x;
+}
+
+// Nearest-neighbour copy into the fitted rectangle of a 32-bit surface: whole multiples row by row, a picture
+// shrunk below its own size pixel by pixel.
+void CopyScaled(SDL_Surface* surface, const PictureRect& rect, const uint32_t* pixels, uint32_t alpha) {
+  if (rect.Width > kMaxRowWidth) return;
+  if (rect.Scale == 0) {
+    for (int32_t y = 0; y < rect.Height; ++y) {
+      const uint32_t* source = pixels + (y * kPictureHeight / rect.Height) * kPictureWidth;
+      uint32_t* row = SurfaceRow(surface, rect.Y + y, rect.X);
+      for (int32_t x = 0; x < rect.Width; ++x) row[x] = source[x * kPictureWidth / rect.Width] | alpha;
+    }
+    return;
+  }
+  const size_t rowBytes = static_cast<size_t>(rect.Width) * sizeof(uint32_t);
+  for (int32_t sourceY = 0; sourceY < kPictureHeight; ++sourceY) {
+    ScaleRow(pixels + sourceY * kPictureWidth, rect.Scale, alpha, gScaledRow);
+    for (int32_t i = 0; i < rect.Scale; ++i) {
+      std::memcpy(SurfaceRow(surface, rect.Y + sourceY * rect.Scale + i, rect.X), gScaledRow, rowBytes);
     }
   }
 }
 
 // Any other format: let SDL convert and stretch; its stretch samples the nearest pixel.
-void BlitScaled(SDL_Surface* surface, const uint32_t* pixels) {
+void BlitScaled(SDL_Surface* surface, const PictureRect& rect, const uint32_t* pixels) {
   if (gStaging == nullptr) {
-    gStaging = SDL_CreateRGBSurfaceWithFormat(0, kFrameWidth, kFrameHeight, 32, SDL_PIXELFORMAT_RGB888);
+    gStaging = SDL_CreateRGBSurfaceWithFormat(0, kPictureWidth, kPictureHeight, 32, SDL_PIXELFORMAT_RGB888);
     if (gStaging == nullptr) return;
   }
   if (SDL_LockSurface(gStaging) != 0) return;
-  for (int32_t y = 0; y < kFrameHeight; ++y) {
+  for (int32_t y = 0; y < kPictureHeight; ++y) {
     std::memcpy(static_cast<uint8_t*>(gStaging->pixels) + static_cast<size_t>(y) * static_cast<size_t>(gStaging->pitch),
-                pixels + y * kFrameWidth, kFrameWidth * sizeof(uint32_t));
+                pixels + y * kPictureWidth, kPictureWidth * sizeof(uint32_t));
   }
   SDL_UnlockSurface(gStaging);
-  SDL_Rect target{0, 0, kTargetWidth, kTargetHeight};
+  SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
   SDL_BlitScaled(gStaging, nullptr, surface, &target);
+}
+
+// The client size the window starts at: 1280 by 960, or on a desktop whose work area cannot hold that, the largest
+// whole multiple of the picture that it can. What the window manager's frame adds is not known before the window
+// exists; a title bar's height is allowed for.
+int32_t StartingScaleOnDesktop(SDL_Rect& workArea) {
+  constexpr int32_t kAssumedTitleBar = 40;
+  if (SDL_GetDisplayUsableBounds(0, &workArea) != 0 || workArea.w <= 0 || workArea.h <= 0) {
+    return kPictureStartScale;
+  }
+  return StartingScale(workArea.w, workArea.h, 0, kAssumedTitleBar);
 }
 
 }  // namespace
@@ -100,7 +174,16 @@ PlatformHandle CreateGameWindow(const char* className, const char* title, int32_
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
   }
-  // Resizable like an overlapped window; the picture keeps its fixed rectangle whatever the size.
+  SDL_Rect workArea{};
+  const int32_t scale = StartingScaleOnDesktop(workArea);
+  if (scale < kPictureStartScale) {
+    // A small desktop: the largest whole multiple that fits, placed inside the work area.
+    clientWidth = kPictureWidth * scale;
+    clientHeight = kPictureHeight * scale;
+    x = workArea.x + (workArea.w - clientWidth) / 2;
+    y = workArea.y + (workArea.h - clientHeight) / 2;
+  }
+  // Resizable like an overlapped window; the picture is fitted to whatever size it is given.
   gWindow = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (gWindow == nullptr) {
     std::fprintf(stderr, "tavik: cannot create the window: %s\n", SDL_GetError());
@@ -131,6 +214,7 @@ bool TakeWindowMessage(WindowMessage& message) {
     return false;
   }
   message = WindowMessage::Other;
+  if (LosesPicture(event)) gRepaint = true;
   if (IsCloseEvent(event) && !gDestroyReported) {
     gDestroyReported = true;
     message = WindowMessage::Destroy;
@@ -139,6 +223,22 @@ bool TakeWindowMessage(WindowMessage& message) {
 }
 
 void PostQuit() { gQuitPosted = true; }
+
+// Sleeps in short steps and looks for input after each. SDL's own blocking wait would do it with less work, but it
+// wakes itself with messages sent through the window, and one of those can outlive the window at shut-down (an X
+// error ends the program then). A step of a few milliseconds is far shorter than any key press.
+void WaitForWindowInput(uint32_t milliseconds) {
+  constexpr uint32_t kStep = 4;
+  for (uint32_t slept = 0; slept < milliseconds;) {
+    const uint32_t step = milliseconds - slept < kStep ? milliseconds - slept : kStep;
+    SleepMilliseconds(step);
+    slept += step;
+    if (gWindow == nullptr) continue;
+    SDL_PumpEvents();
+    // The drain took every event before the pass; whatever is queued now is new, and is left for the next drain.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  }
+}
 
 PlatformHandle ForegroundWindow() {
   if (gWindow == nullptr) return 0;
@@ -152,19 +252,79 @@ void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   if (context == 0 || context != HandleOf(gWindow) || pixels == nullptr) return;
   SDL_Surface* surface = SDL_GetWindowSurface(gWindow);
   if (surface == nullptr) return;
-  uint32_t format = surface->format->format;
-  bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-  if (direct) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    CopyScaled(surface, pixels, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  } else {
-    BlitScaled(surface, pixels);
+  const PictureRect rect = FitPicture(surface->w, surface->h);
+  // The bars are painted when the size changes or the window lost its picture; after that only the picture is.
+  const bool whole = gRepaint || surface->w != gPaintedWidth || surface->h != gPaintedHeight;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (rect.Width > 0) {
+    const uint32_t format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (direct) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      CopyScaled(surface, rect, pixels, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+      BlitScaled(surface, rect, pixels);
+    }
   }
-  // Only the fixed rectangle is painted; a larger window keeps whatever lies outside it.
-  SDL_Rect painted{0, 0, surface->w < kTargetWidth ? surface->w : kTargetWidth,
-                   surface->h < kTargetHeight ? surface->h : kTargetHeight};
-  if (painted.w > 0 && painted.h > 0) SDL_UpdateWindowSurfaceRects(gWindow, &painted, 1);
+  if (whole) {
+    if (SDL_UpdateWindowSurface(gWindow) != 0) return;
+    gPaintedWidth = surface->w;
+    gPaintedHeight = surface->h;
+    gRepaint = false;
+  } else if (rect.Width > 0) {
+    SDL_Rect painted{rect.X, rect.Y, rect.Width, rect.Height};
+    SDL_UpdateWindowSurfaceRects(gWindow, &painted, 1);
+  }
+}
+
+bool PictureNeedsRepaint(PlatformHandle context) {
+  if (context == 0 || context != HandleOf(gWindow)) return false;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(gWindow, &width, &height);
+  return gRepaint || width != gPaintedWidth || height != gPaintedHeight;
+}
+
+// Full screen is the window itself without its frame, over the whole display, in the desktop's own mode: nothing
+// changes the display, window managers take an undecorated display-sized window for a full-screen one, and it
+// works without a window manager too (SDL's own full-screen state waits for one to act on it).
+void ToggleFullScreen(PlatformHandle window) {
+  if (window == 0 || window != HandleOf(gWindow)) return;
+  if (!gFullScreen) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(gWindow), &display) != 0) return;
+    SDL_GetWindowPosition(gWindow, &gWindowed.x, &gWindowed.y);
+    SDL_GetWindowSize(gWindow, &gWindowed.w, &gWindowed.h);
+    SDL_SetWindowBordered(gWindow, SDL_FALSE);
+    SDL_SetWindowPosition(gWindow, display.x, display.y);
+    SDL_SetWindowSize(gWindow, display.w, display.h);
+    SDL_RaiseWindow(gWindow);
+    gFullScreen = true;
+  } else {
+    SDL_SetWindowBordered(gWindow, SDL_TRUE);
+    SDL_SetWindowSize(gWindow, gWindowed.w, gWindowed.h);
+    SDL_SetWindowPosition(gWindow, gWindowed.x, gWindowed.y);
+    gFullScreen = false;
+  }
+  gRepaint = true;
+}
+
+bool HoldMouse(PlatformHandle window, bool hold) {
+  if (window == 0 || window != HandleOf(gWindow)) return false;
+  if (hold == gMouseHeld) return true;
+  if (SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE) != 0) return false;
+  gMouseHeld = hold;
+  // Motion gathered before the hold (or during it, once let go) turns nothing.
+  SDL_GetRelativeMouseState(nullptr, nullptr);
+  return true;
+}
+
+int32_t TakeMouseMotion() {
+  if (!gMouseHeld) return 0;
+  int dx = 0;
+  SDL_GetRelativeMouseState(&dx, nullptr);
+  return dx;
 }
 
 void ExitProcessWith(int32_t code) {

@@ -100,3 +100,15 @@ void StopSound() {
 }
 
 }  // namespace tavik
+
+namespace tavik {
+
+// PlaySoundA plays through the wave mapper; its volume is this program's, both channels alike.
+void SetSoundVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  const DWORD level = static_cast<DWORD>(volume) * 0xFFFFu / 100u;
+  waveOutSetVolume(nullptr, level | (level << 16));
+}
+
+}  // namespace tavik

@@ -1,0 +1,43 @@
+// The engine's own texts in both sets, Russian (the default) and English, as Windows-1251 bytes for the font.
+#pragma once
+
+#include <cstdint>
+
+#include "core/world_state.h"
+
+namespace tavik {
+
+enum class EngineTextId : int32_t {
+  PauseTitle,
+  ResumeItem,
+  WeaponsItem,
+  HudItem,
+  RestartItem,
+  QuitItem,
+  DeathBanner,
+  DoorPrompt,
+  PortalPrompt,
+  CannotLoad,
+  VolumeLabel,  // followed by the volume, 0..100
+  Count
+};
+
+// The text in the set the world has chosen.
+const char* EngineText(const WorldState& w, EngineTextId id);
+// The text in one set, whatever the world chose.
+const char* EngineTextIn(bool english, EngineTextId id);
+
+// The toasts that gameplay posts, in both sets. The simulation always posts the Russian bytes (they are what
+// replays and traces record); drawing swaps in the English ones.
+inline constexpr int32_t kToastTextCount = 9;
+struct ToastTexts {
+  const char* Russian;
+  const char* English;
+};
+const ToastTexts& ToastTextPair(int32_t index);
+
+// What the player reads for these posted bytes (count of them, no NUL needed): the English form when the English
+// set is on and the bytes are one of the engine's toasts, else the bytes as posted. Sets length to the result's.
+const char* ToastTextShown(const WorldState& w, const char* posted, int32_t& length);
+
+}  // namespace tavik

@@ -1,0 +1,193 @@
+// The engine's two sets of texts: every text in both, the Russian set byte for byte the default, and the screens
+// drawn with the English set (pause menu, death banner, toasts); level texts stay the level's own.
+#include "hud/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/cp1251.h"
+#include "draw_table.h"
+#include "hud/overlay.h"
+#include "hud/status_bar.h"
+#include "hud/toast.h"
+#include "render/view_tables.h"
+#include "sim/scene.h"
+#include "sim/toast.h"
+#include "world_fixture.h"
+
+namespace tavik {
+namespace {
+
+using test::DrawTable;
+using test::Fill;
+using test::Outline;
+using test::Text;
+
+constexpr Cp1251Text kRuTitle("== ПАУЗА ==");
+constexpr Cp1251Text kRuResume("[1] ПРОДОЛЖИТЬ");
+constexpr Cp1251Text kRuWeapons("[2] ОРУЖИЕ: ВКЛ/ВЫКЛ");
+constexpr Cp1251Text kRuHud("[3] ИНТЕРФЕЙС: ЧИСТЫЙ/ИНФО");
+constexpr Cp1251Text kRuRestart("[4] ПЕРЕЗАПУСК УРОВНЯ");
+constexpr Cp1251Text kRuQuit("[5] ВЫХОД В WINDOWS");
+constexpr Cp1251Text kRuDeath("ВЫ ПОГИБЛИ! НАЖМИТЕ [R]");
+constexpr Cp1251Text kRuVolume("ГРОМКОСТЬ: ");
+#if defined(_WIN32)
+constexpr char kEnQuit[] = "[5] EXIT TO WINDOWS";
+#else
+constexpr char kEnQuit[] = "[5] EXIT TO DESKTOP";
+#endif
+
+struct TextRow {
+  EngineTextId id;
+  const char* russian;
+  const char* english;
+};
+
+const TextRow kTextRows[] = {
+    {EngineTextId::PauseTitle, kRuTitle.c_str(), "== PAUSE =="},
+    {EngineTextId::ResumeItem, kRuResume.c_str(), "[1] RESUME"},
+    {EngineTextId::WeaponsItem, kRuWeapons.c_str(), "[2] WEAPONS: ON/OFF"},
+    {EngineTextId::HudItem, kRuHud.c_str(), "[3] HUD: CLEAN/INFO"},
+    {EngineTextId::RestartItem, kRuRestart.c_str(), "[4] RESTART LEVEL"},
+    {EngineTextId::QuitItem, kRuQuit.c_str(), kEnQuit},
+    {EngineTextId::DeathBanner, kRuDeath.c_str(), "YOU ARE DEAD! PRESS [R]"},
+    {EngineTextId::DoorPrompt, "[E] - Door", "[E] - Door"},
+    {EngineTextId::PortalPrompt, "[E] - Enter Portal", "[E] - Enter Portal"},
+    {EngineTextId::CannotLoad, "Cannot load destination level", "Cannot load destination level"},
+    {EngineTextId::VolumeLabel, kRuVolume.c_str(), "VOLUME: "},
+};
+
+TEST(EngineTextsTest, EveryTextInBothSets) {
+  ASSERT_EQ(sizeof(kTextRows) / sizeof(kTextRows[0]), static_cast<size_t>(EngineTextId::Count));
+  for (const TextRow& row : kTextRows) {
+    EXPECT_STREQ(EngineTextIn(false, row.id), row.russian) << static_cast<int>(row.id);
+    EXPECT_STREQ(EngineTextIn(true, row.id), row.english) << static_cast<int>(row.id);
+  }
+}
+
+// The texts the simulation posts, as it posts them, and what an English player reads instead.
+constexpr Cp1251Text kDoorOpen("ДВЕРЬ ОТКРЫТА");
+constexpr Cp1251Text kDoorClosed("ДВЕРЬ ЗАКРЫТА");
+constexpr Cp1251Text kDoorLocked("ДВЕРЬ ЗАПЕРТА");
+constexpr Cp1251Text kSwitchOn("ПЕРЕКЛЮЧАТЕЛЬ: ВКЛ");
+constexpr Cp1251Text kSwitchOff("ПЕРЕКЛЮЧАТЕЛЬ: ВЫКЛ");
+constexpr Cp1251Text kMedkit("АПТЕЧКА +25 ЗДОРОВЬЯ");
+constexpr Cp1251Text kAmmo("БОЕПРИПАСЫ +20 ПАТРОНОВ");
+constexpr Cp1251Text kKey("ПОЛУЧЕН КЛЮЧ");
+constexpr Cp1251Text kBarrel("ВЗРЫВ БОЧКИ!");
+
+const ToastTexts kToastRows[] = {
+    {kDoorOpen.c_str(), "DOOR OPENED"}, {kDoorClosed.c_str(), "DOOR CLOSED"}, {kDoorLocked.c_str(), "DOOR LOCKED"},
+    {kSwitchOn.c_str(), "SWITCH: ON"},  {kSwitchOff.c_str(), "SWITCH: OFF"},  {kMedkit.c_str(), "MEDKIT +25 HEALTH"},
+    {kAmmo.c_str(), "AMMO +20 ROUNDS"}, {kKey.c_str(), "GOT A KEY"},          {kBarrel.c_str(), "BARREL EXPLODED!"},
+};
+
+TEST(EngineTextsTest, EveryToastInBothSets) {
+  ASSERT_EQ(sizeof(kToastRows) / sizeof(kToastRows[0]), static_cast<size_t>(kToastTextCount));
+  for (int32_t i = 0; i < kToastTextCount; ++i) {
+    EXPECT_STREQ(ToastTextPair(i).Russian, kToastRows[i].Russian) << i;
+    EXPECT_STREQ(ToastTextPair(i).English, kToastRows[i].English) << i;
+  }
+}
+
+DrawTable PauseMenu(const char* const (&items)[6]) {
+  return {Fill(46, 52, 228, 144, 0x0B0B0B),  Fill(44, 50, 228, 144, 0x202020),  Outline(44, 50, 228, 144, 0x3C3C3C),
+          Fill(44, 50, 228, 2, 0x2DA5E0),    Fill(45, 53, 226, 24, 0x292929),   Fill(52, 84, 212, 18, 0x353535),
+          Text(112, 61, items[0], 0xDEDEDE), Fill(52, 84, 2, 18, 0x2DA5E0),     Text(60, 89, items[1], 0xFFFFFF),
+          Text(60, 109, items[2], 0xCDCDCD), Text(60, 129, items[3], 0xCDCDCD), Text(60, 149, items[4], 0xCDCDCD),
+          Fill(52, 166, 212, 1, 0x3C3C3C),   Text(60, 177, items[5], 0xD99898)};
+}
+
+DrawTable ToastBox(const char* text, uint32_t colour) {
+  const auto width = static_cast<int32_t>(8 * std::strlen(text));
+  const int32_t x = (320 - width) / 2;
+  return {Fill(x - 6, 16, width + 12, 14, 0x101010), Outline(x - 6, 16, width + 12, 14, colour),
+          Text(x, 19, text, colour)};
+}
+
+class EnglishScreensTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    BuildViewTables(W());
+  }
+  test::TableFrame table;
+};
+
+TEST_F(EnglishScreensTest, PauseMenuInEachSet) {
+  W().Screen.Paused = 1;
+  const char* const russian[6] = {kRuTitle.c_str(), kRuResume.c_str(),  kRuWeapons.c_str(),
+                                  kRuHud.c_str(),   kRuRestart.c_str(), kRuQuit.c_str()};
+  const char* const english[6] = {"== PAUSE ==",         "[1] RESUME",        "[2] WEAPONS: ON/OFF",
+                                  "[3] HUD: CLEAN/INFO", "[4] RESTART LEVEL", kEnQuit};
+  test::PaintBackground(W());
+  DrawPauseMenu(W());
+  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(russian))));
+  W().Texts.English = 1;
+  test::PaintBackground(W());
+  DrawPauseMenu(W());
+  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(english))));
+}
+
+TEST_F(EnglishScreensTest, DeathBannerInEachSet) {
+  W().Weapons.WeaponsEnabled = 0;
+  W().Player.Dead = 1;
+  for (const bool english : {false, true}) {
+    W().Texts.English = english ? 1 : 0;
+    test::PaintBackground(W());
+    DrawStatusBar(W());
+    const DrawTable banner = {Fill(20, 95, 280, 50, 0x880000), Outline(20, 95, 280, 50, 0xFFFFFF),
+                              Text(32, 114, english ? "YOU ARE DEAD! PRESS [R]" : kRuDeath.c_str(), 0xFFFF00)};
+    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(banner))) << (english ? "English" : "Russian");
+  }
+}
+
+// The slot keeps the posted Russian bytes (replays and traces record them); the box is sized for what is drawn.
+TEST_F(EnglishScreensTest, ToastsAreDrawnInTheChosenSetAndPostedInRussian) {
+  W().Texts.English = 1;
+  for (const ToastTexts& row : kToastRows) {
+    ShowToast(W(), row.Russian, 50, 0x00FF00);
+    test::PaintBackground(W());
+    DrawToast(W());
+    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(row.English, 0x00FF00)))) << row.English;
+    EXPECT_STREQ(W().Message.Text, row.Russian);
+  }
+  W().Texts.English = 0;
+  ShowToast(W(), kDoorLocked.c_str(), 50, 0xFFFF00);
+  test::PaintBackground(W());
+  DrawToast(W());
+  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(kDoorLocked.c_str(), 0xFFFF00))));
+}
+
+// Only the engine's own messages have an English form: any other bytes, or the start of one of them, are drawn
+// as they were posted.
+TEST_F(EnglishScreensTest, OtherToastTextsAreDrawnAsPosted) {
+  W().Texts.English = 1;
+  static constexpr Cp1251Text kOther("ДВЕРЬ");
+  for (const char* text : {kOther.c_str(), "SECRET FOUND", "ДВЕРЬ ОТКРЫТАX"}) {
+    ShowToast(W(), text, 50, 0xFFFFFF);
+    test::PaintBackground(W());
+    DrawToast(W());
+    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(text, 0xFFFFFF)))) << text;
+  }
+}
+
+// A subtitle is the level's own text: the English set draws it byte for byte as the Russian set does.
+TEST_F(EnglishScreensTest, SubtitlesAreNeverTranslated) {
+  static constexpr Cp1251Text kLine("ДВЕРЬ ОТКРЫТА");
+  std::memcpy(W().Level.Texts[0].Bytes, kLine.c_str(), kLine.Length + 1);
+  W().Level.TextCount = 1;
+  W().Scene.Active = 1;
+  W().Scene.SubtitleText = 0;
+  test::PaintBackground(W());
+  DrawInfoOverlay(W());
+  const FrameBuffer russian = W().Frame;
+  W().Texts.English = 1;
+  test::PaintBackground(W());
+  DrawInfoOverlay(W());
+  EXPECT_TRUE(test::FramesEqual(W().Frame, russian));
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,125 @@
+// The volume of the SDL2_mixer backend on SDL's disk audio driver: a sound at volume 25 comes out a quarter as loud as
+// at 100, at 0 it is silent, and a change reaches the sound already playing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace tavik {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A mono 16-bit WAV of a square wave, 22050 samples a second.
+void WriteTone(const fs::path& path, int16_t amplitude, int32_t milliseconds) {
+  constexpr uint32_t kRate = 22050;
+  const uint32_t samples = kRate * static_cast<uint32_t>(milliseconds) / 1000;
+  std::vector<int16_t> data(samples);
+  for (uint32_t i = 0; i < samples; ++i) data[i] = (i / 25) % 2 == 0 ? amplitude : static_cast<int16_t>(-amplitude);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(samples * 2));
+}
+
+class SdlVolumeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavik_volume_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    output = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    WriteTone(dir / "tone.wav", 12000, 3000);
+  }
+  void TearDown() override {
+    StopSound();
+    sdl::CloseSound();
+    SetSoundVolume(100);
+    fs::remove_all(dir);
+  }
+  size_t Written() { return fs::exists(output) ? static_cast<size_t>(fs::file_size(output)) / 2 : 0; }
+  // The loudest sample written after the first `from` samples, once what the device held before has come out.
+  int32_t LoudestAfter(size_t from) {
+    std::ifstream in(output, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t loudest = 0;
+    for (size_t i = from + 8192; 2 * i + 1 < bytes.size(); ++i) {
+      const auto sample =
+          static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+      loudest = std::max(loudest, std::abs(int32_t{sample}));
+    }
+    return loudest;
+  }
+  fs::path dir;
+  fs::path output;
+};
+
+TEST_F(SdlVolumeTest, TheVolumeScalesThePlayingSound) {
+  SetSoundVolume(100);
+  PlaySoundFile((dir / "tone.wav").c_str(), true);
+  std::this_thread::sleep_for(400ms);
+  const int32_t full = LoudestAfter(0);
+  ASSERT_GT(full, 8000) << "the tone is not heard at full volume";
+
+  // Set while the sound plays, before any new sound.
+  size_t from = Written();
+  SetSoundVolume(25);
+  std::this_thread::sleep_for(400ms);
+  const int32_t quarter = LoudestAfter(from);
+  EXPECT_GT(quarter, full / 4 - full / 20);
+  EXPECT_LT(quarter, full / 4 + full / 20);
+
+  from = Written();
+  SetSoundVolume(0);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(LoudestAfter(from), 0);
+
+  // Out of range is clamped.
+  from = Written();
+  SetSoundVolume(250);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_GT(LoudestAfter(from), full - full / 20);
+}
+
+// A volume set before the audio device exists holds for the first sound.
+TEST_F(SdlVolumeTest, AVolumeSetBeforeTheFirstSoundHolds) {
+  SetSoundVolume(50);
+  PlaySoundFile((dir / "tone.wav").c_str(), true);
+  std::this_thread::sleep_for(400ms);
+  const int32_t half = LoudestAfter(0);
+  const size_t from = Written();
+  SetSoundVolume(100);
+  std::this_thread::sleep_for(400ms);
+  const int32_t full = LoudestAfter(from);
+  ASSERT_GT(full, 8000);
+  EXPECT_GT(half, full / 2 - full / 20);
+  EXPECT_LT(half, full / 2 + full / 20);
+}
+
+}  // namespace
+}  // namespace tavik
