@@ -372,10 +372,16 @@ class Run:
         self.tool("xdotool", "keyup", key)
         time.sleep(0.3)
 
+    def window_picture(self):
+        """The game window's picture at the size it has now (it can be resized or full screen)."""
+        info = self.tool("xwininfo", "-id", str(self.window)).stdout
+        size = {key.strip(): value.strip() for key, _, value in (line.partition(":") for line in info.splitlines())}
+        return self.x11.picture(self.window, int(size["Width"]), int(size["Height"]))[0]
+
     def press_seen(self, key):
         """A key whose effect shows in the window: held until the window's picture changes."""
-        before = self.x11.picture(self.window)[0]
-        self.press(key, until=lambda: self.x11.picture(self.window)[0] != before)
+        before = self.window_picture()
+        self.press(key, until=lambda: self.window_picture() != before)
 
     def press_screenshot(self):
         """F12, held until screenshot.bmp is there (any older one is removed first)."""
