@@ -148,7 +148,20 @@ class Editor:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
+    def focused(self):
+        done = subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True, text=True)
+        return done.stdout.strip()
+
+    def take_focus(self):
+        """Typed keys go to the window with the input focus: make sure that is the editor's before typing.
+        Without a window manager nothing gives it back once another window (or none) has taken it."""
+        if self.focused() == self.window:
+            return
+        print(f"the input focus is on {self.focused()!r}, not the editor's window {self.window}: taking it back")
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, check=True, timeout=10)
+
     def keys(self, *names, pause=0.06):
+        self.take_focus()
         for name in names:
             self.xdotool("key", "--window", self.window, name)
             time.sleep(pause)
@@ -156,6 +169,7 @@ class Editor:
     def type(self, text):
         """Types into the focused window. The editor keeps the keys queued until a newly opened file dialog's
         field takes them, so no wait is needed between the key that opens a dialog and the typing."""
+        self.take_focus()
         self.xdotool("type", "--delay", "30", text)
 
     def click(self, x, y, button=1, modifiers=()):

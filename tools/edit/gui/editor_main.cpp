@@ -363,9 +363,13 @@ int Run(int argc, char** argv) {
       WaitForPreviewFrame(app.Preview, 50);
       if (PumpPreview(app)) redraw = true;
     }
+    // What the background work says (a test-play that ended, a bake, an autosave) is drawn at once, not at the
+    // next input: a message box or a status line waiting for a key is a window that looks stuck.
+    const std::string statusBefore = app.Status, messageBefore = app.Message;
     PollBake(app);
     PollTestPlay(app);
     Autosave(app, after);
+    if (app.Status != statusBefore || app.Message != messageBefore) redraw = true;
     // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
     if (redraw) framesToDraw = 3;
     if (app.AwaitPathField && framesToDraw == 0) framesToDraw = 1;
