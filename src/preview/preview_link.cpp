@@ -1,7 +1,6 @@
 // The editor preview link over shared memory.
 #include "preview/preview_link.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "hud/scene_overlay.h"
@@ -165,7 +164,8 @@ void RunPreviewIfRequested(WorldState& w) {
   auto& block = *static_cast<PreviewBlock*>(w.Preview.View);
   for (;;) {
     if (ProcessHasEnded(w.Preview.EditorProcess)) EndPreviewCleanly(w);
-    uint32_t command = std::atomic_ref<uint32_t>(block.Command).load(std::memory_order_acquire);
+    // The compilers' own atomic load: the web build's standard library has no std::atomic_ref yet.
+    uint32_t command = __atomic_load_n(&block.Command, __ATOMIC_ACQUIRE);
     if (command == static_cast<uint32_t>(PreviewCommand::Quit)) EndPreviewCleanly(w);
     if (command != static_cast<uint32_t>(PreviewCommand::RenderRequest)) {
       SleepMilliseconds(1);

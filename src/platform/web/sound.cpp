@@ -1,0 +1,68 @@
+// The web backend's sound: one WAV at a time through Web Audio (backend.js), read from the in-memory file system.
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr size_t kPathSize = 4096;
+// Larger files are not scene sounds a page should decode; they stay silent.
+constexpr int64_t kMaxSoundBytes = 64ll * 1024 * 1024;
+
+}  // namespace
+
+namespace web {
+
+void SilenceSound() {
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.close();
+  });
+}
+
+}  // namespace web
+
+void PlaySoundFile(const char* path, bool loop) {
+  // A new sound replaces the old one even when the new one turns out to be unplayable.
+  StopSound();
+  if (path == nullptr) return;
+  size_t length = std::strlen(path);
+  if (length == 0 || length >= kPathSize) return;
+  char posixPath[kPathSize];
+  for (size_t i = 0; i < length; ++i) posixPath[i] = path[i] == '\\' ? '/' : path[i];
+  posixPath[length] = 0;
+  // The file layer turns away anything but a regular file; Web Audio decodes the bytes and stays silent on
+  // anything it cannot read.
+  PlatformHandle file = OpenFileForReading(path);
+  if (file == 0) return;
+  int64_t size = FileSizeOf(file);
+  CloseFile(file);
+  if (size <= 0 || size > kMaxSoundBytes) return;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.play(UTF8ToString($0), $1 != 0);
+      },
+      posixPath, loop ? 1 : 0);
+}
+
+void SetSoundVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.setVolume($0 / 100);
+      },
+      volume);
+}
+
+void StopSound() {
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.stop();
+  });
+}
+
+}  // namespace tavik

@@ -1,0 +1,127 @@
+// The web backend's window: the page's canvas, the frame copied onto it four times larger, the page's title, and
+// the end of the game.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr int32_t kFrameWidth = 320;
+constexpr int32_t kFrameHeight = 240;
+constexpr int32_t kScale = 4;
+constexpr int32_t kTargetWidth = kFrameWidth * kScale;
+constexpr int32_t kTargetHeight = kFrameHeight * kScale;
+
+bool gWindowOpen = false;
+bool gQuitPosted = false;
+bool gPresented = false;
+// The canvas's pixels in its own byte order (red, green, blue, alpha), each frame pixel a 4 by 4 block: the
+// scaling is ours, never the browser's smoothing.
+uint32_t gCanvasPixels[kTargetWidth * kTargetHeight];
+
+// 0x00RRGGBB to the bytes red, green, blue, 255 as one little-endian word.
+uint32_t CanvasPixelOf(uint32_t pixel) {
+  return 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+}
+
+}  // namespace
+
+PlatformHandle CreateGameWindow(const char*, const char* title, int32_t, int32_t, int32_t clientWidth,
+                                int32_t clientHeight) {
+  if (gWindowOpen) return web::kCanvasWindow;
+  // The page places the canvas; the class name and position mean nothing in a page.
+  int32_t hasCanvas = EM_ASM_INT(
+      {
+        const canvas = Module.canvas;
+        if (!canvas) return 0;
+        canvas.width = $1;
+        canvas.height = $2;
+        document.title = UTF8ToString($0);
+        return 1;
+      },
+      title, clientWidth, clientHeight);
+  if (hasCanvas == 0) return 0;
+  web::ListenForInput();
+  gWindowOpen = true;
+  return web::kCanvasWindow;
+}
+
+PlatformHandle AcquireDrawingContext(PlatformHandle window) { return window; }
+
+void ReleaseDrawingContext(PlatformHandle, PlatformHandle) {}
+
+// A page has no window messages: closing the tab ends the page with the game. Only the posted quit comes back.
+bool TakeWindowMessage(WindowMessage& message) {
+  if (gQuitPosted) {
+    gQuitPosted = false;
+    message = WindowMessage::Quit;
+    return true;
+  }
+  message = WindowMessage::None;
+  return false;
+}
+
+void PostQuit() { gQuitPosted = true; }
+
+PlatformHandle ForegroundWindow() { return gWindowOpen && web::CanvasHasFocus() ? web::kCanvasWindow : 0; }
+
+// The canvas keeps what was put on it, whatever the page does around it: only the first picture is owed.
+bool PictureNeedsRepaint(PlatformHandle context) { return context == web::kCanvasWindow && !gPresented; }
+
+// The canvas fills the screen (the page's style fits it at 4:3 with black bars) and back. Browsers allow it only
+// within a moment of the player's key, which the engine's call follows in the same animation frame.
+void ToggleFullScreen(PlatformHandle window) {
+  if (window != web::kCanvasWindow) return;
+  EM_ASM({
+    if (Module.tavikToggleFullScreen) Module.tavikToggleFullScreen();
+  });
+}
+
+// A page must not block: the next animation frame is the wait, and input arrives in between.
+void WaitForWindowInput(uint32_t) {}
+
+void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
+  if (context != web::kCanvasWindow || pixels == nullptr) return;
+  gPresented = true;
+  for (int32_t sourceY = 0; sourceY < kFrameHeight; ++sourceY) {
+    const uint32_t* source = pixels + sourceY * kFrameWidth;
+    uint32_t* row = gCanvasPixels + static_cast<size_t>(sourceY) * kScale * kTargetWidth;
+    for (int32_t x = 0; x < kFrameWidth; ++x) {
+      uint32_t pixel = CanvasPixelOf(source[x]);
+      row[x * kScale] = pixel;
+      row[x * kScale + 1] = pixel;
+      row[x * kScale + 2] = pixel;
+      row[x * kScale + 3] = pixel;
+    }
+    for (int32_t copy = 1; copy < kScale; ++copy) {
+      std::memcpy(row + copy * kTargetWidth, row, kTargetWidth * sizeof(uint32_t));
+    }
+  }
+  EM_ASM({ Module.tavikPresent($0, $1, $2); }, gCanvasPixels, kTargetWidth, kTargetHeight);
+}
+
+namespace web {
+
+// The page's requestAnimationFrame; with the simulated endless loop the call unwinds instead of returning.
+void RunEachAnimationFrame(void (*pass)()) {
+  emscripten_set_main_loop(pass, 0, 1);
+  __builtin_unreachable();
+}
+
+}  // namespace web
+
+void ExitProcessWith(int32_t code) {
+  emscripten_cancel_main_loop();
+  web::StopListening();
+  web::SilenceSound();
+  // The page's onExit hears the code and says on the page that the game has ended.
+  emscripten_force_exit(code);
+}
+
+}  // namespace tavik

@@ -1,0 +1,218 @@
+// What the web tests share: a static server on 127.0.0.1 for the web build's folder, headless Chromium driven by
+// puppeteer-core (the installed browser; nothing is downloaded), frames read back from the canvas, and the Linux
+// tools' pictures to compare them with.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const FRAME_WIDTH = 320;
+const FRAME_HEIGHT = 240;
+const SCALE = 4;
+const SCREENSHOT_SIZE = 54 + FRAME_WIDTH * FRAME_HEIGHT * 4;
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the files under root, and nothing outside it, on a free port of 127.0.0.1.
+function startServer(root) {
+  const base = fs.realpathSync(root);
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    let file = path.resolve(base, '.' + (name.endsWith('/') ? name + 'index.html' : name));
+    if (file !== base && !file.startsWith(base + path.sep)) file = null;
+    fs.readFile(file || '', (error, data) => {
+      if (error) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' });
+        response.end('not found');
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': CONTENT_TYPES[path.extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: 'http://127.0.0.1:' + server.address().port + '/' }));
+  });
+}
+
+// The browser: TAVIK_CHROMIUM, else chromium or chromium-browser on PATH.
+function findChromium() {
+  if (process.env.TAVIK_CHROMIUM) return process.env.TAVIK_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (error) {}
+    }
+  }
+  return null;
+}
+
+async function launchBrowser(puppeteer, downloads) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-web-profile-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--autoplay-policy=user-gesture-required',
+    // A scroll that lands at once, so that a test reads where a key took the page, not where an animation is.
+    '--disable-smooth-scrolling',
+    '--user-data-dir=' + profile,
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: args });
+  browser.tavikProfile = profile;
+  if (downloads) {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
+  return browser;
+}
+
+async function closeBrowser(browser) {
+  if (!browser) return;
+  await browser.close();
+  fs.rmSync(browser.tavikProfile, { recursive: true, force: true });
+}
+
+// A page whose canvas copies are counted, the first one after each reset read back at once (window.__firstFrame).
+async function openPage(browser, url, log) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1320, height: 900 });
+  page.on('pageerror', (error) => log('page error: ' + error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !/favicon/.test(message.text())) log('console: ' + message.text());
+  });
+  // Every game is an instance of the module with a memory of its own, so a copy from a memory not seen before
+  // is the first frame of a new game.
+  await page.evaluateOnNewDocument(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.__frames = 0;
+    window.__firstFrames = [];
+    let memory = null;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      put.apply(this, args);
+      window.__frames++;
+      if (args[0].data.buffer !== memory) {
+        memory = args[0].data.buffer;
+        window.__firstFrames.push(this.getImageData(0, 0, this.canvas.width, this.canvas.height));
+      }
+    };
+  });
+  await page.goto(url);
+  return page;
+}
+
+// In the page: a 1280 by 960 ImageData as 320 by 240 pixels 0x00RRGGBB, or null when a 4 by 4 block is not one
+// colour (the picture would then not be the frame drawn four times larger).
+function pageFrameOf(imageData) {
+  if (!imageData || imageData.width !== 1280 || imageData.height !== 960) return null;
+  const data = imageData.data;
+  const pixels = new Array(320 * 240);
+  for (let y = 0; y < 240; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const at = (y * 4 * 1280 + x * 4) * 4;
+      for (let dy = 0; dy < 4; ++dy) {
+        for (let dx = 0; dx < 4; ++dx) {
+          const other = ((y * 4 + dy) * 1280 + x * 4 + dx) * 4;
+          for (let c = 0; c < 4; ++c) if (data[other + c] !== data[at + c]) return null;
+        }
+      }
+      pixels[y * 320 + x] = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+    }
+  }
+  return pixels;
+}
+
+// The first frame of the page's game number n (0 the one it starts with, 1 the next, ...).
+async function firstFrame(page, n = 0) {
+  await page.waitForFunction((count) => window.__firstFrames.length > count, { timeout: 20000 }, n);
+  return page.evaluate(`(${pageFrameOf.toString()})(window.__firstFrames[${n}])`);
+}
+
+// What the canvas shows now.
+async function canvasFrame(page) {
+  return page.evaluate(`(() => {
+    const canvas = document.getElementById('canvas');
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return (${pageFrameOf.toString()})(image);
+  })()`);
+}
+
+// A screenshot BMP's pixels as 0x00RRGGBB, or null when it is not one.
+function bmpPixels(data) {
+  if (!data || data.length !== SCREENSHOT_SIZE || data.toString('latin1', 0, 2) !== 'BM') return null;
+  const pixels = new Array(FRAME_WIDTH * FRAME_HEIGHT);
+  for (let i = 0; i < pixels.length; ++i) {
+    const at = 54 + i * 4;
+    pixels[i] = (data[at + 2] << 16) | (data[at + 1] << 8) | data[at];
+  }
+  return pixels;
+}
+
+// null when equal, else what differs, in words.
+function frameDifference(actual, expected, reference = 'expected') {
+  if (!actual) return 'the canvas does not hold the frame drawn four times larger (a block is not one colour)';
+  if (!expected) return 'there is no reference frame';
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length; ++i) {
+    if (actual[i] !== expected[i]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  if (count === 0) return null;
+  const hex = (v) => '0x' + v.toString(16).padStart(6, '0');
+  return `${count} pixels differ; the first at (${first % 320}, ${Math.floor(first / 320)}): ` +
+    `${hex(actual[first])} in the page, ${hex(expected[first])} ${reference}`;
+}
+
+// Runs a program to its end; its exit code, standard output and standard error.
+function run(program, args, options = {}) {
+  const done = childProcess.spawnSync(program, args, { encoding: 'latin1', timeout: 60000, ...options });
+  if (done.error) throw new Error(program + ': ' + done.error.message);
+  return { code: done.status, stdout: done.stdout, stderr: done.stderr };
+}
+
+function sleep(milliseconds) {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+module.exports = {
+  FRAME_WIDTH,
+  FRAME_HEIGHT,
+  SCALE,
+  bmpPixels,
+  canvasFrame,
+  closeBrowser,
+  findChromium,
+  firstFrame,
+  frameDifference,
+  launchBrowser,
+  openPage,
+  pageFrameOf,
+  run,
+  sleep,
+  startServer,
+};
