@@ -29,6 +29,8 @@ bool IsValidSoundFileName(const char* text);
 // The eight block values, the count and the first count lights, all compared unsigned.
 bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint32_t count,
                         LoadReport* report = nullptr);
+// How long an event keeps the script busy, by type; 0 for the instant ones.
+uint32_t SceneEventDuration(const SceneEvent& e);
 // The staged texts and events (w.Staging) against the counts, the flags, the staged grid and the exit count.
 bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
                             const uint8_t* grid, uint32_t exitCount, LoadReport* report = nullptr);
