@@ -22,6 +22,9 @@ bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t star
 // The second half: installs what ReadLevelFile accepted into the level, the player and the lighting.
 void InstallStagedLevel(WorldState& w);
 
+// One kLightEntrySize-byte light entry of a version 5 file, every field as stored (little-endian).
+LightSource ReadLightEntry(const uint8_t* p);
+
 // A 32-byte destination field: 5..31 printable characters, no path separators, ending ".dat".
 bool IsValidLevelFileName(const char* name);
 // A text slot: 5..63 printable characters, no path separators, ending ".wav".
