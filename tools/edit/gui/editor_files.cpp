@@ -81,6 +81,16 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
   ImGui::SetNextItemWidth(-1);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   const bool entered = ImGui::InputText("##path", &app.PathInput, ImGuiInputTextFlags_EnterReturnsTrue);
+  // A double-clicked file, the action button or Enter: the dialog closes and opens or saves the path.
+  auto finish = [&] {
+    open = false;
+    ImGui::CloseCurrentPopup();
+    if (opening) {
+      RequestOpen(app, Resolve(app, app.PathInput));
+    } else {
+      SaveAs(app, Resolve(app, app.PathInput));
+    }
+  };
   // The levels in the folder of the path typed so far, to click instead of typing.
   fs::path folder = fs::path(Resolve(app, app.PathInput)).parent_path();
   if (folder.empty()) folder = app.LevelFolder();
@@ -98,27 +108,11 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
     const bool isFolder = fs::is_directory(full, error);
     if (ImGui::Selectable((name + (isFolder ? "/" : "")).c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
       app.PathInput = isFolder ? (full / "").string() : full.string();
-      if (!isFolder && ImGui::IsMouseDoubleClicked(0)) {
-        open = false;
-        ImGui::CloseCurrentPopup();
-        if (opening) {
-          RequestOpen(app, Resolve(app, app.PathInput));
-        } else {
-          SaveAs(app, Resolve(app, app.PathInput));
-        }
-      }
+      if (!isFolder && ImGui::IsMouseDoubleClicked(0)) finish();
     }
   }
   ImGui::EndChild();
-  if (ImGui::Button(action) || entered) {
-    open = false;
-    ImGui::CloseCurrentPopup();
-    if (opening) {
-      RequestOpen(app, Resolve(app, app.PathInput));
-    } else {
-      SaveAs(app, Resolve(app, app.PathInput));
-    }
-  }
+  if (ImGui::Button(action) || entered) finish();
   ImGui::SameLine();
   if (ImGui::Button("Cancel") || TakeModalKey(app) == SDLK_ESCAPE) {
     open = false;
