@@ -85,7 +85,7 @@ class GameplayRun(run_tavik.Run):
         before = self.shot("facing the closed door", "door_before")
         planes = count(before, up, columns, CUSTOM_CEILING) + count(before, down, columns, CUSTOM_FLOOR)
         self.expect(planes == 0, f"before E {planes} pixels show a plane where the closed door should fill the view")
-        self.press("e")
+        self.press_seen("e")
         after = self.shot("after E", "door_after")
         ceiling = count(after, up, columns, CUSTOM_CEILING)
         floor = count(after, down, columns, CUSTOM_FLOOR)
@@ -104,7 +104,7 @@ class GameplayRun(run_tavik.Run):
         before = self.shot("facing the barrel", "barrel_before")
         covered = area - count(before, rows, columns, CUSTOM_CEILING)
         self.expect(covered > 0, "before the shot nothing covers the ceiling where the barrel stands")
-        self.press("Control_L")
+        self.press_seen("Control_L")
         # Let the explosion's message, border and light run out; the barrel does not come back.
         time.sleep(1.5)
         after = self.shot("after the shot", "barrel_after")

@@ -74,18 +74,18 @@ class HudRun(run_tavik.Run):
             strip = [xy for xy in pixels(part) if colour(shot, *xy) == DEBUG_STRIP]
             self.expect(not strip, f"the debug strip's colour shows before F1 at {strip[:1]}")
 
-        self.press("Escape")
+        self.press_seen("Escape")
         shot = self.take_screenshot("with the pause menu open")
         for box, want, what in PAUSE_PANEL:
             self.region_is(shot, box, want, "pause menu, " + what)
-        self.press("Escape")
+        self.press_seen("Escape")
 
-        self.press("m")
+        self.press_seen("m")
         shot = self.take_screenshot("after M")
         left = [xy for xy in pixels(MINIMAP_TOP_ROW) if colour(shot, *xy) == MINIMAP_FRAME]
         self.expect(not left, f"after M {len(left)} pixels of the minimap's frame are still there")
 
-        self.press("F1")
+        self.press_seen("F1")
         shot = self.take_screenshot("after F1")
         for part in STRIP_PARTS:
             self.region_is(shot, part, DEBUG_STRIP, "the debug HUD's strip after F1")

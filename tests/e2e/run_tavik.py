@@ -61,6 +61,7 @@ CEILING_ROWS = range(0, 6)
 FLOOR_ROWS = range(234, 240)
 SAMPLE_COLUMNS = range(0, 120)
 KEY_HOLD = 0.12  # seconds: long enough for the polled key state to be seen by a frame or two
+PRESS_WAIT = 8  # seconds a key may stay down while its effect is awaited
 HELD_KEY_TIME = 0.5  # seconds a movement key is held: about 30 ticks, a quarter turn at the turning speed
 
 
@@ -208,6 +209,7 @@ class Run:
         self.work = tempfile.mkdtemp(prefix=f"tavik_e2e_{os.getpid()}_")
         self.xvfb = None
         self.tavik = None
+        self.window = None
         self.display = None
         self.x11 = None
         self.log_path = os.path.join(self.work, "tavik.log")
@@ -317,7 +319,8 @@ class Run:
             if len(ids) == 1 and ids[0] == seen:
                 if time.monotonic() - since >= stable_for:
                     log(f"window {seen}")
-                    return int(seen)
+                    self.window = int(seen)
+                    return self.window
             elif len(ids) == 1:
                 if seen is not None:
                     log(f"window {seen} was replaced by {ids[0]}")
@@ -357,11 +360,35 @@ class Run:
             raise Failure(f"xdotool windowfocus failed: {done.stderr.strip()}")
         time.sleep(0.4)
 
-    def press(self, key):
+    def press(self, key, until=None, seconds=PRESS_WAIT):
+        """A key pressed and released. The engine polls the keys once a tick, so a press shorter than a tick gap
+        can go unseen on a loaded machine: with until (a function), the key stays down past KEY_HOLD until
+        until() is true, at most seconds, and the caller's checks then see whether it happened."""
         self.tool("xdotool", "keydown", key)
         time.sleep(KEY_HOLD)
+        deadline = time.monotonic() + seconds
+        while until is not None and not until() and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.tool("xdotool", "keyup", key)
         time.sleep(0.3)
+
+    def window_picture(self):
+        """The game window's picture at the size it has now (it can be resized or full screen)."""
+        info = self.tool("xwininfo", "-id", str(self.window)).stdout
+        size = {key.strip(): value.strip() for key, _, value in (line.partition(":") for line in info.splitlines())}
+        return self.x11.picture(self.window, int(size["Width"]), int(size["Height"]))[0]
+
+    def press_seen(self, key):
+        """A key whose effect shows in the window: held until the window's picture changes."""
+        before = self.window_picture()
+        self.press(key, until=lambda: self.window_picture() != before)
+
+    def press_screenshot(self):
+        """F12, held until screenshot.bmp is there (any older one is removed first)."""
+        path = os.path.join(self.work, "screenshot.bmp")
+        if os.path.lexists(path):
+            os.remove(path)
+        self.press("F12", until=lambda: os.path.exists(path))
 
     def hold(self, key, seconds):
         self.tool("xdotool", "keydown", key)
@@ -371,10 +398,7 @@ class Run:
 
     def take_screenshot(self, what):
         """A fresh F12 screenshot's pixel bytes (blue, green, red, 0 per pixel, top row first), or None."""
-        path = os.path.join(self.work, "screenshot.bmp")
-        if os.path.exists(path):
-            os.remove(path)
-        self.press("F12")
+        self.press_screenshot()
         data = self.wait_for_screenshot()
         if data is None:
             raise Failure(f"no screenshot {what}")
@@ -470,8 +494,8 @@ class Run:
 
     def quit_with_menu(self):
         """Esc opens the pause menu, 5 quits it: the game must end with exit code 0."""
-        self.press("Escape")
-        self.press("5")
+        self.press_seen("Escape")
+        self.press("5", until=lambda: self.tavik.poll() is not None)
         self.wait_for_exit("Esc then 5 (the pause menu's quit)")
 
     def start_and_check_window(self, arguments=()):
@@ -548,7 +572,7 @@ class Run:
     def screenshot_case(self, arguments, ceiling, floor, custom_start=False):
         window = self.start_and_check_window(arguments)
         self.focus(window)
-        self.press("F12")
+        self.press_screenshot()
         shot = self.wait_for_screenshot()
         if shot is not None:
             self.check_screenshot(shot, ceiling, floor)

@@ -73,8 +73,8 @@ class SceneRun(run_tavik.Run):
         self.check_letterbox(playing)
         self.check_subtitle(playing)
 
-        self.press("Tab")
-        self.press("F12")
+        self.press_seen("Tab")
+        self.press_screenshot()
         after = self.wait_for_screenshot()
         self.keep_copy("scene_skipped.bmp")
         if after is not None:

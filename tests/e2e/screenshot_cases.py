@@ -29,7 +29,7 @@ class ScreenshotRun(run_tavik.Run):
         link = os.path.join(self.work, "screenshot.bmp")
         os.symlink("precious.txt", link)
         self.start_in_front()
-        self.press("F12")
+        self.press("F12", until=lambda: not os.path.islink(link))
         deadline = time.monotonic() + 8
         while os.path.islink(link) and time.monotonic() < deadline:
             time.sleep(0.1)

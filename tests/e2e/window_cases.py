@@ -115,12 +115,12 @@ class WindowRun(run_tavik.Run):
         windowed = self.geometry(window)
         self.expect(windowed[2:] == (1280, 960), f"the window starts at {windowed}")
         for keys in ("F11", "alt+Return"):
-            self.press(keys)
+            self.press(keys, until=lambda: self.geometry(window) != windowed)
             place = self.geometry(window)
             self.expect(place == (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT),
                         f"after {keys} the window is at {place}, expected the whole screen")
             self.check_picture(window, SCREEN_WIDTH, SCREEN_HEIGHT, f"full screen after {keys}")
-            self.press(keys)
+            self.press(keys, until=lambda: self.geometry(window) == windowed)
             place = self.geometry(window)
             self.expect(place == windowed, f"after {keys} again the window is at {place}, expected {windowed}")
             self.check_picture(window, 1280, 960, f"back from full screen after {keys}")
@@ -128,14 +128,14 @@ class WindowRun(run_tavik.Run):
 
     def case_english(self):
         self.start_still()
-        self.press("Escape")
+        self.press_seen("Escape")
         russian = self.take_screenshot("pause menu, Russian")
-        self.press("Escape")
+        self.press_seen("Escape")
         self.quit_with_menu()
         self.restart_still(["english"])
-        self.press("Escape")
+        self.press_seen("Escape")
         english = self.take_screenshot("pause menu, English")
-        self.press("Escape")
+        self.press_seen("Escape")
         self.quit_with_menu()
         if russian is None or english is None:
             return
@@ -176,8 +176,8 @@ class WindowRun(run_tavik.Run):
         self.click(window)
         # The pistol's shot: its ammunition count is one less, whatever else the flash has left.
         self.expect(self.take_screenshot("after the second click") != turned, "the second click did not fire")
-        self.press("Escape")
-        self.press("Escape")
+        self.press_seen("Escape")
+        self.press_seen("Escape")
         before = self.take_screenshot("after Esc twice")
         self.turn(100)
         self.expect(self.take_screenshot("after moving the let-go mouse") == before,

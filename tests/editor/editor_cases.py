@@ -76,7 +76,7 @@ class Case:
         self.check(not leftovers, f"files left beside the level: {leftovers}")
         # Undo goes back past the save: the title says changed, and a second save gives back the original bytes.
         self.e.keys("ctrl+z", "ctrl+z", "ctrl+z", "ctrl+s")
-        time.sleep(0.5)
+        self.e.wait_for("tavik-edit: saved " + self.level, times=2)
         self.check(self.read_level() == self.original, "three undos and a save did not give back the original file")
 
     def case_view_matches_render(self):
@@ -84,7 +84,7 @@ class Case:
         self.paint()
         self.e.keys("ctrl+s")
         self.e.wait_for("tavik-edit: saved")
-        time.sleep(0.3)
+        # Straight after the edits: F12 writes the engine's frame of the level as it stands, not an older one.
         self.e.keys("F12")
         self.e.wait_for("editor-view.bmp")
         shot = os.path.join(self.assets, "editor-view.bmp")
@@ -181,17 +181,16 @@ class Case:
         self.e.start(self.level)
         self.e.wait_for("tavik-edit: opened " + self.level)
         # Ctrl+O: a name typed without a folder opens that level in the level's folder.
+        # Typed and confirmed at once, as a quick hand does: nothing may be lost while the dialog opens.
         self.e.keys("ctrl+o")
-        time.sleep(0.3)
         self.e.type("map.dat")
-        self.e.hold("Return")
+        self.e.keys("Return")
         self.e.wait_for("tavik-edit: opened " + os.path.join(self.assets, "map.dat"))
         self.e.keys("Right", "2", "space")
         # Ctrl+Shift+S: a new name saves the text form beside it, the .dat untouched.
         self.e.keys("ctrl+shift+s")
-        time.sleep(0.3)
         self.e.type("copy.txt")
-        self.e.hold("Return")
+        self.e.keys("Return")
         copy = os.path.join(self.assets, "copy.txt")
         self.e.wait_for("tavik-edit: saved " + copy)
         with open(copy) as f:

@@ -135,32 +135,42 @@ class Editor:
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def wait_for(self, text, seconds=15):
+    def wait_for(self, text, seconds=15, times=1):
+        """Waits until the editor has written text on standard error (at least times times)."""
         deadline = time.time() + seconds
         while time.time() < deadline:
-            if text in self.errors():
+            if self.errors().count(text) >= times:
                 return True
             time.sleep(0.05)
-        raise Failure(f"the editor never said {text!r}; it said:\n{self.errors()}")
+        said = "never said" if times == 1 else f"did not say {times} times"
+        raise Failure(f"the editor {said} {text!r}; it said:\n{self.errors()}")
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
 
+    def focused(self):
+        done = subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True, text=True)
+        return done.stdout.strip()
+
+    def take_focus(self):
+        """Typed keys go to the window with the input focus: make sure that is the editor's before typing.
+        Without a window manager nothing gives it back once another window (or none) has taken it."""
+        if self.focused() == self.window:
+            return
+        print(f"the input focus is on {self.focused()!r}, not the editor's window {self.window}: taking it back")
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env, check=True, timeout=10)
+
     def keys(self, *names, pause=0.06):
+        self.take_focus()
         for name in names:
             self.xdotool("key", "--window", self.window, name)
             time.sleep(pause)
 
-    def hold(self, name, seconds=0.15):
-        """A key held long enough for ImGui's own widgets, which read the key state once a frame."""
-        self.xdotool("keydown", name)
-        time.sleep(seconds)
-        self.xdotool("keyup", name)
-        time.sleep(0.1)
-
     def type(self, text):
+        """Types into the focused window. The editor keeps the keys queued until a newly opened file dialog's
+        field takes them, so no wait is needed between the key that opens a dialog and the typing."""
+        self.take_focus()
         self.xdotool("type", "--delay", "30", text)
-        time.sleep(0.2)
 
     def click(self, x, y, button=1, modifiers=()):
         self.xdotool("mousemove", "--window", self.window, str(x), str(y))

@@ -61,7 +61,7 @@ def screenshot_of(run, arguments):
     run.start_tavik(list(arguments))
     window = run.wait_for_window()
     run.focus(window)
-    run.press("F12")
+    run.press_screenshot()
     shot = run.wait_for_screenshot()
     if shot is not None and isinstance(run, WineRun):
         run.check_window_shows(window, shot)

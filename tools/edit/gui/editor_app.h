@@ -133,10 +133,15 @@ struct App {
   Pending PendingAction = Pending::None;
   std::string PendingPath;
   bool AskUnsaved = false;
-  SDL_Keycode ModalKey = 0;  // Esc pressed in a file dialog, taken by its next frame
+  SDL_Keycode ModalKey = 0;  // Esc or Enter pressed in a file dialog, taken by its next frame
   bool AskRecovery = false;
   bool ShowOpen = false, ShowSaveAs = false;
   std::string PathInput;
+  // A file dialog just opened and its path field is not taking the typing yet: the events wait in SDL's queue
+  // (for a few frames at most) so that nothing typed right after Ctrl+O is lost.
+  bool AwaitPathField = false;
+  int32_t AwaitFrames = 0;
+  bool ShotWanted = false;     // F12 while the engine's frame of the latest change is still on its way
   uint32_t LastEditAt = 0;     // SDL ticks of the last edit
   uint64_t AutosavedStep = 0;  // the step the recovery file holds
   bool Quit = false;
@@ -159,6 +164,10 @@ bool Save(App& app);
 bool SaveAs(App& app, const std::string& path);
 void RequestQuit(App& app);
 void RequestOpen(App& app, const std::string& path);
+// Opens the open dialog (opening) or the save-as dialog with its path field holding path.
+void ShowPathDialog(App& app, bool opening, const std::string& path);
+// Called once a frame: the dialog's field stops holding input back once it is active or after a few frames.
+void AwaitPathFieldFrame(App& app);
 void DrawFileDialogs(App& app);
 void Autosave(App& app, uint32_t now);
 void StartTestPlay(App& app, bool fromCamera);

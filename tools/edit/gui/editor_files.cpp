@@ -81,6 +81,9 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
   ImGui::SetNextItemWidth(-1);
   if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   const bool entered = ImGui::InputText("##path", &app.PathInput, ImGuiInputTextFlags_EnterReturnsTrue);
+  if (ImGui::IsItemActive()) app.AwaitPathField = false;
+  // Taken after the field, so that characters typed before a quick Enter are in the path it confirms.
+  const SDL_Keycode modalKey = TakeModalKey(app);
   // A double-clicked file, the action button or Enter: the dialog closes and opens or saves the path.
   auto finish = [&] {
     open = false;
@@ -112,9 +115,9 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
     }
   }
   ImGui::EndChild();
-  if (ImGui::Button(action) || entered) finish();
+  if (ImGui::Button(action) || entered || modalKey == SDLK_RETURN) finish();
   ImGui::SameLine();
-  if (ImGui::Button("Cancel") || TakeModalKey(app) == SDLK_ESCAPE) {
+  if (ImGui::Button("Cancel") || modalKey == SDLK_ESCAPE) {
     open = false;
     ImGui::CloseCurrentPopup();
   }
@@ -191,6 +194,21 @@ bool OpenPath(App& app, const std::string& path) {
   return true;
 }
 
+void ShowPathDialog(App& app, bool opening, const std::string& path) {
+  app.PathInput = path;
+  (opening ? app.ShowOpen : app.ShowSaveAs) = true;
+  app.ModalKey = 0;
+  app.AwaitPathField = true;
+  app.AwaitFrames = 0;
+}
+
+void AwaitPathFieldFrame(App& app) {
+  // The field takes the focus on the dialog's second frame; a few more frames are a bound, not a wait.
+  constexpr int32_t kMostFrames = 8;
+  if (!app.ShowOpen && !app.ShowSaveAs) app.AwaitPathField = false;
+  if (app.AwaitPathField && ++app.AwaitFrames >= kMostFrames) app.AwaitPathField = false;
+}
+
 void RequestOpen(App& app, const std::string& path) {
   app.PendingAction = Pending::Open;
   app.PendingPath = path;
@@ -213,8 +231,7 @@ void RequestQuit(App& app) {
 bool Save(App& app) {
   EditSession& s = app.Session;
   if (s.Path.empty()) {
-    app.PathInput = "untitled.dat";
-    app.ShowSaveAs = true;
+    ShowPathDialog(app, false, "untitled.dat");
     return false;
   }
   std::string error, note;
@@ -228,10 +245,11 @@ bool Save(App& app) {
   RemoveRecovery(s.Path);
   app.AutosavedStep = s.History[static_cast<size_t>(s.Current)].Id;
   app.Status = "saved " + s.Path + (note.empty() ? "" : " (" + note + ")");
-  std::fprintf(stderr, "tavik-edit: saved %s\n", s.Path.c_str());
   SDL_SetWindowTitle(app.Window, Title(app).c_str());
   AddRecentFile(s.Path);
   app.Recent = LoadRecentFiles();
+  // The line comes last: whoever reads it finds the save done, the recent files included.
+  std::fprintf(stderr, "tavik-edit: saved %s\n", s.Path.c_str());
   return true;
 }
 

@@ -44,8 +44,7 @@ bool GlobalKey(App& app, const SDL_KeyboardEvent& k) {
     switch (key) {
       case SDLK_s:
         if (Shift(k)) {
-          app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
-          app.ShowSaveAs = true;
+          ShowPathDialog(app, false, std::filesystem::path(app.Session.Path).filename().string());
         } else {
           Save(app);
         }
@@ -64,8 +63,7 @@ bool GlobalKey(App& app, const SDL_KeyboardEvent& k) {
         RequestQuit(app);
         return true;
       case SDLK_o:
-        app.PathInput.clear();
-        app.ShowOpen = true;
+        ShowPathDialog(app, true, "");
         return true;
       case SDLK_n:
         app.PendingAction = Pending::New;
@@ -129,7 +127,11 @@ void HandleEvent(App& app, const SDL_Event& e) {
   // together (a quick tap on a busy machine) never show as held in any frame.
   if (QuestionKey(app, k.keysym.sym)) return;
   if (app.ShowOpen || app.ShowSaveAs) {
-    if (k.keysym.sym == SDLK_ESCAPE) app.ModalKey = SDLK_ESCAPE;
+    // Enter from the event too: ImGui 1.86 reads the key's state once a frame, and a quick tap whose press and
+    // release arrive together never shows as down in any frame.
+    const SDL_Keycode key = k.keysym.sym;
+    if (key == SDLK_ESCAPE) app.ModalKey = SDLK_ESCAPE;
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && k.repeat == 0) app.ModalKey = SDLK_RETURN;
     return;
   }
   if (io.WantTextInput) return;
@@ -176,10 +178,7 @@ void DrawFrame(App& app) {
           NewDocument(app);
         }
       }
-      if (ImGui::MenuItem("Open...", "Ctrl+O")) {
-        app.PathInput.clear();
-        app.ShowOpen = true;
-      }
+      if (ImGui::MenuItem("Open...", "Ctrl+O")) ShowPathDialog(app, true, "");
       if (ImGui::BeginMenu("Open recent", !app.Recent.empty())) {
         for (const std::string& path : app.Recent) {
           if (ImGui::MenuItem(path.c_str())) RequestOpen(app, path);
@@ -188,8 +187,7 @@ void DrawFrame(App& app) {
       }
       if (ImGui::MenuItem("Save", "Ctrl+S")) Save(app);
       if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) {
-        app.PathInput = std::filesystem::path(app.Session.Path).filename().string();
-        app.ShowSaveAs = true;
+        ShowPathDialog(app, false, std::filesystem::path(app.Session.Path).filename().string());
       }
       ImGui::Separator();
       if (ImGui::MenuItem("Quit", "Ctrl+Q")) RequestQuit(app);
@@ -343,30 +341,41 @@ int Run(int argc, char** argv) {
     bool redraw = false;
     // Frames still owed to ImGui after an input are drawn at once; otherwise sleep until something happens.
     const uint32_t timeout = framesToDraw > 0 ? 0 : WaitTimeout(app, now);
-    if ((timeout == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeout))) != 0) {
+    // While a new file dialog's field is not yet taking the typing, the events stay queued; the event that
+    // opened the dialog ends the batch, so that the keys after it reach the field and not the map.
+    if (!app.AwaitPathField &&
+        (timeout == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeout))) != 0) {
       do {
         ImGui_ImplSDL2_ProcessEvent(&e);
         HandleEvent(app, e);
         redraw = true;
-      } while (SDL_PollEvent(&e) != 0);
+      } while (!app.AwaitPathField && SDL_PollEvent(&e) != 0);
     }
     const uint32_t after = SDL_GetTicks();
     const float seconds = static_cast<float>(after - lastLoop) / 1000.0f;
     lastLoop = after;
     if (app.KeyFocus == Focus::View && !io.WantTextInput) FlyCamera(app, SDL_GetKeyboardState(nullptr), seconds);
     if (PumpPreview(app)) redraw = true;
+    // F12 waited for the frame of the level as it stands: write it once that frame is in.
+    if (app.ShotWanted && (app.PreviewFailed || (!app.ViewDirty && !app.FrameRequested))) WriteViewShot(app);
     // An edit's frame is a millisecond or two away: wait for it, so that one drawing of the window shows it.
     if (app.FrameRequested && redraw) {
       WaitForPreviewFrame(app.Preview, 50);
       if (PumpPreview(app)) redraw = true;
     }
+    // What the background work says (a test-play that ended, a bake, an autosave) is drawn at once, not at the
+    // next input: a message box or a status line waiting for a key is a window that looks stuck.
+    const std::string statusBefore = app.Status, messageBefore = app.Message;
     PollBake(app);
     PollTestPlay(app);
     Autosave(app, after);
+    if (app.Status != statusBefore || app.Message != messageBefore) redraw = true;
     // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
     if (redraw) framesToDraw = 3;
+    if (app.AwaitPathField && framesToDraw == 0) framesToDraw = 1;
     if (framesToDraw > 0 || app.FrameNew) {
       DrawFrame(app);
+      AwaitPathFieldFrame(app);
       if (framesToDraw > 0) --framesToDraw;
     }
   }

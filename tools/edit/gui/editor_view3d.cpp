@@ -219,6 +219,13 @@ void FlyCamera(App& app, const uint8_t* keys, float seconds) {
 }
 
 void WriteViewShot(App& app) {
+  // The shot is of the level as it stands: a frame of an earlier state is not written while a newer one is on
+  // its way (an animation changes the view every tick, so there the latest frame is the view).
+  app.ShotWanted = false;
+  if (!app.PreviewFailed && (app.ViewDirty || app.FrameRequested) && !ViewIsAnimating(app)) {
+    app.ShotWanted = true;
+    return;
+  }
   if (!app.HaveFrame) {
     app.Status = "no frame to write yet";
     return;
