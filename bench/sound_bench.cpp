@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "wav_writer.h"
 
 namespace tavik {
 namespace {
@@ -23,26 +23,11 @@ namespace fs = std::filesystem;
 
 // 180 s of 22050 Hz mono 16-bit: the mixer converts it to its own rate and two channels on load.
 void WriteLongWav(const fs::path& path) {
-  constexpr uint32_t kRate = 22050;
+  constexpr uint32_t kRate = test::kWavRate;
   constexpr uint32_t kSamples = kRate * 180;
   std::vector<int16_t> data(kSamples);
   for (uint32_t i = 0; i < kSamples; ++i) data[i] = static_cast<int16_t>((i / 25) % 2 == 0 ? 6000 : -6000);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + kSamples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(kSamples * 2);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(kSamples * 2));
+  test::WriteMonoWav(path, data);
 }
 
 struct SoundFiles {

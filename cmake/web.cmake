@@ -20,7 +20,8 @@ set(TAVIK_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 # POSIX on Emscripten's in-memory file system and console, as on Linux.
 add_library(tavik_platform_web_files STATIC ${TAVIK_WEB_DIR}/files.cpp ${TAVIK_WEB_DIR}/output_file.cpp
             ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/diagnostics.cpp
-            ${CMAKE_SOURCE_DIR}/src/platform/posix/input_files.cpp)
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/input_files.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/descriptor_files.cpp)
 target_include_directories(tavik_platform_web_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_web_files)
 

@@ -153,20 +153,7 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
   if (!ReadExact(file, raw, kLightEntrySize * static_cast<uint32_t>(s.LightCount))) {
     return Refuse(report, LevelRefusal::ShortRead);
   }
-  for (int32_t i = 0; i < s.LightCount; ++i) {
-    const uint8_t* p = raw + i * kLightEntrySize;
-    LightSource& l = s.Lights[i];
-    l.X = static_cast<int32_t>(ReadU32(p));
-    l.Y = static_cast<int32_t>(ReadU32(p + 4));
-    l.Radius = static_cast<int32_t>(ReadU32(p + 8));
-    l.BaseIntensity = static_cast<int32_t>(ReadU32(p + 12));
-    l.Intensity = static_cast<int32_t>(ReadU32(p + 16));
-    l.Type = static_cast<int32_t>(ReadU32(p + 20));
-    l.Flags = ReadU32(p + 24);
-    l.Colour = ReadU32(p + 28);
-    l.Decay = static_cast<int32_t>(ReadU32(p + 32));
-    l.Reserved = static_cast<int32_t>(ReadU32(p + 36));
-  }
+  for (int32_t i = 0; i < s.LightCount; ++i) s.Lights[i] = ReadLightEntry(raw + i * kLightEntrySize);
   if (!ReadExact(file, raw, kLightmapSize)) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < kCellCount; ++i) s.Lightmap[i] = ReadU32(raw + 4 * i);
   return true;
@@ -290,6 +277,21 @@ bool ReadAndCheck(WorldState& w, PlatformHandle file, int32_t startX, int32_t st
 }
 
 }  // namespace
+
+LightSource ReadLightEntry(const uint8_t* p) {
+  LightSource l{};
+  l.X = static_cast<int32_t>(ReadU32(p));
+  l.Y = static_cast<int32_t>(ReadU32(p + 4));
+  l.Radius = static_cast<int32_t>(ReadU32(p + 8));
+  l.BaseIntensity = static_cast<int32_t>(ReadU32(p + 12));
+  l.Intensity = static_cast<int32_t>(ReadU32(p + 16));
+  l.Type = static_cast<int32_t>(ReadU32(p + 20));
+  l.Flags = ReadU32(p + 24);
+  l.Colour = ReadU32(p + 28);
+  l.Decay = static_cast<int32_t>(ReadU32(p + 32));
+  l.Reserved = static_cast<int32_t>(ReadU32(p + 36));
+  return l;
+}
 
 bool ResolveLevelPath(const char* name, char (&out)[kPathCapacity]) {
   const char* prefix = "";

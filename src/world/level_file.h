@@ -22,6 +22,9 @@ bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t star
 // The second half: installs what ReadLevelFile accepted into the level, the player and the lighting.
 void InstallStagedLevel(WorldState& w);
 
+// One kLightEntrySize-byte light entry of a version 5 file, every field as stored (little-endian).
+LightSource ReadLightEntry(const uint8_t* p);
+
 // A 32-byte destination field: 5..31 printable characters, no path separators, ending ".dat".
 bool IsValidLevelFileName(const char* name);
 // A text slot: 5..63 printable characters, no path separators, ending ".wav".
@@ -29,6 +32,8 @@ bool IsValidSoundFileName(const char* text);
 // The eight block values, the count and the first count lights, all compared unsigned.
 bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint32_t count,
                         LoadReport* report = nullptr);
+// How long an event keeps the script busy, by type; 0 for the instant ones.
+uint32_t SceneEventDuration(const SceneEvent& e);
 // The staged texts and events (w.Staging) against the counts, the flags, the staged grid and the exit count.
 bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
                             const uint8_t* grid, uint32_t exitCount, LoadReport* report = nullptr);

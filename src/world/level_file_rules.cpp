@@ -39,22 +39,6 @@ bool IsValidFileName(const char* field, int32_t fieldSize, const char (&ending)[
   return false;
 }
 
-// How long an event keeps the script busy, by type; 0 for the instant ones.
-uint32_t DurationOf(const SceneEvent& e) {
-  switch (static_cast<SceneEventType>(e.Type)) {
-    case SceneEventType::Wait:
-      return e.Arg0;
-    case SceneEventType::MoveCamera:
-      return e.Arg2;
-    case SceneEventType::TurnCamera:
-    case SceneEventType::ShowSubtitle:
-    case SceneEventType::Fade:
-      return e.Arg1;
-    default:
-      return 0;
-  }
-}
-
 bool CheckText(const SceneText& text, int32_t index, LoadReport* report) {
   for (int32_t k = 0; k < kSceneTextSize; ++k) {
     auto c = static_cast<uint8_t>(text.Bytes[k]);
@@ -112,6 +96,21 @@ bool CheckEventArguments(const SceneEvent& e, int32_t index, bool last, uint32_t
 
 }  // namespace
 
+uint32_t SceneEventDuration(const SceneEvent& e) {
+  switch (static_cast<SceneEventType>(e.Type)) {
+    case SceneEventType::Wait:
+      return e.Arg0;
+    case SceneEventType::MoveCamera:
+      return e.Arg2;
+    case SceneEventType::TurnCamera:
+    case SceneEventType::ShowSubtitle:
+    case SceneEventType::Fade:
+      return e.Arg1;
+    default:
+      return 0;
+  }
+}
+
 bool IsValidLevelFileName(const char* name) { return IsValidFileName(name, 32, ".dat"); }
 
 bool IsValidSoundFileName(const char* text) { return IsValidFileName(text, 64, ".wav"); }
@@ -168,8 +167,8 @@ bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t t
     if (e.Flags > allowedFlags) return Refuse(report, LevelRefusal::EventFlagsInvalid, index, e.Flags);
     if (!CheckEventArguments(e, index, i + 1 == eventCount, textCount, grid, exitCount, s, report)) return false;
     // The scene clock is 16 bits wide; nothing may end past it.
-    if (uint64_t{e.Time} + DurationOf(e) > 65535) {
-      return Refuse(report, LevelRefusal::EventEndsTooLate, index, uint64_t{e.Time} + DurationOf(e));
+    if (uint64_t{e.Time} + SceneEventDuration(e) > 65535) {
+      return Refuse(report, LevelRefusal::EventEndsTooLate, index, uint64_t{e.Time} + SceneEventDuration(e));
     }
   }
   if (eventCount != 0 && s.Events[eventCount - 1].Type != static_cast<uint8_t>(SceneEventType::End)) {

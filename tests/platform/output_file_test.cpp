@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,15 +23,6 @@ namespace tavik {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::vector<std::string> Names(const std::string& folder = ".") {
   std::vector<std::string> names;
@@ -49,29 +38,31 @@ bool WriteWhole(const char* path, const std::string& text, uint32_t flags, Outpu
 
 TEST(OutputFile, ReplacesAFileOrAMissingNameWholeAndLeavesNoOtherFile) {
   test::ScopedTempDir dir;
-  WriteText("old.dat", "old contents, longer than the new");
+  test::WriteText("old.dat", "old contents, longer than the new");
   ASSERT_EQ(chmod("old.dat", 0640), 0);
-  WriteText("old.dat.tmp", "somebody's own file, of the name a fixed temporary name would take");
+  test::WriteText("old.dat.tmp", "somebody's own file, of the name a fixed temporary name would take");
   OutputFile out;
   ASSERT_TRUE(BeginOutputFile(out, "old.dat", kOutputDurable)) << out.Reason;
   ASSERT_TRUE(WriteOutputBytes(out, "new", 3));
-  EXPECT_EQ(Bytes("old.dat"), "old contents, longer than the new") << "the output is untouched until it is whole";
-  EXPECT_EQ(Bytes(out.ScratchPath), "new") << "the temporary file can be judged by name before it is put in place";
+  EXPECT_EQ(test::ReadText("old.dat"), "old contents, longer than the new")
+      << "the output is untouched until it is whole";
+  EXPECT_EQ(test::ReadText(out.ScratchPath), "new")
+      << "the temporary file can be judged by name before it is put in place";
   ASSERT_TRUE(FinishOutputFile(out)) << out.Reason;
-  EXPECT_EQ(Bytes("old.dat"), "new");
+  EXPECT_EQ(test::ReadText("old.dat"), "new");
   EXPECT_EQ(fs::status("old.dat").permissions() & fs::perms::all, fs::perms(0640)) << "a replaced file keeps its mode";
-  EXPECT_EQ(Bytes("old.dat.tmp"), "somebody's own file, of the name a fixed temporary name would take");
+  EXPECT_EQ(test::ReadText("old.dat.tmp"), "somebody's own file, of the name a fixed temporary name would take");
 
   fs::create_directory("assets");
   ASSERT_TRUE(WriteWhole("assets\\new.dat", "made", 0, out)) << out.Reason;  // the engine's separators
-  EXPECT_EQ(Bytes("assets/new.dat"), "made");
+  EXPECT_EQ(test::ReadText("assets/new.dat"), "made");
   EXPECT_EQ(Names(), (std::vector<std::string>{"assets", "old.dat", "old.dat.tmp"}));
   EXPECT_EQ(Names("assets"), std::vector<std::string>{"new.dat"});
 }
 
 TEST(OutputFile, ALinkIsReplacedItselfAndItsTargetKept) {
   test::ScopedTempDir dir;
-  WriteText("precious.txt", "keep me");
+  test::WriteText("precious.txt", "keep me");
   fs::create_symlink("precious.txt", "out.bmp");
   fs::create_symlink("missing-target.txt", "dangling.bmp");
   fs::create_directory("folder");
@@ -81,9 +72,9 @@ TEST(OutputFile, ALinkIsReplacedItselfAndItsTargetKept) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(WriteWhole(name, "picture", 0, out)) << out.Reason;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
-    EXPECT_EQ(Bytes(name), "picture");
+    EXPECT_EQ(test::ReadText(name), "picture");
   }
-  EXPECT_EQ(Bytes("precious.txt"), "keep me");
+  EXPECT_EQ(test::ReadText("precious.txt"), "keep me");
   EXPECT_FALSE(fs::exists("missing-target.txt"));
   EXPECT_TRUE(fs::is_empty("folder"));
 }
@@ -161,7 +152,7 @@ TEST(OutputFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
   test::ScopedTempDir dir;
   test::SmallDisk disk("disk");
   const std::string good = std::string(2000, 'g');
-  WriteText(disk.Path() + "/kept.dat", good);
+  test::WriteText(disk.Path() + "/kept.dat", good);
   disk.Fill();
   test::SmallDisk::Limit limit;
   disk.LimitThisProcess(limit);
@@ -182,24 +173,24 @@ TEST(OutputFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
       EXPECT_EQ(disk.Names(), std::vector<std::string>{"kept.dat"});
     }
   }
-  EXPECT_EQ(Bytes(disk.Path() + "/kept.dat"), good);
+  EXPECT_EQ(test::ReadText(disk.Path() + "/kept.dat"), good);
 }
 
 TEST(OutputFile, AnAbandonedFileLeavesTheOutputAsItWas) {
   test::ScopedTempDir dir;
-  WriteText("level.dat", "good");
+  test::WriteText("level.dat", "good");
   OutputFile out;
   ASSERT_TRUE(BeginOutputFile(out, "level.dat", 0));
   ASSERT_TRUE(WriteOutputBytes(out, "refused by the loader", 21));
   AbandonOutputFile(out);
-  EXPECT_EQ(Bytes("level.dat"), "good");
+  EXPECT_EQ(test::ReadText("level.dat"), "good");
   EXPECT_EQ(Names(), std::vector<std::string>{"level.dat"});
 }
 
 TEST(OutputFile, NamesOfOneFileAreKnownThroughLinks) {
   test::ScopedTempDir dir;
-  WriteText("a.txt", "a");
-  WriteText("b.txt", "a");
+  test::WriteText("a.txt", "a");
+  test::WriteText("b.txt", "a");
   ASSERT_EQ(link("a.txt", "hard.txt"), 0);
   fs::create_symlink("a.txt", "soft.txt");
   fs::create_directory("sub");
@@ -219,13 +210,13 @@ class HostileScreenshot : public test::WorldTest {
 };
 
 TEST_F(HostileScreenshot, ALinkNamedScreenshotIsReplacedAndItsTargetKept) {
-  WriteText("precious.txt", "the player's own file");
+  test::WriteText("precious.txt", "the player's own file");
   fs::create_symlink("precious.txt", "screenshot.bmp");
   W().Frame.Pixels[0] = 0x010203;
   SaveScreenshot(W());
-  EXPECT_EQ(Bytes("precious.txt"), "the player's own file");
+  EXPECT_EQ(test::ReadText("precious.txt"), "the player's own file");
   ASSERT_TRUE(fs::is_regular_file(fs::symlink_status("screenshot.bmp")));
-  const std::string shot = Bytes("screenshot.bmp");
+  const std::string shot = test::ReadText("screenshot.bmp");
   ASSERT_EQ(shot.size(), static_cast<size_t>(kScreenshotFileSize));
   EXPECT_EQ(shot[54], 0x03);
 }
@@ -261,14 +252,14 @@ TEST_F(HostileScreenshot, AFullDiskKeepsTheLastScreenshot) {
   fs::current_path(disk.Path());
   W().Frame.Pixels[0] = 0x0A0B0C;
   SaveScreenshot(W());
-  const std::string last = Bytes("screenshot.bmp");
+  const std::string last = test::ReadText("screenshot.bmp");
   ASSERT_EQ(last.size(), static_cast<size_t>(kScreenshotFileSize));
   disk.Fill();
   test::SmallDisk::Limit limit;
   disk.LimitThisProcess(limit);
   W().Frame.Pixels[0] = 0x010203;
   SaveScreenshot(W());
-  EXPECT_EQ(Bytes("screenshot.bmp"), last);
+  EXPECT_EQ(test::ReadText("screenshot.bmp"), last);
   EXPECT_EQ(disk.Names(), std::vector<std::string>{"screenshot.bmp"});
   fs::current_path(dir.Path());
 }

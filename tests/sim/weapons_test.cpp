@@ -44,6 +44,14 @@ class WeaponsTest : public WorldTest {
     W().Input.FirePressed = 0;
   }
   void Wield(Weapon weapon) { W().Weapons.CurrentWeapon = weapon; }
+  // A fresh world with one 100-health enemy 40 units ahead and the weapon in hand.
+  void FreshFacingEnemy(Weapon weapon) {
+    Fresh();
+    GameplayBuilder b = Level();
+    b.Enemy(kPx + 40, kPy);
+    b.Start();
+    Wield(weapon);
+  }
 };
 
 TEST_F(WeaponsTest, TheWallDistanceAhead) {
@@ -221,11 +229,7 @@ TEST_F(WeaponsTest, HitsNeededToKillAHundredHealthEnemy) {
   } cases[] = {{Weapon::Knife, 4}, {Weapon::Pistol, 3}, {Weapon::Shotgun, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "weapon " << static_cast<int32_t>(c.weapon));
-    Fresh();
-    GameplayBuilder b = Level();
-    b.Enemy(kPx + 40, kPy);
-    b.Start();
-    Wield(c.weapon);
+    FreshFacingEnemy(c.weapon);
     int32_t hits = 0;
     while (W().Objects.State[0] != kObjectDead && hits < 10) {
       W().Weapons.Cooldown = 0;
@@ -371,11 +375,7 @@ TEST_F(WeaponsTest, EachWeaponsDamageExactly) {
   } cases[] = {{Weapon::Knife, 70}, {Weapon::Pistol, 65}, {Weapon::Shotgun, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "weapon " << static_cast<int32_t>(c.weapon));
-    Fresh();
-    GameplayBuilder b = Level();
-    b.Enemy(kPx + 40, kPy);
-    b.Start();
-    Wield(c.weapon);
+    FreshFacingEnemy(c.weapon);
     Tick(true);
     EXPECT_EQ(W().Objects.Health[0], c.health);
   }

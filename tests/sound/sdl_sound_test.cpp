@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "wav_writer.h"
 
 namespace tavik {
 namespace {
@@ -25,27 +26,12 @@ using namespace std::chrono_literals;
 
 // A mono 16-bit WAV of a square wave: amplitude, frequency and length as given.
 void WriteTone(const fs::path& path, int16_t amplitude, int32_t hertz, int32_t milliseconds) {
-  constexpr uint32_t kRate = 22050;
+  constexpr uint32_t kRate = test::kWavRate;
   const uint32_t samples = kRate * static_cast<uint32_t>(milliseconds) / 1000;
   std::vector<int16_t> data(samples);
   const uint32_t half = kRate / static_cast<uint32_t>(hertz) / 2;
   for (uint32_t i = 0; i < samples; ++i) data[i] = (i / half) % 2 == 0 ? amplitude : static_cast<int16_t>(-amplitude);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(samples * 2));
+  test::WriteMonoWav(path, data);
 }
 
 // The disk driver writes the mixed output in real time as signed 16-bit samples; silence is 0.

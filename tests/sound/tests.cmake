@@ -2,6 +2,7 @@
 add_executable(tavik_sound_tests ${CMAKE_CURRENT_LIST_DIR}/sdl_sound_test.cpp ${CMAKE_CURRENT_LIST_DIR}/volume_test.cpp)
 target_link_libraries(tavik_sound_tests PRIVATE tavik_platform_linux tavik_core tavik_platform_linux GTest::gtest_main)
 target_compile_definitions(tavik_sound_tests PRIVATE TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_include_directories(tavik_sound_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 # Each case plays about a second of real-time audio; a hang fails it within half a minute.
 set(tavik_sound_test_properties TIMEOUT 30 LABELS sound)
 if(TAVIK_SANITIZE)

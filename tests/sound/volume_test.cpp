@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
+#include "wav_writer.h"
 
 namespace tavik {
 namespace {
@@ -23,26 +24,11 @@ using namespace std::chrono_literals;
 
 // A mono 16-bit WAV of a square wave, 22050 samples a second.
 void WriteTone(const fs::path& path, int16_t amplitude, int32_t milliseconds) {
-  constexpr uint32_t kRate = 22050;
+  constexpr uint32_t kRate = test::kWavRate;
   const uint32_t samples = kRate * static_cast<uint32_t>(milliseconds) / 1000;
   std::vector<int16_t> data(samples);
   for (uint32_t i = 0; i < samples; ++i) data[i] = (i / 25) % 2 == 0 ? amplitude : static_cast<int16_t>(-amplitude);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(kRate);
-  u32(kRate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(samples * 2));
+  test::WriteMonoWav(path, data);
 }
 
 class SdlVolumeTest : public ::testing::Test {

@@ -146,6 +146,8 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
 // The error_code forms throughout: the suite builds without exceptions, where a throwing form aborts.
 ScopedTempDir::ScopedTempDir() {
   std::error_code error;

@@ -59,6 +59,8 @@ struct LevelFileBuilder {
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadText(const std::string& path);
+// Writes text as the whole file at path.
+void WriteText(const std::string& path, const std::string& text);
 
 // A fresh temporary folder that is the working directory while the object lives.
 class ScopedTempDir {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "level_file_builder.h"
@@ -13,15 +11,6 @@ namespace tavik::test {
 namespace {
 
 ToolRun Level(const std::string& arguments) { return RunTool(TAVIK_LEVEL_PATH, arguments); }
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string Room(const std::string& extra) {
   std::string text = "[grid]\n" + std::string(32, '#') + "\n";  // grid rows on lines 2..33
@@ -41,9 +30,9 @@ TEST(TavikLevelTest, DumpThenBuildThroughFilesGivesBackTheSameFile) {
   run = Level("build copy.txt");  // the default output: the text's name with .dat
   ASSERT_EQ(run.Status, 0) << run.Out;
   EXPECT_EQ(run.Out, "copy.dat: version 4, 0 objects, 0 exits, 2 events, 1 text, 0 lights\n");
-  EXPECT_EQ(Bytes("copy.dat"), Bytes("original.dat"));
+  EXPECT_EQ(ReadText("copy.dat"), ReadText("original.dat"));
   run = Level("dump original.dat");
-  EXPECT_EQ(run.Out, Bytes("copy.txt"));
+  EXPECT_EQ(run.Out, ReadText("copy.txt"));
 }
 
 TEST(TavikLevelTest, RefusedInputsSayWhereAndWriteNothing) {
@@ -51,7 +40,7 @@ TEST(TavikLevelTest, RefusedInputsSayWhereAndWriteNothing) {
   WriteText("syntax.txt", Room("[objects]\nobject 10 sprite 1\n"));
   WriteText("engine.txt", Room("[exits]\nexit 0 0 to \"b.dat\" spawn 2 2 0\n"));
   ASSERT_TRUE(LevelFileBuilder(2).WriteTo("keep.dat"));
-  const std::string kept = Bytes("keep.dat");
+  const std::string kept = ReadText("keep.dat");
   struct Case {
     std::string Arguments;
     int Status;
@@ -73,7 +62,7 @@ TEST(TavikLevelTest, RefusedInputsSayWhereAndWriteNothing) {
     ToolRun run = Level(c.Arguments);
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_EQ(run.Out.substr(0, c.Out.size()), c.Out) << run.Out;
-    EXPECT_EQ(Bytes("keep.dat"), kept);
+    EXPECT_EQ(ReadText("keep.dat"), kept);
   }
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();

@@ -10,8 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,15 +23,6 @@ namespace tavik::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 ToolRun Shell(const std::string& command) {
   ToolRun run;
@@ -160,7 +149,7 @@ TEST_F(ToolOutputs, APipeWithoutAReaderIsRefusedAtOnceAndOneWithAReaderGetsTheFi
     drain.join();
     close(reader);
     EXPECT_EQ(run.Status, 0) << run.Out;
-    const std::string reference = Bytes(Reference(writer));
+    const std::string reference = ReadText(Reference(writer));
     EXPECT_TRUE(got == reference) << got.size() << " bytes through the pipe, " << reference.size() << " in the file";
     EXPECT_TRUE(fs::is_fifo(pipe));
   }
@@ -174,7 +163,7 @@ TEST_F(ToolOutputs, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
     const std::string hard = std::string("hard") + writer.Ending, soft = std::string("soft") + writer.Ending;
     ASSERT_EQ(link(writer.Input, hard.c_str()), 0);
     fs::create_symlink(input, soft);
-    const std::string kept = Bytes(input);
+    const std::string kept = ReadText(input);
     const std::vector<std::string> before = Names();
     struct Case {
       std::string out, says;
@@ -191,7 +180,7 @@ TEST_F(ToolOutputs, AnOutputThatIsTheInputIsRefusedBeforeAnythingIsWritten) {
       ToolRun run = Shell(Command(writer, c.out));
       EXPECT_EQ(run.Status, 2) << c.out << ": " << run.Out;
       EXPECT_EQ(run.Out, c.says);
-      EXPECT_TRUE(Bytes(input) == kept) << c.out << ": the input changed";
+      EXPECT_TRUE(ReadText(input) == kept) << c.out << ": the input changed";
       EXPECT_TRUE(fs::is_symlink(soft));
       EXPECT_EQ(Names(), before) << c.out;
     }
@@ -216,7 +205,7 @@ TEST_F(ToolOutputs, OnAFullDiskTheOldFileStaysAndNothingIsAdded) {
       EXPECT_NE(run.Out.find(out + ": cannot be "), std::string::npos) << run.Out;
       EXPECT_EQ(disk.Names(), before) << out;
     }
-    EXPECT_TRUE(Bytes(kept(writer)) == Bytes(Reference(writer))) << "the kept file changed";
+    EXPECT_TRUE(ReadText(kept(writer)) == ReadText(Reference(writer))) << "the kept file changed";
   }
 }
 
@@ -229,10 +218,10 @@ TEST_F(ToolOutputs, ALinkAsTheOutputIsReplacedAndItsTargetKept) {
     ToolRun run = Shell(Command(writer, out));
     EXPECT_EQ(run.Status, 0) << run.Out;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out)));
-    EXPECT_TRUE(Bytes(out) == Bytes(Reference(writer)));
+    EXPECT_TRUE(ReadText(out) == ReadText(Reference(writer)));
     fs::remove(out);
   }
-  EXPECT_EQ(Bytes("precious.txt"), "the user's own file");
+  EXPECT_EQ(ReadText("precious.txt"), "the user's own file");
 }
 
 TEST_F(ToolOutputs, ExtractingOnAFullDiskLeavesNoPartImage) {
@@ -270,9 +259,9 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenIsAnError) {
   }
   // /dev/stdout is the shell's redirection, written straight: a file it made, or a pipe.
   EXPECT_EQ(Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout > via-stdout.txt").Status, 0);
-  EXPECT_EQ(Bytes("via-stdout.txt"), Bytes(Reference(kWriters[1])));
+  EXPECT_EQ(ReadText("via-stdout.txt"), ReadText(Reference(kWriters[1])));
   ToolRun piped = Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout | cat");
-  EXPECT_EQ(piped.Out, Bytes(Reference(kWriters[1])));
+  EXPECT_EQ(piped.Out, ReadText(Reference(kWriters[1])));
   EXPECT_TRUE(fs::is_symlink("/dev/stdout") || fs::is_character_file("/dev/stdout"));
 }
 

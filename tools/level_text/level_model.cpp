@@ -159,20 +159,7 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& m) {
       p += 4;
     }
     p += 8;  // format and reserved, which the engine holds at 1 and 0
-    for (uint32_t i = 0; i < lightCount; ++i, p += 40) {
-      LightSource l{};
-      l.X = static_cast<int32_t>(ReadU32(p));
-      l.Y = static_cast<int32_t>(ReadU32(p + 4));
-      l.Radius = static_cast<int32_t>(ReadU32(p + 8));
-      l.BaseIntensity = static_cast<int32_t>(ReadU32(p + 12));
-      l.Intensity = static_cast<int32_t>(ReadU32(p + 16));
-      l.Type = static_cast<int32_t>(ReadU32(p + 20));
-      l.Flags = ReadU32(p + 24);
-      l.Colour = ReadU32(p + 28);
-      l.Decay = static_cast<int32_t>(ReadU32(p + 32));
-      l.Reserved = static_cast<int32_t>(ReadU32(p + 36));
-      m.Lights.push_back(l);
-    }
+    for (uint32_t i = 0; i < lightCount; ++i, p += 40) m.Lights.push_back(ReadLightEntry(p));
     for (uint32_t& colour : m.Lightmap) {
       colour = ReadU32(p);
       p += 4;

@@ -1,36 +1,18 @@
-// POSIX files: the engine's backslash paths become slash paths before opening.
+// POSIX files: the engine's backslash paths become slash paths before opening. Reading, sizing and closing are in
+// descriptor_files.cpp, shared with the web backend.
 #include "platform/posix/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "platform/platform.h"
+#include "platform/posix/descriptor_files.h"
 
 namespace tavik {
 
-namespace {
-
-// Copies path with every '\' turned into '/'; false when it does not fit.
-bool ToPosixPath(const char* path, char (&out)[4096]) {
-  if (path == nullptr) return false;
-  size_t length = std::strlen(path);
-  if (length == 0 || length >= sizeof(out)) return false;
-  for (size_t i = 0; i < length; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
-  out[length] = 0;
-  return true;
-}
-
-// Handles are descriptors plus one, so that 0 stays "none".
-PlatformHandle FromDescriptor(int fd) { return fd < 0 ? 0 : static_cast<PlatformHandle>(fd) + 1; }
-int ToDescriptor(PlatformHandle file) { return static_cast<int>(file) - 1; }
-
-}  // namespace
-
 PlatformHandle OpenFileForReading(const char* path) {
-  char posixPath[4096];
+  char posixPath[kPosixPathSize];
   if (!ToPosixPath(path, posixPath)) return 0;
   // Opened without blocking, so that a named pipe cannot hold the engine up before it is turned away.
   int fd = open(posixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -41,33 +23,11 @@ PlatformHandle OpenFileForReading(const char* path) {
     close(fd);
     return 0;
   }
-  return FromDescriptor(fd);
-}
-
-uint32_t ReadFileBytes(PlatformHandle file, void* buffer, uint32_t size) {
-  if (file == 0) return 0;
-  uint32_t total = 0;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (total < size) {
-    ssize_t got = read(ToDescriptor(file), bytes + total, size - total);
-    if (got <= 0) break;
-    total += static_cast<uint32_t>(got);
-  }
-  return total;
-}
-
-int64_t FileSizeOf(PlatformHandle file) {
-  struct stat info;
-  if (file == 0 || fstat(ToDescriptor(file), &info) != 0) return -1;
-  return static_cast<int64_t>(info.st_size);
-}
-
-void CloseFile(PlatformHandle file) {
-  if (file != 0) close(ToDescriptor(file));
+  return FromReadDescriptor(fd);
 }
 
 bool SomethingIsAt(const char* path) {
-  char posixPath[4096];
+  char posixPath[kPosixPathSize];
   struct stat info;
   return ToPosixPath(path, posixPath) && stat(posixPath, &info) == 0;
 }

@@ -84,6 +84,16 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
   if (ImGui::IsItemActive()) app.AwaitPathField = false;
   // Taken after the field, so that characters typed before a quick Enter are in the path it confirms.
   const SDL_Keycode modalKey = TakeModalKey(app);
+  // A double-clicked file, the action button or Enter: the dialog closes and opens or saves the path.
+  auto finish = [&] {
+    open = false;
+    ImGui::CloseCurrentPopup();
+    if (opening) {
+      RequestOpen(app, Resolve(app, app.PathInput));
+    } else {
+      SaveAs(app, Resolve(app, app.PathInput));
+    }
+  };
   // The levels in the folder of the path typed so far, to click instead of typing.
   fs::path folder = fs::path(Resolve(app, app.PathInput)).parent_path();
   if (folder.empty()) folder = app.LevelFolder();
@@ -101,27 +111,11 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
     const bool isFolder = fs::is_directory(full, error);
     if (ImGui::Selectable((name + (isFolder ? "/" : "")).c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) {
       app.PathInput = isFolder ? (full / "").string() : full.string();
-      if (!isFolder && ImGui::IsMouseDoubleClicked(0)) {
-        open = false;
-        ImGui::CloseCurrentPopup();
-        if (opening) {
-          RequestOpen(app, Resolve(app, app.PathInput));
-        } else {
-          SaveAs(app, Resolve(app, app.PathInput));
-        }
-      }
+      if (!isFolder && ImGui::IsMouseDoubleClicked(0)) finish();
     }
   }
   ImGui::EndChild();
-  if (ImGui::Button(action) || entered || modalKey == SDLK_RETURN) {
-    open = false;
-    ImGui::CloseCurrentPopup();
-    if (opening) {
-      RequestOpen(app, Resolve(app, app.PathInput));
-    } else {
-      SaveAs(app, Resolve(app, app.PathInput));
-    }
-  }
+  if (ImGui::Button(action) || entered || modalKey == SDLK_RETURN) finish();
   ImGui::SameLine();
   if (ImGui::Button("Cancel") || modalKey == SDLK_ESCAPE) {
     open = false;

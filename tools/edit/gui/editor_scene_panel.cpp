@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "edit/gui/editor_app.h"
+#include "world/level_file.h"
 
 namespace tavik::edit::gui {
 
@@ -112,7 +113,7 @@ void DrawSceneTab(App& app) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float x0 =
         width * 0.55f + width * 0.45f * static_cast<float>(e.Time) / static_cast<float>(std::max(length, 1u));
-    const float x1 = x0 + std::max(2.0f, width * 0.45f * static_cast<float>(EventDuration(e)) /
+    const float x1 = x0 + std::max(2.0f, width * 0.45f * static_cast<float>(SceneEventDuration(e)) /
                                              static_cast<float>(std::max(length, 1u)));
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + x0, at.y + 2), ImVec2(at.x + x1, at.y + 14),
                                               IM_COL32(90, 160, 240, 255));

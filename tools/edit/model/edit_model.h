@@ -123,9 +123,8 @@ void DeleteEvent(LevelModel& m, int32_t index);
 // character Windows-1251 has no place for, or saying the text is too long.
 bool SetTextUtf8(LevelModel& m, int32_t index, const std::string& utf8, std::string& error);
 std::string TextUtf8(const SceneText& t);
-// The events' names and the durations the scene gives them.
+// The events' names; their durations are the engine's SceneEventDuration (world/level_file.h).
 const char* EventTypeName(uint8_t type);
-uint32_t EventDuration(const SceneEvent& e);
 
 // Validation with the engine's own loader on the level in memory. Each problem is the loader's located reason;
 // after one is found the offending record or cell is set aside and the rest is checked again, so that one pass

@@ -211,21 +211,6 @@ const char* EventTypeName(uint8_t type) {
   return type < 9 ? kNames[type] : "unknown";
 }
 
-uint32_t EventDuration(const SceneEvent& e) {
-  switch (static_cast<SceneEventType>(e.Type)) {
-    case SceneEventType::Wait:
-      return e.Arg0;
-    case SceneEventType::MoveCamera:
-      return e.Arg2;
-    case SceneEventType::TurnCamera:
-    case SceneEventType::ShowSubtitle:
-    case SceneEventType::Fade:
-      return e.Arg1;
-    default:
-      return 0;
-  }
-}
-
 int32_t InsertEvent(LevelModel& m, const SceneEvent& e) {
   if (m.Events.size() >= static_cast<size_t>(kMaxEvents)) return -1;
   size_t at = m.Events.size();

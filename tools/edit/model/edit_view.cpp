@@ -107,7 +107,7 @@ uint32_t SceneLength(const LevelModel& m) {
   if (m.Events.empty()) return 0;
   uint32_t end = 0;
   for (const SceneEvent& e : m.Events) {
-    uint32_t finish = e.Time + EventDuration(e);
+    uint32_t finish = e.Time + SceneEventDuration(e);
     if (finish > end) end = finish;
   }
   return end + 1;
