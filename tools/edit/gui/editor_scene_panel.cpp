@@ -40,10 +40,13 @@ std::string Describe(const LevelModel& m, const SceneEvent& e) {
     case SceneEventType::TurnCamera:
       std::snprintf(text, sizeof(text), "turn camera to %u over %u", e.Arg0, e.Arg1);
       break;
-    case SceneEventType::ShowSubtitle:
-      std::snprintf(text, sizeof(text), "show subtitle %u for %u: %s", e.Arg0, e.Arg1,
-                    e.Arg0 < m.Texts.size() ? TextUtf8(m.Texts[e.Arg0]).c_str() : "(no such text)");
+    case SceneEventType::ShowSubtitle: {
+      // A timeline row is one line high: a subtitle of several lines shows its first, marked as cut.
+      std::string shown = e.Arg0 < m.Texts.size() ? TextUtf8(m.Texts[e.Arg0]) : "(no such text)";
+      if (const size_t end = shown.find('\n'); end != std::string::npos) shown = shown.substr(0, end) + " ...";
+      std::snprintf(text, sizeof(text), "show subtitle %u for %u: %s", e.Arg0, e.Arg1, shown.c_str());
       break;
+    }
     case SceneEventType::PlaySound:
       std::snprintf(text, sizeof(text), "play sound %s%s",
                     e.Arg0 == 0xFFFFFFFF      ? "(stop)"
