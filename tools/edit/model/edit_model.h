@@ -74,7 +74,8 @@ bool EndStroke(EditSession& s, const std::string& label);
 // Grid tools. Each changes Level only; the caller commits (or ends the stroke).
 uint8_t CellAt(const LevelModel& m, int32_t x, int32_t y);  // 1 outside the grid, as the engine sees it
 bool SetCellKind(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
-void DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
+// Both ends included; the number of cells changed.
+int32_t DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 void DrawRectangle(LevelModel& m, const CellRect& r, uint8_t kind, bool filled);
 // Fills the 4-connected region of cells of the kind at (x, y); the number of cells changed.
 int32_t FloodFill(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
