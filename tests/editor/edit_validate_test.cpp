@@ -91,6 +91,27 @@ TEST(EditValidateTest, EveryProblemIsListedWithTheLevelsOwnNumbers) {
   EXPECT_EQ(problems[2].CellX + problems[3].CellX, 6 + 9);
 }
 
+TEST(EditValidateTest, EveryBadObjectIsListedNotOnlyTheFirst) {
+  LevelModel m = Fixture();
+  const size_t first = m.Objects.size();
+  AddObject(m, 100, 100, 3);
+  AddObject(m, 200, 200, 3);
+  AddObject(m, 300, 300, 3);
+  AddObject(m, 400, 400, 3);
+  m.Objects[first].Sprite = 20;
+  m.Objects[first + 2].Scale = 0x200000;
+  m.Objects[first + 3].Sprite = 16;
+  const std::vector<Problem> problems = Validate(m);
+  ASSERT_EQ(problems.size(), 3u);
+  const int32_t expected[3] = {static_cast<int32_t>(first), static_cast<int32_t>(first + 2),
+                               static_cast<int32_t>(first + 3)};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(problems[i].Record, 'o');
+    EXPECT_EQ(problems[i].Index, expected[i]);
+  }
+  EXPECT_EQ(problems[1].Report.Reason, LevelRefusal::ObjectScaleOutOfRange);
+}
+
 TEST(EditValidateTest, AVersionOneLevelIgnoresWhatItsVersionDoesNotRead) {
   LevelModel m = NewLevel();
   m.Version = 1;
