@@ -123,3 +123,29 @@ TEST(EditValidateTest, AVersionOneLevelIgnoresWhatItsVersionDoesNotRead) {
 
 }  // namespace
 }  // namespace tavik::edit
+
+namespace tavik::edit {
+namespace {
+
+TEST(EditWarningsTest, TheEditorListsTheCheckersWarningsWithTheirPlaces) {
+  LevelModel m = NewLevel();
+  m.Grid[4 * kGridSize + 9] = 3;
+  AddObject(m, 9 * 64 + 8, 4 * 64 + 8, 13);
+  AddExit(m, 6, 6, "nowhere.dat");
+  const std::vector<Problem> found = Warnings(m, "/nonexistent-game-folder");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_TRUE(found[0].Warning);
+  EXPECT_EQ(found[0].Record, 'o');
+  EXPECT_EQ(found[0].Index, 0);
+  EXPECT_EQ(found[0].CellX, 9);
+  EXPECT_EQ(found[0].CellY, 4);
+  EXPECT_EQ(found[1].Record, 'e');
+  EXPECT_NE(found[1].Text.find("cannot load from /nonexistent-game-folder/assets/nowhere.dat"), std::string::npos)
+      << found[1].Text;
+  EXPECT_TRUE(Validate(m).empty()) << "warnings are not refusals";
+  // The game runs a level from the folder above the level's, and finds exits under its assets/.
+  EXPECT_EQ(GameFolderOf("/work/campaign/assets/a.dat"), "/work/campaign");
+}
+
+}  // namespace
+}  // namespace tavik::edit

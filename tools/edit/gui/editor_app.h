@@ -70,6 +70,7 @@ struct App {
   SDL_Renderer* Renderer = nullptr;
   EditSession Session;
   std::vector<Problem> Problems;
+  std::vector<Problem> Warnings;  // what a player would trip over in a level the engine accepts
   std::string Status;   // the line at the bottom: what the last action did
   std::string Message;  // a message box's text (refusals, errors); shown until dismissed
   std::string EnginePath;

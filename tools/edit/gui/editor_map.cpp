@@ -152,11 +152,16 @@ void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
 }
 
 void DrawMarks(App& app, ImDrawList* d, const Canvas& c) {
-  for (const Problem& p : app.Problems) {
-    if (p.CellX < 0 || p.CellY < 0) continue;
-    d->AddRect(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 255), 0, 0,
-               3);
-    d->AddLine(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 200), 2);
+  // Refusals in red, warnings in amber.
+  for (const std::vector<Problem>* list : {&app.Warnings, &app.Problems}) {
+    const bool warning = list == &app.Warnings;
+    const ImU32 edge = warning ? IM_COL32(255, 190, 40, 255) : IM_COL32(255, 40, 40, 255);
+    const ImU32 cross = warning ? IM_COL32(255, 190, 40, 200) : IM_COL32(255, 40, 40, 200);
+    for (const Problem& p : *list) {
+      if (p.CellX < 0 || p.CellY < 0) continue;
+      d->AddRect(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), edge, 0, 0, 3);
+      d->AddLine(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), cross, 2);
+    }
   }
   const CellRect& sel = app.Selection;
   if (sel.Width > 0) {
@@ -522,10 +527,14 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
               : app.PickingCamera ? "click the camera's target"
                                   : "Alt+click places the 3D camera");
   // The engine's verdict on the level in memory, under the map; a click selects the problem's cell or record.
-  if (app.Problems.empty()) {
+  if (app.Problems.empty() && app.Warnings.empty()) {
     ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
   } else {
-    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
+    if (app.Problems.empty()) {
+      ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "The engine accepts this level, with warnings:");
+    } else {
+      ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
+    }
     ImGui::BeginChild("problems", ImVec2(0, 0), true);
     DrawProblemsTab(app);
     ImGui::EndChild();

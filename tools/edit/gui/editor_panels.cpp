@@ -546,7 +546,7 @@ void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTabs)); ++i) {
     char label[48];
     if (std::strcmp(kTabs[i].Name, "Problems") == 0) {
-      std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size());
+      std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size() + app.Warnings.size());
     } else {
       std::snprintf(label, sizeof(label), "%s", kTabs[i].Name);
     }

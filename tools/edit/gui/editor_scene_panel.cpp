@@ -255,35 +255,48 @@ void DrawSceneTab(App& app) {
   DrawTexts(app);
 }
 
-void DrawProblemsTab(App& app) {
-  if (app.Problems.empty()) {
-    ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
-    return;
+namespace {
+
+// A problem clicked: its cell under the cursor, its record selected with its tool, the keys back on the map.
+void GoToProblem(App& app, const Problem& p) {
+  if (p.CellX >= 0) {
+    app.CursorX = p.CellX;
+    app.CursorY = p.CellY;
   }
-  for (size_t i = 0; i < app.Problems.size(); ++i) {
-    const Problem& p = app.Problems[i];
-    ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(p.Text.c_str())) {
-      if (p.CellX >= 0) {
-        app.CursorX = p.CellX;
-        app.CursorY = p.CellY;
-      }
-      if (p.Record == 'o') {
-        app.SelectedObject = p.Index;
-        SelectTool(app, Tool::Objects);
-      } else if (p.Record == 'e') {
-        app.SelectedExit = p.Index;
-        SelectTool(app, Tool::Exits);
-      } else if (p.Record == 'l') {
-        app.SelectedLight = p.Index;
-        SelectTool(app, Tool::Lights);
-      } else if (p.Record == 'v') {
-        app.SelectedEvent = p.Index;
-      }
-      app.KeyFocus = Focus::Map;
-    }
+  if (p.Record == 'o') {
+    app.SelectedObject = p.Index;
+    SelectTool(app, Tool::Objects);
+  } else if (p.Record == 'e') {
+    app.SelectedExit = p.Index;
+    SelectTool(app, Tool::Exits);
+  } else if (p.Record == 'l') {
+    app.SelectedLight = p.Index;
+    SelectTool(app, Tool::Lights);
+  } else if (p.Record == 'v') {
+    app.SelectedEvent = p.Index;
+  }
+  app.KeyFocus = Focus::Map;
+}
+
+void ProblemList(App& app, const std::vector<Problem>& problems, int32_t idBase, const ImVec4& colour) {
+  for (size_t i = 0; i < problems.size(); ++i) {
+    ImGui::PushID(idBase + static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    const bool clicked = ImGui::Selectable(problems[i].Text.c_str());
+    ImGui::PopStyleColor();
+    if (clicked) GoToProblem(app, problems[i]);
     ImGui::PopID();
   }
+}
+
+}  // namespace
+
+void DrawProblemsTab(App& app) {
+  if (app.Problems.empty()) ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
+  ProblemList(app, app.Problems, 0, ImGui::GetStyleColorVec4(ImGuiCol_Text));
+  if (app.Warnings.empty()) return;
+  ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "Warnings: a player would trip over these");
+  ProblemList(app, app.Warnings, 10000, ImVec4(1, 0.85f, 0.3f, 1));
 }
 
 void DrawHistoryTab(App& app) {

@@ -135,10 +135,18 @@ struct Problem {
   std::string Text;    // the loader's words
   int32_t CellX = -1;  // the cell to select, -1 when none
   int32_t CellY = -1;
-  char Record = 0;     // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
-  int32_t Index = -1;  // the record to select, in the level's own numbering
+  char Record = 0;       // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
+  int32_t Index = -1;    // the record to select, in the level's own numbering
+  bool Warning = false;  // the engine accepts it, but a player would trip over it
 };
 std::vector<Problem> Validate(const LevelModel& m);
+// What a player would trip over in a level the engine accepts, the warnings tavik-check prints: objects inside
+// walls, key locks without keys enough, exits the game could not follow. Destinations are read under assets/ of
+// gameFolder, where the game runs.
+std::vector<Problem> Warnings(const LevelModel& m, const std::string& gameFolder);
+// The folder the game runs a level in: the one above the level's, as for a level in a game's assets/ (the
+// working folder for a level not saved yet).
+std::string GameFolderOf(const std::string& levelPath);
 // Runs the engine's loader on the level's bytes; true when it accepts them.
 bool EngineAccepts(const std::vector<uint8_t>& bytes, LoadReport& report);
 
