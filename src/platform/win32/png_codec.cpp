@@ -2,8 +2,8 @@
 // platform/png_codec.h.
 #include "platform/png_codec.h"
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstring>
 #include <utility>
