@@ -56,6 +56,8 @@ struct BakeJob {
   BakeOptions Options;
   uint32_t Result[kCellCount] = {};
   uint64_t StepAtStart = 0;
+  bool Automatic = false;  // started because the lights changed, not by the level maker
+  std::string Inputs;      // BakeInputs of Input
 };
 
 struct TestPlay {
@@ -71,8 +73,8 @@ struct App {
   EditSession Session;
   std::vector<Problem> Problems;
   std::vector<Problem> Warnings;  // what a player would trip over in a level the engine accepts
-  std::string Status;   // the line at the bottom: what the last action did
-  std::string Message;  // a message box's text (refusals, errors); shown until dismissed
+  std::string Status;             // the line at the bottom: what the last action did
+  std::string Message;            // a message box's text (refusals, errors); shown until dismissed
   std::string EnginePath;
 
   // Tools.
@@ -153,6 +155,9 @@ struct App {
   // The lightmap follows the lights (a bake after each change of them) until the level maker paints it by hand.
   bool LightmapByHand = false;
   bool LightmapStale = false;  // painted by hand, and the lights changed since
+  std::string BakedInputs;     // what the lightmap in the level was baked from (or was current for)
+  uint64_t LightmapFor = 0;    // the session generation these were settled for
+  std::string SamplePack;      // the sample campaign's texture pack, when one was found
   BakeOptions BakeSettings;
   TestPlay Play;
 };

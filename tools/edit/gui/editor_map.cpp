@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "edit/gui/editor_app.h"
 
@@ -306,6 +307,50 @@ void UseStart(App& app, const MouseUse& u) {
   if (u.Released) EndStroke(app.Session, "Move start");
 }
 
+// What a level maker would not see for themselves: objects the textures draw as nothing, a lightmap left behind
+// by the lights. Each says why and offers the one action that mends it.
+void DrawLevelNotices(App& app) {
+  const LevelModel& m = app.Session.Level;
+  const ImVec4 amber(1, 0.85f, 0.3f, 1);
+  std::string objects, slots;
+  for (size_t i = 0; i < m.Objects.size(); ++i) {
+    const uint32_t slot = m.Objects[i].Sprite & 15;
+    if (slot == 0 || !app.SpriteSlotEmpty[slot]) continue;
+    objects += (objects.empty() ? "" : ", ") + std::to_string(i);
+    const std::string named = std::to_string(slot);
+    if (slots.find(" " + named + ",") == std::string::npos) slots += " " + named + ",";
+  }
+  if (!objects.empty()) {
+    slots.pop_back();
+    ImGui::TextColored(amber,
+                       "Objects %s use sprite slots these textures leave empty (%s): they are invisible here "
+                       "and in the game.",
+                       objects.c_str(), slots.c_str() + 1);
+    std::error_code error;
+    const std::string target = GameTexturePackPath(app.Session.Path);
+    if (!app.SamplePack.empty() && !std::filesystem::exists(target, error)) {
+      if (ImGui::Button("Use the sample campaign's textures")) {
+        std::string why;
+        if (InstallTexturePack(app.SamplePack, app.Session.Path, why)) {
+          LoadTextures(app);
+          app.Status = "the sample campaign's textures are in " + target;
+        } else {
+          app.Message = "The textures cannot be copied: " + why;
+        }
+      }
+      ImGui::SameLine();
+      ImGui::TextDisabled("copies them to %s, where the game reads them", target.c_str());
+    } else {
+      ImGui::TextDisabled("Pick a sprite the textures draw (Objects tab), or add the sprite to the pack (tavik-pack).");
+    }
+  }
+  if (app.LightmapStale) {
+    ImGui::TextColored(amber, "The lightmap was painted by hand and the lights changed since: it is stale.");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Bake it from the lights")) StartBake(app);
+  }
+}
+
 // A press, drag or release of a mouse button on the map with the current tool.
 void UseTool(App& app, const MouseUse& u) {
   switch (app.CurrentTool) {
@@ -526,6 +571,7 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
               app.PickingDoor     ? "click the door this switch works"
               : app.PickingCamera ? "click the camera's target"
                                   : "Alt+click places the 3D camera");
+  DrawLevelNotices(app);
   // The engine's verdict on the level in memory, under the map; a click selects the problem's cell or record.
   if (app.Problems.empty() && app.Warnings.empty()) {
     ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");

@@ -99,6 +99,10 @@ void LoadTextures(App& app) {
     atlas.insert(atlas.end(), pixels.begin(), pixels.end());
   }
   app.Atlas = MakeTexture(app.Renderer, atlas, kSize * kAtlasEntries);
+  for (bool& empty : app.SpriteSlotEmpty) empty = false;
+  for (int32_t slot : EmptySpriteSlots(bank)) app.SpriteSlotEmpty[slot] = true;
+  // The scratch staging is the pack check's; the bank is read already.
+  app.SamplePack = FindSampleTexturePack(*app.TextureWorld, app.EnginePath);
   if (app.Preview.Block != nullptr && !app.PreviewFailed) {
     // The block's inputs stay still while a frame is out: let it finish (it is dropped) before the textures go.
     if (app.FrameRequested) {

@@ -46,6 +46,7 @@ struct EditSession {
   int32_t OpenedVersion = 0;  // the version of the file opened, 0 for a new level or a text without one
   std::string Path;           // empty for a new level
   bool InStroke = false;
+  uint64_t Generation = 0;  // counts ResetSession: a new level or another file opened
 };
 
 inline constexpr size_t kMaxHistory = 1000;
@@ -66,6 +67,10 @@ bool IsDirty(const EditSession& s);
 void MarkSaved(EditSession& s);
 // Two levels are the same when their files are the same bytes (the version they were opened as included).
 bool SameLevel(const LevelModel& a, const LevelModel& b);
+
+// Folds what Level holds now into the current step without making one: for what follows from the step itself (the
+// lightmap baked from its lights), so that undo never stops between an edit and what it brought.
+void AmendStep(EditSession& s);
 
 // Strokes: Begin, any number of changes to Level, End commits them as one step.
 void BeginStroke(EditSession& s);
