@@ -85,6 +85,15 @@ struct App {
   uint32_t Sprite = 11;
   uint32_t LightmapColour = 0x806040;
   Focus KeyFocus = Focus::Map;
+  bool ReleasePanels = false;  // the panels give up ImGui's focus at the end of the frame (Esc, F6)
+  bool FocusPanels = false;    // the record panel takes ImGui's focus on the next frame (F6)
+  // The map's zoom (1 fits the whole grid) and its pan, in pixels of the zoomed grid; requests from keys are
+  // carried out where the map's size is known.
+  float MapZoom = 1;
+  float MapPanX = 0, MapPanY = 0;
+  float ZoomRequest = 1;
+  int32_t PanRequestX = 0, PanRequestY = 0;  // in cells
+  bool FollowCursor = false;                 // scroll so that the cell cursor shows
   int32_t CursorX = 2, CursorY = 2;
   int32_t HoverX = -1, HoverY = -1;
   bool Dragging = false;
@@ -93,7 +102,7 @@ struct App {
   int32_t DragStartX = 0, DragStartY = 0, DragLastX = 0, DragLastY = 0;
   int32_t DragMapX = 0, DragMapY = 0;  // the drag's start in map units
   CellRect Selection;
-  Clipboard Copied;
+  LevelPiece Copied;
   int32_t SelectedObject = -1, SelectedLight = -1, SelectedExit = -1, SelectedEvent = -1;
   bool PickingDoor = false;    // the next map click links the selected switch to that door
   bool PickingCamera = false;  // the next map click is the selected camera move's target
@@ -200,11 +209,16 @@ void FlyCamera(App& app, const uint8_t* keys, float seconds);
 void CameraToStart(App& app);
 void WriteViewShot(App& app);
 bool ViewIsAnimating(const App& app);
+void ToggleAnimation(App& app);
 
 // The map (editor_map.cpp).
 void DrawMapPanel(App& app, float x, float y, float w, float h);
 void MapKey(App& app, const SDL_KeyboardEvent& key);
 void PaintAtCursor(App& app);
+// Esc gives the keys back to the map from anywhere (a text field drops what was being typed); F6 moves them on,
+// map, 3D view, panels, map (Shift+F6 back); P in the 3D view plays or pauses the light animation. True when
+// the key was one of these.
+bool FocusKey(App& app, const SDL_KeyboardEvent& key);
 
 // The panels (editor_panels.cpp, editor_scene_panel.cpp).
 void DrawToolPanel(App& app, float x, float y, float w, float h);

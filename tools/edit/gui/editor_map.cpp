@@ -251,7 +251,9 @@ void UseSelect(App& app, const MouseUse& u) {
 }
 
 // Objects and lights: a press picks the nearest or places a new one; a drag moves it; the release ends the step.
+// The left button only: the right one places nothing, so that a stray click adds no record.
 void UsePlacer(App& app, const MouseUse& u, bool lights) {
+  if (u.Right && u.Pressed) return;
   LevelModel& m = app.Session.Level;
   int32_t& selected = lights ? app.SelectedLight : app.SelectedObject;
   if (u.Pressed) {
@@ -277,7 +279,7 @@ void UsePlacer(App& app, const MouseUse& u, bool lights) {
 }
 
 void UseExits(App& app, const MouseUse& u) {
-  if (!u.Pressed) return;
+  if (!u.Pressed || u.Right) return;
   LevelModel& m = app.Session.Level;
   app.SelectedExit = ExitAt(m, u.CellX, u.CellY);
   if (app.SelectedExit >= 0) return;
@@ -305,6 +307,50 @@ void UseStart(App& app, const MouseUse& u) {
     LevelChanged(app);
   }
   if (u.Released) EndStroke(app.Session, "Move start");
+}
+
+// The map's zoom about a point of the visible square (the mouse, else its middle) and its pan, kept inside the grid.
+void ZoomAbout(App& app, float factor, ImVec2 point, float fit) {
+  const float before = fit * app.MapZoom;
+  app.MapZoom = std::min(6.0f, std::max(1.0f, app.MapZoom * factor));
+  const float after = fit * app.MapZoom;
+  app.MapPanX = (point.x + app.MapPanX) / before * after - point.x;
+  app.MapPanY = (point.y + app.MapPanY) / before * after - point.y;
+}
+
+// Wheel, middle drag and the keys' requests; the canvas of this frame.
+Canvas ZoomAndPan(App& app, ImVec2 at, float fit, bool hovered) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float side = fit * kGridSize;
+  const ImVec2 mouse(io.MousePos.x - at.x, io.MousePos.y - at.y);
+  if (hovered && io.MouseWheel != 0) ZoomAbout(app, io.MouseWheel > 0 ? 1.25f : 0.8f, mouse, fit);
+  if (app.ZoomRequest != 1) {
+    ZoomAbout(app, app.ZoomRequest, ImVec2(side / 2, side / 2), fit);
+    app.ZoomRequest = 1;
+  }
+  if (ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 0) && (hovered || ImGui::IsItemActive())) {
+    app.MapPanX -= io.MouseDelta.x;
+    app.MapPanY -= io.MouseDelta.y;
+  }
+  Canvas c;
+  c.Cell = fit * app.MapZoom;
+  app.MapPanX += static_cast<float>(app.PanRequestX) * c.Cell;
+  app.MapPanY += static_cast<float>(app.PanRequestY) * c.Cell;
+  app.PanRequestX = app.PanRequestY = 0;
+  if (app.FollowCursor) {
+    // The cell cursor stays in sight as the arrows move it.
+    const float cx = static_cast<float>(app.CursorX) * c.Cell, cy = static_cast<float>(app.CursorY) * c.Cell;
+    if (cx < app.MapPanX) app.MapPanX = cx;
+    if (cy < app.MapPanY) app.MapPanY = cy;
+    if (cx + c.Cell > app.MapPanX + side) app.MapPanX = cx + c.Cell - side;
+    if (cy + c.Cell > app.MapPanY + side) app.MapPanY = cy + c.Cell - side;
+    app.FollowCursor = false;
+  }
+  const float most = c.Cell * kGridSize - side;
+  app.MapPanX = std::min(most, std::max(0.0f, app.MapPanX));
+  app.MapPanY = std::min(most, std::max(0.0f, app.MapPanY));
+  c.Origin = ImVec2(at.x - app.MapPanX, at.y - app.MapPanY);
+  return c;
 }
 
 // What a level maker would not see for themselves: objects the textures draw as nothing, a lightmap left behind
@@ -404,22 +450,93 @@ void PaintAtCursor(App& app) {
   if (SetCellKind(app.Session.Level, app.CursorX, app.CursorY, app.Kind)) Edited(app, "Paint cell");
 }
 
+namespace {
+
+// The selection with what stands on it, kept here and put on the system clipboard as a text level, so that it
+// pastes into another level or another editor.
+void CopySelection(App& app) {
+  app.Copied = CopyPiece(app.Session.Level, app.Selection);
+  SDL_SetClipboardText(PieceText(app.Copied).c_str());
+  app.Status = "copied " + std::to_string(app.Selection.Width) + " by " + std::to_string(app.Selection.Height) + " (" +
+               std::to_string(app.Copied.Objects.size()) + " objects, " + std::to_string(app.Copied.Lights.size()) +
+               " lights, " + std::to_string(app.Copied.Exits.size()) + " exits)";
+}
+
+// Pastes the system clipboard's text level (from this editor, another one, or a text level file) with its top-left
+// cell under the mouse, else at the cell cursor.
+void PasteAtPointer(App& app) {
+  LevelPiece piece = app.Copied;
+  if (SDL_HasClipboardText()) {
+    char* text = SDL_GetClipboardText();
+    std::string error;
+    LevelPiece fromText;
+    if (text != nullptr && ParsePieceText(text, fromText, error)) piece = fromText;
+    if (text != nullptr && piece.Empty()) app.Status = "the clipboard holds no text level: " + error;
+    SDL_free(text);
+  }
+  if (piece.Empty()) {
+    if (app.Status.rfind("the clipboard", 0) != 0) app.Status = "nothing to paste: select cells (M) and copy them";
+    return;
+  }
+  const bool mouse = app.HoverX >= 0 && app.HoverY >= 0;
+  const int32_t x = mouse ? app.HoverX : app.CursorX, y = mouse ? app.HoverY : app.CursorY;
+  const PasteCount placed = PastePiece(app.Session.Level, piece, x, y);
+  app.Selection = CellRect{x, y, piece.Cells.Width, piece.Cells.Height};
+  Edited(app, "Paste");
+  app.Status = "pasted at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  if (placed.Left > 0) app.Status += "; " + std::to_string(placed.Left) + " records left out (off the grid or full)";
+}
+
+}  // namespace
+
+bool FocusKey(App& app, const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  if (key == SDLK_ESCAPE && (app.KeyFocus != Focus::Map || ImGui::GetIO().WantTextInput)) {
+    app.KeyFocus = Focus::Map;
+    app.ReleasePanels = true;
+    app.Status = "keys: map";
+    return true;
+  }
+  if (key == SDLK_F6) {
+    const bool back = (k.keysym.mod & KMOD_SHIFT) != 0;
+    const Focus next[3] = {Focus::View, Focus::Panels, Focus::Map};
+    const Focus previous[3] = {Focus::Panels, Focus::Map, Focus::View};
+    app.KeyFocus = (back ? previous : next)[static_cast<int32_t>(app.KeyFocus)];
+    app.FocusPanels = app.KeyFocus == Focus::Panels;
+    app.ReleasePanels = app.KeyFocus != Focus::Panels;
+    app.Status = app.KeyFocus == Focus::Map    ? "keys: map"
+                 : app.KeyFocus == Focus::View ? "keys: 3D view (W A S D, arrows; P plays the lights)"
+                                               : "keys: panels (Tab moves between fields; Esc back to the map)";
+    return true;
+  }
+  if (key == SDLK_p && app.KeyFocus == Focus::View && !ImGui::GetIO().WantTextInput &&
+      (k.keysym.mod & KMOD_CTRL) == 0) {
+    ToggleAnimation(app);
+    return true;
+  }
+  return false;
+}
+
 void MapKey(App& app, const SDL_KeyboardEvent& k) {
   const SDL_Keycode key = k.keysym.sym;
   const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
   LevelModel& m = app.Session.Level;
   if (ctrl) {
-    if (key == SDLK_c && app.Selection.Width > 0) {
-      app.Copied = CopyCells(m, app.Selection);
-      app.Status = "copied " + std::to_string(app.Selection.Width) + " by " + std::to_string(app.Selection.Height);
-    } else if (key == SDLK_v && app.Copied.Width > 0) {
-      PasteCells(m, app.Copied, app.CursorX, app.CursorY);
-      app.Selection = CellRect{app.CursorX, app.CursorY, app.Copied.Width, app.Copied.Height};
-      Edited(app, "Paste");
-    } else if (key == SDLK_x && app.Selection.Width > 0) {
-      app.Copied = CopyCells(m, app.Selection);
-      ClearCells(m, app.Selection);
-      Edited(app, "Cut");
+    const int32_t panX = key == SDLK_LEFT ? -4 : key == SDLK_RIGHT ? 4 : 0;
+    const int32_t panY = key == SDLK_UP ? -4 : key == SDLK_DOWN ? 4 : 0;
+    if (panX != 0 || panY != 0) {
+      app.PanRequestX += panX;
+      app.PanRequestY += panY;
+      return;
+    }
+    if ((key == SDLK_c || key == SDLK_x) && app.Selection.Width > 0) {
+      CopySelection(app);
+      if (key == SDLK_x) {
+        CutPiece(m, app.Selection);
+        Edited(app, "Cut");
+      }
+    } else if (key == SDLK_v) {
+      PasteAtPointer(app);
     } else if (key == SDLK_d && app.SelectedObject >= 0) {
       int32_t copy = DuplicateObject(m, app.SelectedObject);
       if (copy >= 0) {
@@ -470,12 +587,22 @@ void MapKey(App& app, const SDL_KeyboardEvent& k) {
       app.Selection = CellRect{};
       app.PickingDoor = app.PickingCamera = false;
       return;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      app.ZoomRequest *= 1.5f;
+      return;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      app.ZoomRequest /= 1.5f;
+      return;
     default:
       break;
   }
   if (dx != 0 || dy != 0) {
     app.CursorX = Clamp(app.CursorX + dx, 0, kGridSize - 1);
     app.CursorY = Clamp(app.CursorY + dy, 0, kGridSize - 1);
+    app.FollowCursor = true;
     return;
   }
   int32_t digit = -1;
@@ -496,17 +623,19 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBringToFrontOnFocus);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  Canvas c;
-  // Square cells as large as the width allows, leaving room below for the problem list.
-  c.Cell = std::floor(std::min(avail.x, avail.y - 7 * ImGui::GetTextLineHeightWithSpacing()) / kGridSize);
-  if (c.Cell < 4) c.Cell = 4;
-  c.Origin = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("canvas", ImVec2(c.Cell * kGridSize, c.Cell * kGridSize),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  // Square cells as large as the width allows at zoom 1, leaving room below for the problem list.
+  float fit = std::floor(std::min(avail.x, avail.y - 7 * ImGui::GetTextLineHeightWithSpacing()) / kGridSize);
+  if (fit < 4) fit = 4;
+  const float side = fit * kGridSize;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton(
+      "canvas", ImVec2(side, side),
+      ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
   const bool hovered = ImGui::IsItemHovered();
   const bool active = ImGui::IsItemActive();
+  const Canvas c = ZoomAndPan(app, at, fit, hovered);
   ImDrawList* d = ImGui::GetWindowDrawList();
-  d->PushClipRect(c.Origin, ImVec2(c.Origin.x + c.Cell * kGridSize, c.Origin.y + c.Cell * kGridSize), true);
+  d->PushClipRect(at, ImVec2(at.x + side, at.y + side), true);
   DrawCells(app, d, c);
   DrawRecords(app, d, c);
   DrawMarks(app, d, c);

@@ -576,6 +576,8 @@ void DrawLevelTab(App& app) {
 void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   ImGui::SetNextWindowPos(ImVec2(x, y));
   ImGui::SetNextWindowSize(ImVec2(w, h));
+  if (app.FocusPanels) ImGui::SetNextWindowFocus();
+  app.FocusPanels = false;
   ImGui::Begin("Level", nullptr,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
@@ -615,6 +617,9 @@ void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   kTabs[app.Tab].Draw(app);
   ImGui::EndChild();
   ImGui::End();
+  // After the panels had this frame's keys (a field given Esc drops its typing), ImGui's focus goes.
+  if (app.ReleasePanels) ImGui::SetWindowFocus(nullptr);
+  app.ReleasePanels = false;
 }
 
 }  // namespace tavik::edit::gui

@@ -144,6 +144,13 @@ void StopPreview(App& app) {
 
 bool ViewIsAnimating(const App& app) { return app.AnimationRunning || app.ScenePlaying; }
 
+void ToggleAnimation(App& app) {
+  app.AnimationRunning = !app.AnimationRunning;
+  app.AnimationStartedAt = SDL_GetTicks();
+  app.AnimationStartTick = app.View.Tick;
+  app.Status = app.AnimationRunning ? "light animation playing (P pauses)" : "light animation paused";
+}
+
 bool PumpPreview(App& app) {
   if (app.Preview.Block == nullptr || app.PreviewFailed) return false;
   const uint32_t now = SDL_GetTicks();
@@ -284,10 +291,8 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
     app.ViewDirty = true;
   }
   ImGui::SameLine();
-  if (ImGui::Checkbox("animate", &app.AnimationRunning)) {
-    app.AnimationStartedAt = SDL_GetTicks();
-    app.AnimationStartTick = app.View.Tick;
-  }
+  bool animate = app.AnimationRunning;
+  if (ImGui::Checkbox("animate (P)", &animate)) ToggleAnimation(app);
   ImGui::SameLine();
   int tick = static_cast<int>(app.View.Tick);
   ImGui::SetNextItemWidth(90);
