@@ -149,7 +149,11 @@ bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedV
   LoadReport report;
   bool accepted = EngineAccepts(bytes, report);
   if (EndsWithNoCase(path, ".txt")) {
-    if (!WriteFileAtomically(path, leveltext::DumpLevelText(work), error)) return false;
+    // Over a text level that is there, only the lines of what changed: the file stays reviewable as a diff.
+    std::string existing;
+    const std::string text =
+        ReadWholeFile(path, existing) ? leveltext::RewriteLevelText(existing, work) : leveltext::DumpLevelText(work);
+    if (!WriteFileAtomically(path, text, error)) return false;
     if (!accepted) note = "saved as work in progress: the engine would refuse it as a level: " + Describe(report);
     return true;
   }
