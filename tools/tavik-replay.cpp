@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tavik::LoadReport report;
-  if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w, path.c_str(), -1, -1, 0, &report)) {
+  if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w.Staging, path.c_str(), -1, -1, 0, &report)) {
     char words[256] = "the path is too long";
     if (path.size() < sizeof(w.Argument.Text)) tavik::DescribeLoadReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: rejected: %s\n", level, words);

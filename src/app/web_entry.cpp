@@ -53,7 +53,7 @@ const char* tavik_check_file(const char* path, const char* shownName, int32_t ki
     return gCheckLine;
   }
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gCheckWorld, path, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gCheckWorld.Staging, path, -1, -1, 0, &report)) {
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::snprintf(gCheckLine, sizeof(gCheckLine), "%s: rejected: %s", shownName, words);
     return gCheckLine;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/capacities.h"
+#include "core/file_format.h"
 #include "core/lighting_state.h"
 #include "core/scene_state.h"
 
@@ -181,8 +182,8 @@ struct LevelStaging {
   int32_t StartX = 0;
   int32_t StartY = 0;
   int32_t StartAngle = 0;
-  // Raw bytes of the largest section, read in one call and then decoded field by field.
-  uint8_t Raw[kCellCount * 4] = {};
+  // A level file read whole by ReadLevelFile, then decoded field by field like any other bytes.
+  uint8_t Raw[kMaxLevelFileSize] = {};
 };
 
 }  // namespace tavik

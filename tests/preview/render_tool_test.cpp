@@ -203,7 +203,7 @@ TEST_F(RenderTool, RefusedLevelGivesTheLoadersReasonAndStatus1) {
   ASSERT_TRUE(bad.WriteTo("bad.dat"));
   auto scratch = std::make_unique<WorldState>();
   LoadReport report;
-  ASSERT_FALSE(ReadLevelFile(*scratch, "bad.dat", -1, -1, 0, &report));
+  ASSERT_FALSE(ReadLevelFile(scratch->Staging, "bad.dat", -1, -1, 0, &report));
   char words[256];
   DescribeLoadReport(report, words, sizeof(words));
 
