@@ -7,13 +7,13 @@
 #include "platform/platform.h"
 #include "sim/transition.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace {
 
-// A scratch world: texture packs are read into its staging and never installed anywhere.
-tavik::WorldState gWorld;
-// Where level files are read, and where exits' destinations are, so that the checked file's staging stays as it is.
+// Where files are read; nothing is ever installed from them. Exits' destinations have a staging of their own, so
+// that the checked level's stays as it is.
+tavik::TexturePackStaging gPack;
 tavik::LevelStaging gLevel;
 tavik::LevelStaging gDestinations;
 
@@ -55,7 +55,7 @@ Counted Count(int32_t n, const char* noun) {
 
 bool CheckPack(const char* path) {
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
+  if (!tavik::CheckTexturePackFile(gPack, path, &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "preview/preview_block.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace tavik {
 
@@ -154,7 +154,7 @@ void CheckFirstLevel(WorldState& w, const char* name, PathProbe probe, StartRepo
 
 void CheckPack(WorldState& w, PathProbe probe, StartReport& out) {
   PackReport report;
-  if (CheckTexturePackFile(w, kTexturePackPath, &report)) return;
+  if (CheckTexturePackFile(w.PackStaging, kTexturePackPath, &report)) return;
   char words[kStartReportLineSize];
   if (report.Reason == PackRefusal::CannotOpen) {
     // A missing pack is the normal start; one that is there but cannot be read is not.

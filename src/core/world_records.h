@@ -132,9 +132,9 @@ struct TextureBank {
   TextureRowSpan OpaqueRows[kTextureSlots][kTextureSize] = {};
 };
 
-// The texture pack is read here whole before any slot changes. Written by world/.
+// The texture pack file is read here whole, header and all, before any slot changes. Written by world/.
 struct TexturePackStaging {
-  uint8_t Bytes[kTextureSlots * kTexelsPerTexture * 4] = {};
+  uint8_t Bytes[kTexturePackHeaderSize + kTextureSlots * kTexelsPerTexture * 4] = {};
 };
 
 struct LevelFileHeader {

@@ -33,7 +33,7 @@ class ComposeOrderTest : public test::WorldTest {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
     BuildViewTables(W());
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     std::strcpy(W().Level.Texts[0].Bytes, "A subtitle over the letterbox");
     W().Level.TextCount = 1;

@@ -196,7 +196,7 @@ class ComposeFrameTest : public test::WorldTest {
     W().Shell.DeviceContext = test::kTestContext;
     // As after start-up: the view is drawn from real tables over the built-in level.
     BuildViewTables(W());
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     // A screenshot lands in the working directory; keep it out of the build tree.
     previous = std::filesystem::current_path();
