@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -247,6 +248,37 @@ TEST(PreviewHostilePeer, TavikRenderKilledBySignalLeavesNoBlock) {
     EXPECT_EQ(BlocksMadeSince(render, before), std::vector<std::string>{});
     std::filesystem::remove(leftover);
   }
+}
+
+// tavik-render names its block to the guard before it makes it, so that no moment passes in which the block exists
+// and a termination signal would leave it: the block made after the guard was set is the one the signal removes.
+TEST(PreviewHostilePeer, AGuardSetBeforeTheBlockIsMadeRemovesIt) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    static EditorBlock block;
+    static int32_t noChild = 0;
+    RemoveBlockOnTermination(&block, &noChild);
+    if (!CreateEditorBlock(block, 4096)) _exit(1);
+    const ssize_t put = write(report[1], block.Name, std::strlen(block.Name));
+    close(report[1]);
+    raise(SIGTERM);
+    _exit(put > 0 ? 0 : 1);
+  }
+  close(report[1]);
+  std::string name;
+  char buffer[128];
+  for (ssize_t got; (got = read(report[0], buffer, sizeof(buffer))) > 0;) name.append(buffer, static_cast<size_t>(got));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  ASSERT_EQ(name.rfind("tavik-preview-" + std::to_string(child) + "-", 0), 0u) << name;
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + name));
+  shm_unlink(("/" + name).c_str());
 }
 
 }  // namespace
