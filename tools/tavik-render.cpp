@@ -243,12 +243,12 @@ void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn,
 
 int Render(const Options& o, const std::string& engine) {
   tavik::PreviewClient client;
+  // Killed by a signal, tavik-render still removes its block and ends its engine; guarded from before it is made.
+  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   if (!tavik::CreatePreviewBlock(client)) {
     std::fprintf(stderr, "tavik-render: cannot make a shared-memory block: %s\n", std::strerror(errno));
     return 1;
   }
-  // Killed by a signal, tavik-render still removes its block and ends its engine.
-  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   tavik::PreviewBlock& block = *client.Block;
   tavik::LoadReport report;
   if (!tavik::FillPreviewFromLevelFile(block, gScratch, o.Level, &report)) {

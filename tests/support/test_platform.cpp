@@ -128,6 +128,7 @@ void PlaySoundFile(const char* path, bool loop) {
     test::CopyText(call.Path, sizeof(call.Path), path);
     call.Loop = loop;
     call.Stop = false;
+    call.Volume = p.SoundVolume;
   }
 }
 void StopSound() {
@@ -137,6 +138,7 @@ void StopSound() {
     call.Path[0] = 0;
     call.Loop = false;
     call.Stop = true;
+    call.Volume = p.SoundVolume;
   }
 }
 
