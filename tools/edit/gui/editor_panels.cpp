@@ -69,12 +69,9 @@ void SpritePicker(App& app, uint32_t& sprite, const char* step) {
 }  // namespace
 
 const char* ToolName(Tool tool) {
-  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R, Shift fills)",
-                                       "Line (L)",       "Flood fill (G)",
-                                       "Eyedropper (I)", "Select (M)",
-                                       "Objects (O)",    "Lights (T)",
-                                       "Exits (X)",      "Lightmap brush (H)",
-                                       "Start (N)"};
+  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R)",      "Line (L)",    "Flood fill (G)",
+                                       "Eyedropper (I)", "Select (M)",         "Objects (O)", "Lights (T)",
+                                       "Exits (X)",      "Lightmap brush (H)", "Start (N)"};
   return kNames[static_cast<int32_t>(tool)];
 }
 
@@ -92,6 +89,10 @@ void DrawToolPanel(App& app, float x, float y, float w, float h) {
   for (int32_t t = 0; t < static_cast<int32_t>(Tool::Count); ++t) {
     if (ImGui::RadioButton(ToolName(static_cast<Tool>(t)), app.CurrentTool == static_cast<Tool>(t))) {
       SelectTool(app, static_cast<Tool>(t));
+    }
+    if (static_cast<Tool>(t) == Tool::Rectangle) {
+      ImGui::SameLine();
+      ImGui::TextDisabled("Shift fills");
     }
   }
   ImGui::Separator();
@@ -462,8 +463,14 @@ void DrawLevelTab(App& app) {
     m.Flags = (m.Flags & ~1u) | (onStart ? 1u : 0u);
     Edited(app, "Scene on start");
   }
-  ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion,
-              SaveVersion(m, app.Session.OpenedVersion));
+  const int32_t saves = SaveVersion(m, app.Session.OpenedVersion);
+  if (app.Session.OpenedVersion != 0) {
+    ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion, saves);
+  } else if (app.Session.Path.empty()) {
+    ImGui::Text("A new level; saves as version %d, the smallest that holds it.", saves);
+  } else {
+    ImGui::Text("Opened without a version; saves as version %d, the smallest that holds it.", saves);
+  }
   ImGui::Text("File: %s", app.Session.Path.empty() ? "(not saved yet)" : app.Session.Path.c_str());
 }
 
