@@ -90,9 +90,8 @@ void DrawToolPanel(App& app, float x, float y, float w, float h) {
     if (ImGui::RadioButton(ToolName(static_cast<Tool>(t)), app.CurrentTool == static_cast<Tool>(t))) {
       SelectTool(app, static_cast<Tool>(t));
     }
-    if (static_cast<Tool>(t) == Tool::Rectangle) {
-      ImGui::SameLine();
-      ImGui::TextDisabled("Shift fills");
+    if (static_cast<Tool>(t) == Tool::Rectangle && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("An outline; with Shift held, a filled rectangle");
     }
   }
   ImGui::Separator();
