@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/bindings.h"
 #include "core/capacities.h"
 #include "platform/platform.h"
 
@@ -31,7 +32,8 @@ struct FpsCounter {
   int32_t Fps = 60;
 };
 
-// The player's own settings from the project file: mouse turning and the sound volume.
+// The player's own settings from the project file and the options screen: the mouse, running, the sound volume and
+// the binding table.
 inline constexpr int32_t kMouseSpeedMin = 1;
 inline constexpr int32_t kMouseSpeedMax = 64;
 inline constexpr int32_t kMouseSpeedDefault = 8;  // sixteenths of an angle step per pixel of motion
@@ -40,6 +42,9 @@ struct PlayerOptions {
   int32_t MouseTurning = 1;
   int32_t MouseSpeed = kMouseSpeedDefault;
   int32_t Volume = kVolumeMax;
+  int32_t MouseInvert = 0;  // 1: moving the mouse right turns left
+  int32_t AlwaysRun = 0;    // 1: the run key walks
+  KeyBindings Bindings = kDefaultBindings;
 };
 
 // The shell's side of the mouse: whether the window holds it, the click that took it (which must not fire), the

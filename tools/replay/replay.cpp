@@ -48,6 +48,8 @@ const KeyName kKeyNames[] = {
     {"TAB", kKeyTab},
     {"ESC", kKeyEscape},
     {"F1", kKeyF1},
+    {"F6", 0x75},
+    {"F9", 0x78},
     {"F12", kKeyF12},
     {"MOUSE", kKeyMouseLeft},
     {"1", kKeyDigit1},
@@ -82,7 +84,7 @@ std::string Shown(const std::string& word) {
 }
 
 struct Frame {
-  bool keys[256];
+  bool keys[kKeyCodeCount];
   bool away;
   int64_t repeat;
 };
