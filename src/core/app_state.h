@@ -77,6 +77,7 @@ enum class DroppedArgument : int32_t {
   TooLong,         // more than 258 characters
   Dash,            // starts with '-' and is no preview request
   PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
+  SwitchWord,      // a switch word ("english") that names no level file: a switch, and the campaign plays
 };
 
 // Written by app/'s option parsing.
