@@ -37,6 +37,11 @@ struct BoundKeys {
 
 }  // namespace
 
+bool ActionDown(const WorldState& w, Action action) {
+  const bool button = w.Mouse.ButtonHeld != 0 && w.Mouse.SwallowClick == 0;
+  return BoundKeys{w.Options.Bindings, button}.Down(action);
+}
+
 int32_t KeyDown(int32_t first, int32_t second) {
   bool down = KeyIsDown(first);
   if (second != 0) down = down || KeyIsDown(second);

@@ -62,6 +62,9 @@ struct ShellKeys {
   uint8_t FullScreenHeld = 0;
   uint8_t VolumeDownHeld = 0;
   uint8_t VolumeUpHeld = 0;
+  uint8_t QuickSaveHeld = 0;
+  uint8_t QuickLoadHeld = 0;
+  uint8_t OptionsHeld = 0;
 };
 
 // The picture the window shows now, as last sent: a frame equal to it is not sent again.
