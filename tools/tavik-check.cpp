@@ -7,14 +7,15 @@
 #include "platform/platform.h"
 #include "sim/transition.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace {
 
-// A scratch world: files are read into its staging and never installed anywhere.
-tavik::WorldState gWorld;
-// Where exits' destinations are read, so that the checked file's staging stays as it is.
-tavik::WorldState gDestinations;
+// Where files are read; nothing is ever installed from them. Exits' destinations have a staging of their own, so
+// that the checked level's stays as it is.
+tavik::TexturePackStaging gPack;
+tavik::LevelStaging gLevel;
+tavik::LevelStaging gDestinations;
 
 constexpr char kUsage[] =
     "usage: tavik-check [--help] [--] FILE...\n"
@@ -54,7 +55,7 @@ Counted Count(int32_t n, const char* noun) {
 
 bool CheckPack(const char* path) {
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
+  if (!tavik::CheckTexturePackFile(gPack, path, &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);
@@ -67,7 +68,7 @@ bool CheckPack(const char* path) {
 // Each exit is followed exactly as the game follows it: the same name resolution, the same loader, the exit's own
 // arrival cell.
 void WarnAboutUnloadableDestinations(const char* path) {
-  const tavik::LevelStaging& s = gWorld.Staging;
+  const tavik::LevelStaging& s = gLevel;
   for (int32_t i = 0; i < s.ExitCount; ++i) {
     const tavik::LevelExit& exit = s.Exits[i];
     char destination[sizeof(exit.Destination) + 1] = {};
@@ -90,7 +91,7 @@ void WarnAboutUnloadableDestinations(const char* path) {
 
 bool CheckLevel(const char* path) {
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gLevel, path, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);

@@ -13,6 +13,7 @@
 #include "sim/scene.h"
 #include "sim/transition.h"
 #include "world/lights.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace tavik {
@@ -41,8 +42,8 @@ void Main(WorldState& w) {
 void StartUp(WorldState& w) {
   BeginFineTimer();
   BuildViewTables(w);
-  BuildDefaultTextures(w);
-  LoadTexturePack(w);
+  BuildDefaultTextures(w.Textures);
+  LoadTexturePackFile(w.Textures, w.PackStaging, kTexturePackPath);
   ResetLighting(w);
   // The world is complete before the window exists.
   LoadFirstLevel(w);

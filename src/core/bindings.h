@@ -56,10 +56,10 @@ inline constexpr KeyBindings kDefaultBindings = {{
     {0x10, 0, kPadLeftTrigger},      // Run: Shift
     {'E', 0x20, kPadA},              // Use: E, Space
     {0x11, 0x20, kPadRightTrigger},  // Fire: Ctrl, Space (the left mouse button always fires too)
-    {'1', 0, kPadDpadLeft},          // Weapon1
-    {'2', 0, kPadDpadUp},            // Weapon2
-    {'3', 0, kPadDpadRight},         // Weapon3
-    {'F', 0, kPadDpadDown},          // Flashlight
+    {'1', 0, kPadLeft},              // Weapon1
+    {'2', 0, kPadUp},                // Weapon2
+    {'3', 0, kPadRight},             // Weapon3
+    {'F', 0, kPadDown},              // Flashlight
     {'L', 0, 0},                     // Lighting
     {'M', 0, 0},                     // Minimap
     {0x70, 'H', 0},                  // DebugHud: F1, H

@@ -164,7 +164,7 @@ TEST(BindingTable, PadDefaultsReachTheirActions) {
       {kPadRightTrigger, "fire", &InputState::FirePressed},
       {kPadA, "use", &InputState::UsePressed},
       {kPadStart, "pause", &InputState::PausePressed},
-      {kPadDpadDown, "flashlight", &InputState::FlashlightPressed},
+      {kPadDown, "flashlight", &InputState::FlashlightPressed},
       {kPadX, "restart", &InputState::RestartPressed},
   };
   for (const PadCase& c : cases) {
@@ -175,7 +175,7 @@ TEST(BindingTable, PadDefaultsReachTheirActions) {
     SampleInput(*w);
     EXPECT_EQ(w->Input.*c.flag, 1);
   }
-  const int32_t weapons[3] = {kPadDpadLeft, kPadDpadUp, kPadDpadRight};
+  const int32_t weapons[3] = {kPadLeft, kPadUp, kPadRight};
   for (int32_t i = 0; i < 3; ++i) {
     ResetPlatform();
     auto w = test::MakeWorld();

@@ -15,7 +15,8 @@ inline constexpr PlatformHandle kOtherWindow = 0x0BAD;
 struct SoundCall {
   char Path[260];
   bool Loop;
-  bool Stop;  // true for StopSound
+  bool Stop;       // true for StopSound
+  int32_t Volume;  // what SetSoundVolume had set when the call came; -1 before any
 };
 
 struct TestPlatform {

@@ -9,7 +9,7 @@
 #include "edit/model/bake.h"
 #include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace tavik::edit {
@@ -124,23 +124,18 @@ void FillPreviewScene(PreviewBlock& b, const ScenePose& pose) {
 
 bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note) {
   note.clear();
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   std::filesystem::path folder = std::filesystem::path(levelPath).parent_path();
   std::filesystem::path pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
   std::error_code error;
   if (!std::filesystem::exists(pack, error)) return false;
   PackReport report;
-  if (!CheckTexturePackFile(w, pack.string().c_str(), &report)) {
+  if (!LoadTexturePackFile(w.Textures, w.PackStaging, pack.string().c_str(), &report)) {
     char words[256];
     DescribePackReport(report, words, sizeof(words));
     note = pack.string() + ": refused, the generated textures are shown: " + words;
     return false;
   }
-  for (int32_t slot = 0; slot < report.Count; ++slot) {
-    std::memcpy(w.Textures.Slots[slot].Texels, w.PackStaging.Bytes + slot * kTexelsPerTexture * 4,
-                sizeof(w.Textures.Slots[slot].Texels));
-  }
-  IndexOpaqueRows(w.Textures);
   return true;
 }
 
