@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 
 namespace tavik::test {
@@ -19,7 +20,7 @@ struct SoundCall {
 };
 
 struct TestPlatform {
-  bool Keys[256];
+  bool Keys[kKeyCodeCount];  // by engine key name: the keyboard's, then the pad's
   PlatformHandle Foreground;  // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;
