@@ -1,4 +1,5 @@
 // Validation of the level in memory with the engine's own loader, listing every problem it can find.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -44,8 +45,16 @@ void EraseAt(std::vector<T>& v, int32_t index) {
 
 bool StageLevelBytes(WorldState& w, const std::vector<uint8_t>& bytes, LoadReport& report) {
   report = LoadReport{};
+#ifdef __EMSCRIPTEN__
+  // The browser's file system is in memory already (there is no memfd_create): a file of the editor's own there.
+  const char* path = "/tmp/tavik-edit-level.dat";
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+#else
   // The loader reads files; an anonymous file in memory keeps the level off the disk and the check exact.
   int fd = memfd_create("tavik-edit-level", MFD_CLOEXEC);
+  char path[64];
+  std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+#endif
   if (fd < 0) {
     report.Reason = R::CannotOpen;
     return false;
@@ -56,10 +65,13 @@ bool StageLevelBytes(WorldState& w, const std::vector<uint8_t>& bytes, LoadRepor
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  char path[64];
-  std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
+#ifdef __EMSCRIPTEN__
+  close(fd);
+  bool ok = done == bytes.size() && ReadLevelFile(w, path, -1, -1, 0, &report);
+#else
   bool ok = done == bytes.size() && ReadLevelFile(w, path, -1, -1, 0, &report);
   close(fd);
+#endif
   return ok;
 }
 
