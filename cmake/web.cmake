@@ -102,18 +102,28 @@ set(TAVIK_TSC ${CMAKE_SOURCE_DIR}/tests/web/node_modules/typescript/bin/tsc)
 find_program(TAVIK_BUILD_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
 file(GLOB TAVIK_EDIT_TS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/edit/*.ts)
 if(EXISTS ${TAVIK_TSC} AND TAVIK_BUILD_NODE)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/edit/editor.js
+  # link.js (a level in a link) is the game page's too.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/edit/editor.js ${CMAKE_BINARY_DIR}/edit/link.js
                      COMMAND ${TAVIK_BUILD_NODE} ${TAVIK_TSC} -p ${CMAKE_SOURCE_DIR}/web/edit/tsconfig.json
-                             --outFile ${CMAKE_BINARY_DIR}/edit/editor.js
+                             --outDir ${CMAKE_BINARY_DIR}/edit
                      DEPENDS ${TAVIK_EDIT_TS} ${CMAKE_SOURCE_DIR}/web/edit/tsconfig.json
                      COMMENT "tsc --strict web/edit")
   foreach(page_file index.html editor.css)
     configure_file(${CMAKE_SOURCE_DIR}/web/edit/${page_file} ${CMAKE_BINARY_DIR}/edit/${page_file} COPYONLY)
   endforeach()
+  # The package's levels for ?level=NAME, with the texture pack they are drawn with.
+  file(GLOB TAVIK_EDIT_LEVELS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.dat)
+  foreach(level ${TAVIK_EDIT_LEVELS})
+    get_filename_component(level_name ${level} NAME)
+    configure_file(${level} ${CMAKE_BINARY_DIR}/edit/levels/${level_name} COPYONLY)
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/assets/textures/texturepack.bin
+                 ${CMAKE_BINARY_DIR}/edit/levels/textures/texturepack.bin COPYONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tavik-edit.html
                      COMMAND python3 ${CMAKE_SOURCE_DIR}/web/edit/one_file.py ${CMAKE_SOURCE_DIR}/web/edit/index.html
                              ${CMAKE_SOURCE_DIR}/web/edit/editor.css $<TARGET_FILE:tavik-edit-single>
-                             ${CMAKE_BINARY_DIR}/edit/editor.js ${CMAKE_BINARY_DIR}/tavik-edit.html
+                             ${CMAKE_BINARY_DIR}/edit/link.js ${CMAKE_BINARY_DIR}/edit/editor.js
+                             ${CMAKE_BINARY_DIR}/tavik-edit.html
                      DEPENDS ${CMAKE_SOURCE_DIR}/web/edit/one_file.py ${CMAKE_SOURCE_DIR}/web/edit/index.html
                              ${CMAKE_SOURCE_DIR}/web/edit/editor.css tavik-edit-single ${CMAKE_BINARY_DIR}/edit/editor.js
                      COMMENT "tavik-edit.html, the editor's page in one file")

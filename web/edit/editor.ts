@@ -750,18 +750,19 @@ class Editor {
     if (level) await this.openLevel(level.name, new Uint8Array(await level.arrayBuffer()), null);
   }
 
-  loadPack(bytes: Uint8Array): boolean {
+  // own: a pack of the user's, which a link cannot carry (the package's own pack is the game's too).
+  loadPack(bytes: Uint8Array, own = true): boolean {
     this.m.FS.writeFile(WORK + '/textures/texturepack.bin', bytes);
     const note = this.str('ed_load_textures', ['string'], [WORK]);
     if (note) {
       this.m.FS.unlink(WORK + '/textures/texturepack.bin');
       this.str('ed_load_textures', ['string'], [WORK]);
-      this.say('texturepack.bin rejected: ' + note.replace(/^.*?: refused, the generated textures are shown: /, ''), true);
       this.buildThumbnails();
       this.refresh();
+      this.say('texturepack.bin: rejected: ' + note.replace(/^.*?: refused, the generated textures are shown: /, ''), true);
       return false;
     }
-    this.packBytes = bytes;
+    this.packBytes = own ? bytes : null;
     this.buildThumbnails();
     this.refresh();
     this.say('texture pack loaded');
@@ -777,7 +778,7 @@ class Editor {
     const error = this.str('ed_open', ['string'], [path]);
     this.m.FS.unlink(path);
     if (error) {
-      this.say(name + ' rejected: ' + error, true);
+      this.say(name + ': rejected: ' + error.split(path).join(name), true);
       return false;
     }
     this.name = name;
@@ -920,7 +921,7 @@ class Editor {
       b.addEventListener('click', () => { this.pickKind(kind); this.mapCanvas.focus(); });
       palette.appendChild(b);
     });
-    this.pickKind(this.kind);
+    palette.querySelectorAll('button').forEach((b, i) => b.classList.toggle('on', i === this.kind));
   }
   buildTools(): void {
     const tools = byId('tools');
@@ -1158,6 +1159,11 @@ class Editor {
     });
     window.addEventListener('beforeunload', (e) => { if (this.state && this.state.dirty) { e.preventDefault(); e.returnValue = ''; } });
     window.addEventListener('resize', () => { this.layoutMap(); this.drawMap(); });
+    // The game's tab opened by F5 asks for the level's texture pack, which is too big for its address.
+    window.addEventListener('message', (event) => {
+      if (event.origin !== location.origin || !event.data || event.data.tavik !== 'pack?' || !event.source) return;
+      (event.source as Window).postMessage({ tavik: 'pack', bytes: this.packBytes }, location.origin);
+    });
   }
 
   // What the page opens with: a link's level, ?level=NAME of the package's levels, else a new level.
@@ -1173,15 +1179,15 @@ class Editor {
     const levelName = params.get('level');
     if (location.hash.startsWith('#level=')) {
       const bytes = await decodeLevelLink(location.hash);
-      if (typeof bytes === 'string') this.say('link rejected: ' + bytes, true);
+      if (typeof bytes === 'string') this.say('link.dat: rejected: ' + bytes, true);
       else await this.openLevel('link.dat', bytes, null);
     } else if (levelName) {
-      if (!/^[A-Za-z0-9_-]+\.(dat|txt)$/.test(levelName)) this.say(levelName + ' rejected: not a level of the package', true);
+      if (!/^[A-Za-z0-9_-]+\.(dat|txt)$/.test(levelName)) this.say(levelName + ': rejected: not a level of the package', true);
       else {
-        const pack = await fetch('../levels/textures/texturepack.bin').catch(() => null);
-        if (pack && pack.ok) this.loadPack(new Uint8Array(await pack.arrayBuffer()));
-        const response = await fetch('../levels/' + levelName).catch(() => null);
-        if (!response || !response.ok) this.say(levelName + ' rejected: the package has no such level', true);
+        const pack = await fetch('levels/textures/texturepack.bin').catch(() => null);
+        if (pack && pack.ok) this.loadPack(new Uint8Array(await pack.arrayBuffer()), false);
+        const response = await fetch('levels/' + levelName).catch(() => null);
+        if (!response || !response.ok) this.say(levelName + ': rejected: the package has no such level', true);
         else await this.openLevel(levelName, new Uint8Array(await response.arrayBuffer()), null);
       }
     }
