@@ -81,7 +81,7 @@ set(TAVIK_EDIT_EXPORTS
     ed_duplicate_object ed_object_near ed_set_object ed_set_behaviour ed_link_door ed_add_exit ed_exit_at
     ed_delete_exit ed_set_exit ed_add_light ed_move_light ed_delete_light ed_light_near ed_set_light
     ed_set_lighting ed_paint_lightmap ed_bake ed_set_start ed_set_header ed_insert_event ed_delete_event
-    ed_set_text ed_scene_length ed_render ed_state ed_check_level)
+    ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)
 list(TRANSFORM TAVIK_EDIT_EXPORTS PREPEND _)
 string(REPLACE ";" "," TAVIK_EDIT_EXPORT_LIST "${TAVIK_EDIT_EXPORTS}")
 set(TAVIK_EDIT_MODULE_FLAGS ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTavikEdit

@@ -15,6 +15,7 @@
 //   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
+//   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
 'use strict';
 
 const fs = require('fs');
@@ -408,6 +409,52 @@ const cases = {
     const tsc = path.join(__dirname, 'node_modules', 'typescript', 'bin', 'tsc');
     const done = web.run(process.execPath, [tsc, '--noEmit', '-p', path.join(options.source, 'web', 'edit', 'tsconfig.json')]);
     expect(done.code === 0, 'tsc --strict accepts the page\'s TypeScript: ' + done.stdout + done.stderr);
+  },
+
+  async bench(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
+    // An edit by its key, to the end of the view's new frame on the canvas; the kinds alternate, so each press
+    // is an edit.
+    const times = await page.evaluate(async () => {
+      const map = document.getElementById('map');
+      const out = [];
+      const press = (key) => map.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      // The cell painted is in sight, four cells ahead of the start, so that every frame draws the level.
+      for (let i = 0; i < 4; ++i) press('ArrowRight');
+      for (let i = 0; i < 400; ++i) {
+        press(i % 2 ? '3' : '4');
+        const t0 = performance.now();
+        press(' ');
+        out.push(window.tavikEdit.frameAt - t0);
+        if (i % 20 === 0) await new Promise((r) => setTimeout(r, 0));
+      }
+      return out;
+    });
+    times.sort((a, b) => a - b);
+    const median = times[times.length >> 1];
+    const full = await page.evaluate(() => window.tavikEdit.editor.lastFrameMs);
+    log(`the last frame alone (the engine's drawing and the copy to the canvas): ${full.toFixed(2)} ms`);
+    log(`edit to new 3D frame on the canvas: median ${median.toFixed(2)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(2)} ms over ${times.length} edits`);
+    // The page at rest: the main thread's busy time over ten seconds.
+    const session = await page.target().createCDPSession();
+    await session.send('Performance.enable');
+    await web.sleep(1000);
+    const metric = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const busy0 = await metric();
+    const wall0 = Date.now();
+    await web.sleep(10000);
+    const busy = (await metric()) - busy0;
+    log(`page at rest: ${((busy * 1000 * 100) / (Date.now() - wall0)).toFixed(2)} % of the main thread over ${((Date.now() - wall0) / 1000).toFixed(1)} s`);
+    // The editor's own download beyond the game's files, compressed as a server would (gzip -9).
+    let total = 0;
+    for (const name of ['index.html', 'editor.css', 'editor.js', 'link.js', 'tavik-edit.js', 'tavik-edit.wasm']) {
+      const size = zlib.gzipSync(fs.readFileSync(path.join(options.web, 'edit', name)), { level: 9 }).length;
+      total += size;
+      log(`  ${name}: ${size} bytes compressed`);
+    }
+    log(`the editor's own download: ${(total / 1024).toFixed(1)} KB compressed`);
+    const single = zlib.gzipSync(fs.readFileSync(path.join(options.web, 'tavik-edit.html')), { level: 9 }).length;
+    log(`tavik-edit.html, the one-file page: ${(single / 1024).toFixed(1)} KB compressed`);
   },
 
   async shots(browser, site) {

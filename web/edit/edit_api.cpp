@@ -417,6 +417,7 @@ const char* ed_set_text(int32_t i, const char* utf8) {
   return Hand("");
 }
 uint32_t ed_scene_length() { return SceneLength(M()); }
+const char* ed_event_name(int32_t type) { return EventTypeName(static_cast<uint8_t>(type)); }
 
 // The 3D view: the level in memory drawn by the engine's preview path with the given camera and switches
 // (mode and flashlight -1 for the level's own); sceneTick >= 0 shows the scene at that tick instead. The frame,

@@ -140,7 +140,7 @@ class Editor {
   readonly mapCanvas = byId<HTMLCanvasElement>('map');
   readonly viewCanvas = byId<HTMLCanvasElement>('view');
   readonly viewImage: ImageData;
-  readonly page = ((window as unknown as { tavikEdit: object }).tavikEdit = { editor: this, lines: [] as string[], frames: 0 });
+  readonly page = ((window as unknown as { tavikEdit: object }).tavikEdit = { editor: this, lines: [] as string[], frames: 0, frameAt: 0 });
 
   constructor(m: EditModule) {
     this.m = m;
@@ -209,6 +209,7 @@ class Editor {
     const context = this.viewCanvas.getContext('2d');
     if (context) context.putImageData(this.viewImage, 0, 0);
     this.page.frames++;
+    this.page.frameAt = performance.now();
     this.lastFrameMs = performance.now() - t0;
     byId('view-camera').textContent = `camera ${this.camera.x}, ${this.camera.y}, angle ${this.camera.angle}`;
   }
@@ -1070,10 +1071,13 @@ class Editor {
           button('Stop', () => { this.scenePlaying = false; this.sceneTick = -1; this.renderView(); }), scrub);
         list(s.events, this.selectedEvent, (e) => `${e.time}: ${e.name} ${e.args.join(' ')} (${e.duration} ticks)`, (i) => (this.selectedEvent = i));
         const type = element('select');
-        ['end', 'camera move', 'camera turn', 'wait', 'subtitle', 'fade', 'sound'].forEach((name, t) => type.appendChild(element('option', { value: String(t) }, t + ' ' + name)));
+        for (let t = 0; t < 16; ++t) {
+          const name = this.str('ed_event_name', ['number'], [t]);
+          if (name !== 'unknown') type.appendChild(element('option', { value: String(t) }, t + ' ' + name));
+        }
         const args = [0, 1, 2].map(() => element('input', { type: 'number', value: '0' }));
         row(element('span', {}, 'new event at the scrubber: type '), type, ...args,
-          button('Insert', () => { this.selectedEvent = this.fn('ed_insert_event', Math.max(0, this.sceneTick), Number(type.value), 0, Number(args[0].value), Number(args[1].value), Number(args[2].value)); this.edited(); }),
+          button('Insert', () => this.insertEvent(Number(type.value), args.map((a) => Number(a.value)))),
           button('Delete event', () => { if (this.selectedEvent >= 0) { this.fn('ed_delete_event', this.selectedEvent); this.selectedEvent = -1; this.edited(); } }));
         add(element('h3', {}, 'Texts'));
         s.texts.concat(['']).forEach((t, i) => row(textField(i < s.texts.length ? 'text ' + i : 'new text', t, (v) => { const e = this.str('ed_set_text', ['number', 'string'], [i, v]); this.edited(); return e; }, '60')));
@@ -1114,6 +1118,24 @@ class Editor {
       default:
         add(element('pre', {}, HELP));
     }
+  }
+
+  // A new event at the scrubber's time: a camera move takes the 3D camera's position, a turn its angle; the
+  // scene's first event brings its end with it.
+  insertEvent(type: number, args: number[]): void {
+    const time = Math.max(0, this.sceneTick);
+    if (type === 2) args = [this.camera.x, this.camera.y, args[2]];
+    if (type === 3) args = [this.camera.angle, args[1], args[2]];
+    const first = this.state.events.length === 0;
+    this.fn('ed_begin_stroke');
+    this.selectedEvent = this.fn('ed_insert_event', time, type, 0, args[0], args[1], args[2]);
+    if (first && type !== 0) {
+      this.state = JSON.parse(this.str('ed_state', [], [])) as LevelState;
+      const e = this.state.events[this.selectedEvent];
+      this.fn('ed_insert_event', time + (e ? e.duration : 0), 0, 0, 0, 0, 0);
+    }
+    this.m.ccall('ed_end_stroke', 'number', ['string'], ['Add event']);
+    this.edited();
   }
 
   wire(): void {
