@@ -226,7 +226,12 @@ bool WriteBmp(const std::string& path, int32_t width, int32_t height) {
 void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn, int32_t views) {
   char how[96];
   if (exitCode < -1) {
+#if defined(_WIN32)
+    // Windows ends a process with an exit code; no engine there reports a signal.
+    std::snprintf(how, sizeof(how), "was killed by signal %d", -exitCode);
+#else
     std::snprintf(how, sizeof(how), "was killed by signal %d (%s)", -exitCode, strsignal(-exitCode));
+#endif
   } else if (exitCode == -1) {
     std::snprintf(how, sizeof(how), "ended abnormally");
   } else {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_fraction.h"
 #include "level_text.h"
 #include "level_tokens.h"
 
@@ -51,13 +52,14 @@ bool ParseScale(Parser& p, int32_t& scale) {
   }
   std::string digits = t.substr(dot + 1);
   if (digits.empty() || digits.size() > 16 || whole > 0x7FFF) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
-  unsigned __int128 numerator = 0, denominator = 1;
+  // At most 16 digits: both stay below 10^16, well inside 64 bits.
+  uint64_t numerator = 0, denominator = 1;
   for (char c : digits) {
     if (!std::isdigit(c)) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
     numerator = numerator * 10 + static_cast<unsigned>(c - '0');
     denominator *= 10;
   }
-  uint64_t fraction = static_cast<uint64_t>((numerator * 65536 + denominator / 2) / denominator);
+  const uint64_t fraction = RoundedFraction16(numerator, denominator);
   // Rounding must not change what the scale means: a size above 16 is not the largest size, and a size above 0
   // is not 0, which stands for the natural size.
   if (whole > 16 || (whole == 16 && numerator != 0)) {
