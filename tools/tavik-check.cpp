@@ -7,14 +7,15 @@
 #include "output/tool_output.h"
 #include "platform/platform.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace {
 
-// A scratch world: files are read into its staging and never installed anywhere.
-tavik::WorldState gWorld;
-// Where exits' destinations are read, so that the checked file's staging stays as it is.
-tavik::WorldState gDestinations;
+// Where files are read; nothing is ever installed from them. Exits' destinations have a staging of their own, so
+// that the checked level's stays as it is.
+tavik::TexturePackStaging gPack;
+tavik::LevelStaging gLevel;
+tavik::LevelStaging gDestinations;
 
 constexpr char kUsage[] =
     "usage: tavik-check [--help] [--] FILE...\n"
@@ -56,7 +57,7 @@ Counted Count(int32_t n, const char* noun) {
 
 bool CheckPack(const char* path) {
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
+  if (!tavik::CheckTexturePackFile(gPack, path, &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);
@@ -69,7 +70,7 @@ bool CheckPack(const char* path) {
 // The warnings tavik-edit lists too, from the one place that finds them; exits are followed from the working
 // folder, as the game follows them.
 void Warn(const char* path) {
-  const tavik::LevelStaging& s = gWorld.Staging;
+  const tavik::LevelStaging& s = gLevel;
   tavik::warnings::LevelRecords level;
   level.Grid = s.Grid;
   level.Objects = s.Objects;
@@ -82,7 +83,7 @@ void Warn(const char* path) {
 
 bool CheckLevel(const char* path) {
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gLevel, path, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);

@@ -17,6 +17,14 @@ inline constexpr uint32_t kSceneEventSize = 16;
 inline constexpr uint32_t kLightBlockSize = 32;
 inline constexpr uint32_t kLightEntrySize = 40;
 inline constexpr uint32_t kLightmapSize = kCellCount * 4;
+// The largest level a file can hold: version 5 with every section full.
+inline constexpr uint32_t kMaxLevelFileSize = kLevelHeaderSize + kCellCount + kLevelObjectSize * kMaxObjects +
+                                              kLevelExitSize * kMaxExits + kSceneEventSize * kMaxEvents +
+                                              kSceneTextSize * kMaxTexts + kLightBlockSize +
+                                              kLightEntrySize * kMaxLevelLights + kLightmapSize;
+
+// A texture pack: "TVTX", version and count (16 bits each), then the textures.
+inline constexpr uint32_t kTexturePackHeaderSize = 8;
 
 // The lighting block of a file without one (versions below 5): the six settings, then Format 1 and Reserved 0.
 inline constexpr uint32_t kDefaultLightBlock[8] = {0, 40, 1, 384, 240, 45, 1, 0};

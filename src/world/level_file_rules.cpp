@@ -147,9 +147,12 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
   return true;
 }
 
-bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
-                            const uint8_t* grid, uint32_t exitCount, LoadReport* report) {
-  const LevelStaging& s = w.Staging;
+bool ValidateEventsAndTexts(const LevelStaging& s, LoadReport* report) {
+  const auto eventCount = static_cast<uint32_t>(s.EventCount);
+  const auto textCount = static_cast<uint32_t>(s.TextCount);
+  const uint32_t flags = s.Flags;
+  const uint8_t* grid = s.Grid;
+  const auto exitCount = static_cast<uint32_t>(s.ExitCount);
   if (eventCount > static_cast<uint32_t>(kMaxEvents))
     return Refuse(report, LevelRefusal::TooManyEvents, -1, eventCount);
   if (textCount > static_cast<uint32_t>(kMaxTexts)) return Refuse(report, LevelRefusal::TooManyTexts, -1, textCount);

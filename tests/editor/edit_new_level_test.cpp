@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 WorldState& Textures() {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
-    BuildDefaultTextures(*w);
+    BuildDefaultTextures(w->Textures);
     return w;
   }();
   return *world;

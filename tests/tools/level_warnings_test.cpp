@@ -32,7 +32,7 @@ uint32_t LockWord(uint32_t x, uint32_t y, bool key) {
 }
 
 std::vector<LevelWarning> Find(const Level& level, const std::string& folder = "") {
-  static std::unique_ptr<WorldState> scratch = std::make_unique<WorldState>();
+  static std::unique_ptr<LevelStaging> scratch = std::make_unique<LevelStaging>();
   return FindLevelWarnings(level.Records(), folder, *scratch);
 }
 

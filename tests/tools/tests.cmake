@@ -10,6 +10,11 @@ target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:t
 add_dependencies(tavik_tests tavik-fontsheet tavik-render)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>"
                                                TAVIK_RENDER_PATH="$<TARGET_FILE:tavik-render>")
+# The baker writes levels with the same rules (it is built where the editor's model is).
+if(TARGET tavik-bake)
+  add_dependencies(tavik_tests tavik-bake)
+  target_compile_definitions(tavik_tests PRIVATE TAVIK_BAKE_PATH="$<TARGET_FILE:tavik-bake>")
+endif()
 
 # Each level of the sample campaign has a replay that finishes it: tavik-replay plays it from the repository
 # root, where the campaign's assets are, and its last expectation names the next level.

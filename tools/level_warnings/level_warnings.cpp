@@ -64,7 +64,7 @@ void KeyDoorsWithoutKeys(const LevelRecords& level, std::vector<LevelWarning>& o
 
 // Each exit is followed exactly as the game follows it: the same name resolution, the same loader, the exit's own
 // arrival cell.
-void UnloadableExits(const LevelRecords& level, const std::string& gameFolder, WorldState& scratch,
+void UnloadableExits(const LevelRecords& level, const std::string& gameFolder, LevelStaging& scratch,
                      std::vector<LevelWarning>& out) {
   for (int32_t i = 0; i < level.ExitCount; ++i) {
     const LevelExit& exit = level.Exits[i];
@@ -101,7 +101,7 @@ void UnloadableExits(const LevelRecords& level, const std::string& gameFolder, W
 }  // namespace
 
 std::vector<LevelWarning> FindLevelWarnings(const LevelRecords& level, const std::string& gameFolder,
-                                            WorldState& scratch) {
+                                            LevelStaging& scratch) {
   std::vector<LevelWarning> out;
   ObjectsInWalls(level, out);
   KeyDoorsWithoutKeys(level, out);

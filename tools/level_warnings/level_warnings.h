@@ -32,6 +32,6 @@ struct LevelWarning {
 // under assets/ of the folder the game runs in (gameFolder; empty for the working folder), with the exit's arrival
 // cell, into scratch's staging (nothing is installed).
 std::vector<LevelWarning> FindLevelWarnings(const LevelRecords& level, const std::string& gameFolder,
-                                            WorldState& scratch);
+                                            LevelStaging& scratch);
 
 }  // namespace tavik::warnings

@@ -64,12 +64,9 @@ int32_t SpritePicker(App& app, uint32_t sprite) {
 }  // namespace
 
 const char* ToolName(Tool tool) {
-  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R, Shift fills)",
-                                       "Line (L)",       "Flood fill (G)",
-                                       "Eyedropper (I)", "Select (M)",
-                                       "Objects (O)",    "Lights (T)",
-                                       "Exits (X)",      "Lightmap brush (H)",
-                                       "Start (N)"};
+  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R)",      "Line (L)",    "Flood fill (G)",
+                                       "Eyedropper (I)", "Select (M)",         "Objects (O)", "Lights (T)",
+                                       "Exits (X)",      "Lightmap brush (H)", "Start (N)"};
   return kNames[static_cast<int32_t>(tool)];
 }
 
@@ -87,6 +84,9 @@ void DrawToolPanel(App& app, float x, float y, float w, float h) {
   for (int32_t t = 0; t < static_cast<int32_t>(Tool::Count); ++t) {
     if (ImGui::RadioButton(ToolName(static_cast<Tool>(t)), app.CurrentTool == static_cast<Tool>(t))) {
       SelectTool(app, static_cast<Tool>(t));
+    }
+    if (static_cast<Tool>(t) == Tool::Rectangle && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("An outline; with Shift held, a filled rectangle");
     }
   }
   ImGui::Separator();
@@ -568,8 +568,14 @@ void DrawLevelTab(App& app) {
       SetLevelField(m, LevelField::SceneOnStart, onStart ? 1 : 0)) {
     Edited(app, "Scene on start");
   }
-  ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion,
-              SaveVersion(m, app.Session.OpenedVersion));
+  const int32_t saves = SaveVersion(m, app.Session.OpenedVersion);
+  if (app.Session.OpenedVersion != 0) {
+    ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion, saves);
+  } else if (app.Session.Path.empty()) {
+    ImGui::Text("A new level; saves as version %d, the smallest that holds it.", saves);
+  } else {
+    ImGui::Text("Opened without a version; saves as version %d, the smallest that holds it.", saves);
+  }
   ImGui::Text("File: %s", app.Session.Path.empty() ? "(not saved yet)" : app.Session.Path.c_str());
 }
 

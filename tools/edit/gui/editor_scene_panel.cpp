@@ -221,7 +221,10 @@ bool DrawEventFields(App& app) {
 void DrawTexts(App& app) {
   LevelModel& m = app.Session.Level;
   ImGui::Separator();
-  ImGui::Text("Texts (%zu of 32): subtitles (a new line breaks one) and sound file names", m.Texts.size());
+  ImGui::Text("Texts (%zu of 32): subtitles and sound file names; Enter takes the text, Ctrl+Enter breaks a line",
+              m.Texts.size());
+  // A refusal is said above the field, where it is seen without scrolling.
+  if (!app.TextError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.TextError.c_str());
   static int textIndex = 0;
   ImGui::SetNextItemWidth(90);
   ImGui::InputInt("##text", &textIndex);
@@ -232,14 +235,15 @@ void DrawTexts(App& app) {
     app.TextFor = textIndex;
   }
   ImGui::SameLine();
-  ImGui::InputTextMultiline("##textedit", &app.TextEdit, ImVec2(-1, 40));
-  if (ImGui::IsItemDeactivatedAfterEdit()) {
+  const bool entered =
+      ImGui::InputTextMultiline("##textedit", &app.TextEdit, ImVec2(-1, 40),
+                                ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine);
+  if (entered || ImGui::IsItemDeactivatedAfterEdit()) {
     if (SetTextUtf8(m, textIndex, app.TextEdit, app.TextError)) {
       app.TextError.clear();
       Edited(app, "Scene text");
     }
   }
-  if (!app.TextError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.TextError.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,4 @@
 // Validation of the level in memory with the engine's own loader, listing every problem it can find.
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 #include "edit/model/edit_model.h"
@@ -15,10 +11,10 @@ namespace {
 
 using R = LevelRefusal;
 
-// The loader's staging lives in a world of its own; several MiB, so it is made once, on first use.
-WorldState& Scratch() {
-  static std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-  return *world;
+// The loader's staging, made once on first use; nothing is ever installed from it.
+LevelStaging& Scratch() {
+  static std::unique_ptr<LevelStaging> staging = std::make_unique<LevelStaging>();
+  return *staging;
 }
 
 bool Between(R r, R first, R last) {
@@ -43,28 +39,11 @@ void EraseAt(std::vector<T>& v, int32_t index) {
 }  // namespace
 
 bool StageLevelBytes(WorldState& w, const std::vector<uint8_t>& bytes, LoadReport& report) {
-  report = LoadReport{};
-  // The loader reads files; an anonymous file in memory keeps the level off the disk and the check exact.
-  int fd = memfd_create("tavik-edit-level", MFD_CLOEXEC);
-  if (fd < 0) {
-    report.Reason = R::CannotOpen;
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  char path[64];
-  std::snprintf(path, sizeof(path), "/proc/self/fd/%d", fd);
-  bool ok = done == bytes.size() && ReadLevelFile(w, path, -1, -1, 0, &report);
-  close(fd);
-  return ok;
+  return ReadLevelBytes(w.Staging, bytes.data(), static_cast<uint32_t>(bytes.size()), -1, -1, 0, &report);
 }
 
 bool EngineAccepts(const std::vector<uint8_t>& bytes, LoadReport& report) {
-  return StageLevelBytes(Scratch(), bytes, report);
+  return ReadLevelBytes(Scratch(), bytes.data(), static_cast<uint32_t>(bytes.size()), -1, -1, 0, &report);
 }
 
 namespace {

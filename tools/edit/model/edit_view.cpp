@@ -11,7 +11,7 @@
 #include "input/read_input.h"
 #include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace tavik::edit {
@@ -129,7 +129,7 @@ std::string GameTexturePackPath(const std::string& levelPath) {
 
 bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note) {
   note.clear();
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   // The game's own pack for the level first, so the view shows what the game will; then one beside the level.
   std::filesystem::path folder = std::filesystem::path(levelPath).parent_path();
   std::filesystem::path pack = GameTexturePackPath(levelPath);
@@ -138,17 +138,12 @@ bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string&
     pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
   if (!std::filesystem::exists(pack, error)) return false;
   PackReport report;
-  if (!CheckTexturePackFile(w, pack.string().c_str(), &report)) {
+  if (!LoadTexturePackFile(w.Textures, w.PackStaging, pack.string().c_str(), &report)) {
     char words[256];
     DescribePackReport(report, words, sizeof(words));
     note = pack.string() + ": refused, the generated textures are shown: " + words;
     return false;
   }
-  for (int32_t slot = 0; slot < report.Count; ++slot) {
-    std::memcpy(w.Textures.Slots[slot].Texels, w.PackStaging.Bytes + slot * kTexelsPerTexture * 4,
-                sizeof(w.Textures.Slots[slot].Texels));
-  }
-  IndexOpaqueRows(w.Textures);
   return true;
 }
 
@@ -181,7 +176,7 @@ std::string FindSampleTexturePack(WorldState& scratch, const std::string& engine
   for (const std::filesystem::path& folder : candidates) {
     const std::filesystem::path pack = folder / "textures" / "texturepack.bin";
     PackReport report;
-    if (std::filesystem::is_regular_file(pack, error) && CheckTexturePackFile(scratch, pack.string().c_str(), &report))
+    if (std::filesystem::is_regular_file(pack, error) && CheckTexturePackFile(scratch.PackStaging, pack.string().c_str(), &report))
       return pack.string();
   }
   return "";
@@ -201,7 +196,7 @@ bool InstallTexturePack(const std::string& from, const std::string& levelPath, s
     return false;
   }
   std::filesystem::create_directories(to.parent_path(), code);
-  return WriteFileAtomically(to.string(), bytes, error);
+  return WriteLevelBytes(to.string(), bytes, error);
 }
 
 }  // namespace tavik::edit

@@ -10,10 +10,10 @@ namespace tavik::edit {
 
 namespace {
 
-// Where exits' destinations are read: several MiB of staging, made once, on first use.
-WorldState& Destinations() {
-  static std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
-  return *world;
+// Where exits' destinations are read, made once, on first use.
+LevelStaging& Destinations() {
+  static std::unique_ptr<LevelStaging> staging = std::make_unique<LevelStaging>();
+  return *staging;
 }
 
 }  // namespace
