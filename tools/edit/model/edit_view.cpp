@@ -176,7 +176,8 @@ std::string FindSampleTexturePack(WorldState& scratch, const std::string& engine
   for (const std::filesystem::path& folder : candidates) {
     const std::filesystem::path pack = folder / "textures" / "texturepack.bin";
     PackReport report;
-    if (std::filesystem::is_regular_file(pack, error) && CheckTexturePackFile(scratch.PackStaging, pack.string().c_str(), &report))
+    if (std::filesystem::is_regular_file(pack, error) &&
+        CheckTexturePackFile(scratch.PackStaging, pack.string().c_str(), &report))
       return pack.string();
   }
   return "";
