@@ -705,11 +705,7 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
   if (app.Problems.empty() && app.Warnings.empty()) {
     ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
   } else {
-    if (app.Problems.empty()) {
-      ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "The engine accepts this level, with warnings:");
-    } else {
-      ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
-    }
+    if (!app.Problems.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
     ImGui::BeginChild("problems", ImVec2(0, 0), true);
     DrawProblemsTab(app);
     ImGui::EndChild();

@@ -322,6 +322,8 @@ void DrawHistoryTab(App& app) {
 void DrawHelpTab(App& app) {
   (void)app;
   ImGui::BeginChild("help");
+  // Wrapped at the panel's edge: the panel is narrower than a line at some window sizes.
+  ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
       "Where the keys go: the map when the editor starts; a click gives them to the map, the 3D view or a panel.\n"
       "  Esc gives them back to the map from anywhere; F6 moves them on: map, 3D view, panels, map (Shift+F6 back).\n"
@@ -344,6 +346,7 @@ void DrawHelpTab(App& app) {
       "The level is checked with the engine's own rules after every edit, with warnings of what a player would\n"
       "trip over; see the Problems tab. The lightmap follows the lights until it is painted by hand.\n"
       "After a few idle seconds unsaved work goes to LEVEL.recovery beside the level.");
+  ImGui::PopTextWrapPos();
   ImGui::EndChild();
 }
 
