@@ -94,6 +94,10 @@ struct App {
   float ZoomRequest = 1;
   int32_t PanRequestX = 0, PanRequestY = 0;  // in cells
   bool FollowCursor = false;                 // scroll so that the cell cursor shows
+  // Where the map was drawn last (window pixels): its grid's origin and cell size and the visible square, so that
+  // a key can find the cell under the mouse as it is now, drawn or not since it moved.
+  float MapOriginX = 0, MapOriginY = 0, MapCell = 16;
+  float MapAreaX = 0, MapAreaY = 0, MapAreaSide = 0;
   int32_t CursorX = 2, CursorY = 2;
   int32_t HoverX = -1, HoverY = -1;
   bool Dragging = false;

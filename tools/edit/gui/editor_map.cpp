@@ -478,8 +478,15 @@ void PasteAtPointer(App& app) {
     if (app.Status.rfind("the clipboard", 0) != 0) app.Status = "nothing to paste: select cells (M) and copy them";
     return;
   }
-  const bool mouse = app.HoverX >= 0 && app.HoverY >= 0;
-  const int32_t x = mouse ? app.HoverX : app.CursorX, y = mouse ? app.HoverY : app.CursorY;
+  int32_t x = app.CursorX, y = app.CursorY;
+  int mouseX = 0, mouseY = 0;
+  SDL_GetMouseState(&mouseX, &mouseY);
+  const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+  if (mx >= app.MapAreaX && my >= app.MapAreaY && mx < app.MapAreaX + app.MapAreaSide &&
+      my < app.MapAreaY + app.MapAreaSide && (SDL_GetMouseFocus() == app.Window)) {
+    x = Clamp(static_cast<int32_t>(std::floor((mx - app.MapOriginX) / app.MapCell)), 0, kGridSize - 1);
+    y = Clamp(static_cast<int32_t>(std::floor((my - app.MapOriginY) / app.MapCell)), 0, kGridSize - 1);
+  }
   const PasteCount placed = PastePiece(app.Session.Level, piece, x, y);
   app.Selection = CellRect{x, y, piece.Cells.Width, piece.Cells.Height};
   Edited(app, "Paste");
@@ -634,6 +641,12 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
   const bool hovered = ImGui::IsItemHovered();
   const bool active = ImGui::IsItemActive();
   const Canvas c = ZoomAndPan(app, at, fit, hovered);
+  app.MapOriginX = c.Origin.x;
+  app.MapOriginY = c.Origin.y;
+  app.MapCell = c.Cell;
+  app.MapAreaX = at.x;
+  app.MapAreaY = at.y;
+  app.MapAreaSide = side;
   ImDrawList* d = ImGui::GetWindowDrawList();
   d->PushClipRect(at, ImVec2(at.x + side, at.y + side), true);
   DrawCells(app, d, c);
