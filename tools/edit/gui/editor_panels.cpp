@@ -192,7 +192,9 @@ void DrawObjectTab(App& app) {
   float scale = scaleWord == 0 ? 1.0f : static_cast<float>(scaleWord) / 65536.0f;
   ImGui::SetNextItemWidth(110);
   if (ImGui::InputFloat("scale", &scale, 0.25f, 1.0f, "%.3f") &&
-      SetObjectField(m, i, ObjectField::Scale, static_cast<int64_t>(std::max(0.0f, scale) * 65536.0f + 0.5f))) {
+      SetObjectField(m, i, ObjectField::Scale,
+                     // Bounded before the conversion, which a huge typed float would overflow; the model clamps.
+                     static_cast<int64_t>(std::min(1.0e9f, std::max(0.0f, scale)) * 65536.0f + 0.5f))) {
     LevelChanged(app);
   }
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Object scale");
@@ -457,8 +459,9 @@ void FollowLights(App& app) {
   const LevelModel& m = app.Session.Level;
   if (app.LightmapFor != app.Session.Generation) {
     app.LightmapFor = app.Session.Generation;
+    // Nothing is baked on opening: the level stays as its file has it until its lights change.
     app.LightmapByHand = !LightmapFollowsLights(m, app.BakeSettings);
-    app.BakedInputs = LightmapUntouched(m) ? "" : BakeInputs(m, app.BakeSettings);
+    app.BakedInputs = BakeInputs(m, app.BakeSettings);
   }
   const std::string inputs = BakeInputs(m, app.BakeSettings);
   app.LightmapStale = app.LightmapByHand && inputs != app.BakedInputs;
