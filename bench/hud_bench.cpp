@@ -31,7 +31,7 @@ constexpr Cp1251Text kToast("ВЗРЫВ БОЧКИ!");
 WorldState& HudWorld(bool paused) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
-    BuildViewTables(*w);
+    BuildViewTables(w->Tables);
     BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     w->Screen.DebugHud = 1;

@@ -30,7 +30,7 @@ using bench::Viewpoint;
 // The built-in level as an editor would send it, in one lighting mode.
 std::unique_ptr<WorldState> MakeScene(int32_t mode) {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   w->Lighting.Settings.Mode = mode;

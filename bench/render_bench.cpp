@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/trig.h"
 #include "core/world_state.h"
 #include "render/lighting.h"
 #include "render/pixel_fill.h"
@@ -43,7 +44,7 @@ constexpr int32_t kBusyViewpointCount = sizeof(kBusyViewpoints) / sizeof(kBusyVi
 WorldState& LevelWorld(int32_t mode) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
-    BuildViewTables(*w);
+    BuildViewTables(w->Tables);
     BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     test::AddBusyLighting(*w);
@@ -68,7 +69,7 @@ void Place(WorldState& w, const Viewpoint& v) {
   test::PlaceViewer(w, v.X, v.Y, v.Angle);
   SpawnMuzzleLight(w, v.X, v.Y);
   int32_t a = v.Angle & kAngleMask;
-  SpawnExplosionLight(w, v.X + (w.Tables.CosTable[a] >> 10), v.Y + (w.Tables.SinTable[a] >> 10));
+  SpawnExplosionLight(w, v.X + (kCosTable[a] >> 10), v.Y + (kSinTable[a] >> 10));
 }
 
 // One frame per iteration, the viewpoint changing every frame: the time per iteration is the mean frame time.

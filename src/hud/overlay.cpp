@@ -1,6 +1,7 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #include "hud/overlay.h"
 
+#include "core/trig.h"
 #include "hud/scene_overlay.h"
 #include "hud/texts.h"
 #include "render/framebuffer.h"
@@ -74,8 +75,8 @@ void DrawMinimap(WorldState& w) {
   const int32_t my = 11 + (w.Player.Y >> 5);
   FillRect(w, mx, my, 2, 2, 0xFFFF00);
   const int32_t a = w.Player.Angle & kAngleMask;
-  const int32_t dx = static_cast<int32_t>((static_cast<int64_t>(w.Tables.CosTable[a]) * 6) >> 16);
-  const int32_t dy = static_cast<int32_t>((static_cast<int64_t>(w.Tables.SinTable[a]) * 6) >> 16);
+  const int32_t dx = static_cast<int32_t>((static_cast<int64_t>(kCosTable[a]) * 6) >> 16);
+  const int32_t dy = static_cast<int32_t>((static_cast<int64_t>(kSinTable[a]) * 6) >> 16);
   PutPixel(w, mx + dx, my + dy, 0xFF0000);
 }
 

@@ -98,7 +98,7 @@ bool AttachPreview(WorldState& w, const char* name) {
   w.Preview.EditorProcess = WatchProcess(Take(block.EditorProcessId));
   if (w.Preview.EditorProcess == 0) return false;
   w.Preview.LastTextureGeneration = 0xFFFFFFFF;
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   return true;
 }

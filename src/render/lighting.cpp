@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/trig.h"
 #include "world/level.h"
 
 namespace tavik {
@@ -31,13 +32,13 @@ uint32_t FlashlightShare(const WorldState& w, int32_t x, int32_t y, int32_t view
   uint32_t share = (range - distance) * static_cast<uint32_t>(s.FlashlightIntensity) / range;
 
   int32_t a = angle & kAngleMask;
-  int32_t cosA = w.Tables.CosTable[a];
-  int32_t sinA = w.Tables.SinTable[a];
+  int32_t cosA = kCosTable[a];
+  int32_t sinA = kSinTable[a];
   int32_t forward = Product16(dx, cosA) + Product16(dy, sinA);
   if (forward <= 0) return 0;
   int32_t lateral = Product16(dy, cosA) - Product16(dx, sinA);
   int32_t h = s.FlashlightHalfAngle & kAngleMask;
-  int64_t halfWidth = static_cast<int64_t>(forward) * w.Tables.SinTable[h] / w.Tables.CosTable[h];
+  int64_t halfWidth = static_cast<int64_t>(forward) * kSinTable[h] / kCosTable[h];
   if (halfWidth <= 0) return 0;
   uint32_t off = Magnitude(lateral);
   if (off >= static_cast<uint64_t>(halfWidth)) return 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/trig.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -182,8 +184,8 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
   const ViewTables& t = w.Tables;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
                       static_cast<uint32_t>(kAngleMask);
-  int32_t dirX = t.CosTable[rayAngle];
-  int32_t dirY = t.SinTable[rayAngle];
+  int32_t dirX = kCosTable[rayAngle];
+  int32_t dirY = kSinTable[rayAngle];
   int32_t columnCos = t.ColumnCosTable[column];
   int32_t cellX = cam.X >> kCellShift;
   int32_t cellY = cam.Y >> kCellShift;

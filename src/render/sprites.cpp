@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/file_format.h"
+#include "core/trig.h"
 #include "render/glass.h"
 #include "render/lighting.h"
 #include "render/view_geometry.h"
@@ -171,8 +172,8 @@ void ProjectSprites(WorldState& w, const RenderCamera& camera, SpriteFrame& fram
   const int32_t count = SortSprites(w, camera, order);
   if (count == 0) return;
   uint32_t a = (512u - static_cast<uint32_t>(camera.Angle)) & static_cast<uint32_t>(kAngleMask);
-  int32_t rotCos = w.Tables.CosTable[a];
-  int32_t rotSin = w.Tables.SinTable[a];
+  int32_t rotCos = kCosTable[a];
+  int32_t rotSin = kSinTable[a];
   for (int32_t i = 0; i < count; ++i) {
     const LevelObject& object = w.Level.Objects[order[i]];
     // Slot 0 is what the game gives an object it retires (a taken pickup, a removed body): such objects are gone.

@@ -7,7 +7,6 @@
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/toast.h"
 #include "world/level.h"
 
@@ -20,7 +19,6 @@ constexpr Cp1251Text kToast("ДВЕРЬ ОТКРЫТА");
 
 TEST(HudAllocationTest, EveryScreenDrawsWithoutAllocating) {
   WorldState& w = gHudWorld;
-  BuildViewTables(w);
   BuildDefaultLevel(w);
   w.Screen.DebugHud = 1;
   w.Transition.CannotLoadTimer = 10;

@@ -32,7 +32,7 @@ class ComposeOrderTest : public test::WorldTest {
   void SetUp() override {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     std::strcpy(W().Level.Texts[0].Bytes, "A subtitle over the letterbox");

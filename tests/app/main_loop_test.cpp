@@ -195,7 +195,7 @@ class ComposeFrameTest : public test::WorldTest {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
     // As after start-up: the view is drawn from real tables over the built-in level.
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     // A screenshot lands in the working directory; keep it out of the build tree.

@@ -10,7 +10,6 @@
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "world/level.h"
 #include "world_fixture.h"
@@ -25,7 +24,6 @@ class ShellInputTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
     BuildDefaultLevel(W());
     Platform().MouseHoldable = true;
   }

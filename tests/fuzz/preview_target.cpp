@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) {
     BuildTemplate();
     gBlock = gTemplate;
-    BuildViewTables(gWorld);
+    BuildViewTables(gWorld.Tables);
     BuildDefaultTextures(gWorld.Textures);
     ready = true;
   }

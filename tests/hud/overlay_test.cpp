@@ -7,7 +7,6 @@
 #include "draw_table.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/doors.h"
 #include "sim/toast.h"
 #include "world/level.h"
@@ -67,10 +66,6 @@ DrawTable PlainMinimap() { return test::Concat({MinimapBox(), PlayerMark(256, 16
 
 class OverlayTest : public test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    BuildViewTables(W());
-  }
   ::testing::AssertionResult OverlayIs(const DrawTable& rows) {
     test::PaintBackground(W());
     DrawInfoOverlay(W());
@@ -180,7 +175,6 @@ TEST_F(OverlayTest, UsePromptForWhatLiesAhead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world = test::MakeWorld();
-    BuildViewTables(W());
     W().Screen.MinimapVisible = 0;
     c.set(W());
     EXPECT_TRUE(OverlayIs(c.expected));

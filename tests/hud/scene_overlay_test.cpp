@@ -168,7 +168,7 @@ TEST_F(SceneOverlayTest, FadeScalesEveryChannel) {
 }
 
 TEST_F(SceneOverlayTest, TheFrameOfAPlayingSceneHasItsBarsAndItsDarkness) {
-  BuildViewTables(W());
+  BuildViewTables(W().Tables);
   W().Lighting.Settings.Mode = 0;
   W().Scene.Active = 1;
   W().Scene.CameraX = 352;

@@ -11,7 +11,6 @@
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
 #include "world_fixture.h"
@@ -108,10 +107,6 @@ DrawTable ToastBox(const char* text, uint32_t colour) {
 
 class EnglishScreensTest : public test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    BuildViewTables(W());
-  }
   test::TableFrame table;
 };
 

@@ -37,7 +37,7 @@ struct PreviewView {
 // and generated textures are built, as the preview's attach builds them.
 inline std::unique_ptr<WorldState> MakePreviewScene(int32_t mode, uint32_t* lightCount) {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   LightingSettings settings;

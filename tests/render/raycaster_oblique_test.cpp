@@ -28,7 +28,7 @@ class RaycasterObliqueTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     ResetLighting(W());
     for (uint32_t& texel : W().Textures.Slots[kWallKind].Texels) texel = 0xFFFFFF;
     W().Level.CeilingColour = kCeiling;

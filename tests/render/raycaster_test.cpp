@@ -39,7 +39,7 @@ class RaycasterTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     ResetLighting(W());
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) Fill(W().Textures.Slots[slot], slot);
     Fill(W().Textures.Portal, kPortalSlot);
