@@ -11,6 +11,7 @@
 #include "hud/toast.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
 #include "tour.h"
@@ -67,7 +68,7 @@ void BM_ViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;
@@ -78,7 +79,7 @@ BENCHMARK(BM_ViewTour)->Unit(benchmark::kMicrosecond);
 // The HUD over a finished view; the minimap's dot moves with the tour.
 void BM_HudOnly(benchmark::State& state) {
   WorldState& w = HudWorld(state.range(0) != 0);
-  RenderView(w, ViewCamera(w));
+  test::RenderWorld(w, ViewCamera(w));
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
@@ -96,7 +97,7 @@ void BM_FrameWithHudTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     DrawHud(w);
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();

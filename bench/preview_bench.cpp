@@ -15,6 +15,7 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "tour.h"
 #include "world/level.h"
@@ -131,7 +132,7 @@ void BM_RenderViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(*w, kViewpoints[next]);
-    RenderView(*w, ViewCamera(*w));
+    test::RenderWorld(*w, ViewCamera(*w));
     benchmark::DoNotOptimize(w->Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;

@@ -77,7 +77,7 @@ void Tour(benchmark::State& state, WorldState& w, const Viewpoint* viewpoints, i
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, viewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == count ? 0 : next + 1;
@@ -171,10 +171,10 @@ bool RecordTour(benchmark::State& state, WorldState& w, RecordedFrame* frames) {
   for (int32_t i = 0; i < kViewpointCount; ++i) {
     Place(w, kViewpoints[i]);
     const RenderCamera camera = ViewCamera(w);
-    PlaneColours(w, camera, frames[i].Upper, frames[i].Lower);
-    frames[i].Count = CastWallSpans(w, camera, frames[i].Spans);
+    PlaneColours(test::RenderInputsOf(w), camera, frames[i].Upper, frames[i].Lower);
+    frames[i].Count = CastWallSpans(test::RenderInputsOf(w), w.Columns, camera, frames[i].Spans);
     // The built-in level has no objects and no panes: the replay must be RenderView's frame exactly.
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     static uint32_t replayed[kPixelCount];
     ReplayFrame(replayed, frames[i]);
     if (!std::equal(replayed, replayed + kPixelCount, w.Frame.Pixels)) {
@@ -263,7 +263,7 @@ void BM_FloorRatio(benchmark::State& state) {
       state, kViewpointCount,
       [&](int32_t n) {
         Place(w, kViewpoints[n]);
-        RenderView(w, ViewCamera(w));
+        test::RenderWorld(w, ViewCamera(w));
       },
       [&](int32_t n) { ReplayFrame(w.Frame.Pixels, frames[n]); }, "view_us", "floor_us");
 }
@@ -278,7 +278,7 @@ void BM_TourRatio(benchmark::State& state) {
   auto frame = [&w](int32_t n, int32_t m) {
     w.Lighting.Settings.Mode = m;
     Place(w, kViewpoints[n]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
   };
   TimePairs(
       state, kViewpointCount, [&](int32_t n) { frame(n, mode); }, [&](int32_t n) { frame(n, 0); }, "lit_us",
@@ -295,7 +295,7 @@ void BM_BusyRatio(benchmark::State& state) {
   auto tour = [](WorldState& w, const Viewpoint* viewpoints, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       Place(w, viewpoints[i]);
-      RenderView(w, ViewCamera(w));
+      test::RenderWorld(w, ViewCamera(w));
       benchmark::ClobberMemory();
     }
   };
@@ -322,7 +322,7 @@ void BM_RenderViewAt(benchmark::State& state) {
   WorldState& w = LevelWorld(0);
   Place(w, kViewpoints[state.range(0)]);
   for (auto _ : state) {
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[0]);
     benchmark::ClobberMemory();
   }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     uint64_t hash = 14695981039346656037ull;
     for (int32_t i = 0; i < kViewpointCount; ++i) {
       Place(w, kViewpoints[i]);
-      tavik::RenderView(w, tavik::ViewCamera(w));
+      tavik::test::RenderWorld(w, tavik::ViewCamera(w));
       hash = HashFrame(w, hash);
     }
     std::vector<double> perFrame;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       for (int tour = 0; tour < tours; ++tour) {
         for (int32_t i = 0; i < kViewpointCount; ++i) {
           Place(w, kViewpoints[i]);
-          tavik::RenderView(w, tavik::ViewCamera(w));
+          tavik::test::RenderWorld(w, tavik::ViewCamera(w));
           sink += w.Frame.Pixels[i];
         }
       }

@@ -31,7 +31,8 @@ void CountFrame(WorldState& w) {
 
 // The order decides what lies on top of what and what a screenshot holds.
 void ComposeFrame(WorldState& w) {
-  RenderView(w, ViewCamera(w));
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             ViewCamera(w));
   DrawInfoOverlay(w);
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);
@@ -39,7 +40,7 @@ void ComposeFrame(WorldState& w) {
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
     w.Input.ScreenshotPressed = 0;
-    SaveScreenshot(w);
+    SaveScreenshot(w.Frame);
   }
   DrawTransitionFade(w);
   PresentFrame(w);

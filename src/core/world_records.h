@@ -55,7 +55,7 @@ static_assert(offsetof(LevelExit, SpawnX) == 34 && offsetof(LevelExit, SpawnY) =
 inline constexpr uint32_t kLevelFlagSceneOnStart = 1;
 
 // Written by world/ when a level is installed; sim/ changes doors and objects in play, preview/ takes the
-// editor's grid and objects, render/ writes each object's SortKey (level files may read it back).
+// editor's grid and objects. Each object's SortKey stays what the level file says.
 struct LevelState {
   uint8_t Grid[kCellCount] = {};
   uint8_t DoorUnlocked[kCellCount] = {};

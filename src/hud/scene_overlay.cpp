@@ -38,7 +38,7 @@ void DrawSubtitle(WorldState& w, const char* text) {
       line[length++] = text[at - 1];
     }
     line[length] = 0;
-    DrawText(w, 160 - 4 * length, kSubtitleTop + kSubtitleLineStep * n, line, kSubtitleColour);
+    DrawText(w.Frame, 160 - 4 * length, kSubtitleTop + kSubtitleLineStep * n, line, kSubtitleColour);
     if (at >= sizeof(SceneText::Bytes) || text[at] == 0) return;
   }
 }
@@ -46,9 +46,9 @@ void DrawSubtitle(WorldState& w, const char* text) {
 }  // namespace
 
 void DrawSceneOverlay(WorldState& w, const char* subtitle) {
-  FillRect(w, 0, 0, kScreenWidth, kBarHeight, 0x000000);
-  FillRect(w, 0, kLowerBarTop, kScreenWidth, kScreenHeight - kLowerBarTop, 0x000000);
-  DrawText(w, 232, 10, kSkipHint, kHintColour);
+  FillRect(w.Frame, 0, 0, kScreenWidth, kBarHeight, 0x000000);
+  FillRect(w.Frame, 0, kLowerBarTop, kScreenWidth, kScreenHeight - kLowerBarTop, 0x000000);
+  DrawText(w.Frame, 232, 10, kSkipHint, kHintColour);
   if (subtitle == nullptr) return;
   HalveRows(w, kSubtitleBandTop, kLowerBarTop);
   DrawSubtitle(w, subtitle);

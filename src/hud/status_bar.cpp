@@ -16,7 +16,7 @@ struct Part {
 
 template <size_t N>
 void DrawParts(WorldState& w, const Part (&parts)[N], int32_t top) {
-  for (const Part& p : parts) FillRect(w, p.X, top + p.Dy, p.Width, p.Height, p.Colour);
+  for (const Part& p : parts) FillRect(w.Frame, p.X, top + p.Dy, p.Width, p.Height, p.Colour);
 }
 
 // The flashes do not move with the recoil, so their rows are absolute.
@@ -49,9 +49,9 @@ constexpr Part kShotgun[] = {
 };
 
 void DrawCrosshair(WorldState& w) {
-  FillRect(w, 156, 120, 9, 1, 0xFFFFFF);
-  FillRect(w, 160, 116, 1, 9, 0xFFFFFF);
-  FillRect(w, 160, 120, 1, 1, 0x00FF00);
+  FillRect(w.Frame, 156, 120, 9, 1, 0xFFFFFF);
+  FillRect(w.Frame, 160, 116, 1, 9, 0xFFFFFF);
+  FillRect(w.Frame, 160, 120, 1, 1, 0x00FF00);
 }
 
 void DrawWeaponInHand(WorldState& w) {
@@ -73,54 +73,54 @@ void DrawWeaponInHand(WorldState& w) {
 
 void DrawHealthAndCounters(WorldState& w) {
   const PlayerState& p = w.Player;
-  DrawText(w, 8, 8, "HP:", 0x00FF00);
-  DrawNumber(w, 34, 8, static_cast<uint32_t>(p.Health), 0xFFFFFF);
-  FillRect(w, 66, 8, 50, 8, 0x441010);
-  DrawRectOutline(w, 66, 8, 50, 8, 0xFFFFFF);
+  DrawText(w.Frame, 8, 8, "HP:", 0x00FF00);
+  DrawNumber(w.Frame, 34, 8, static_cast<uint32_t>(p.Health), 0xFFFFFF);
+  FillRect(w.Frame, 66, 8, 50, 8, 0x441010);
+  DrawRectOutline(w.Frame, 66, 8, 50, 8, 0xFFFFFF);
   const uint32_t maxHealth = p.MaxHealth != 0 ? static_cast<uint32_t>(p.MaxHealth) : 100u;
   uint32_t fill = static_cast<uint32_t>(p.Health) * 48u / maxHealth;
   if (fill > 48u) fill = 48u;
   // The colour follows the health itself, not the rounded bar.
-  if (fill > 0u) FillRect(w, 67, 9, static_cast<int32_t>(fill), 6, p.Health > 30 ? 0x00CC33 : 0xFF2222);
-  DrawText(w, 126, 8, "AMMO:", 0xFFFF00);
-  DrawNumber(w, 168, 8, static_cast<uint32_t>(p.Ammo), 0xFFFF00);
+  if (fill > 0u) FillRect(w.Frame, 67, 9, static_cast<int32_t>(fill), 6, p.Health > 30 ? 0x00CC33 : 0xFF2222);
+  DrawText(w.Frame, 126, 8, "AMMO:", 0xFFFF00);
+  DrawNumber(w.Frame, 168, 8, static_cast<uint32_t>(p.Ammo), 0xFFFF00);
   if (p.Keys > 0) {
-    DrawText(w, 204, 8, "KEY:", 0xFF00FF);
-    DrawNumber(w, 238, 8, static_cast<uint32_t>(p.Keys), 0xFF00FF);
+    DrawText(w.Frame, 204, 8, "KEY:", 0xFF00FF);
+    DrawNumber(w.Frame, 238, 8, static_cast<uint32_t>(p.Keys), 0xFF00FF);
   }
   if (w.Screen.DebugHud != 0) {
-    DrawText(w, 8, 20, "SCORE:", 0x00FFFF);
-    DrawNumber(w, 58, 20, static_cast<uint32_t>(p.Score), 0x00FFFF);
+    DrawText(w.Frame, 8, 20, "SCORE:", 0x00FFFF);
+    DrawNumber(w.Frame, 58, 20, static_cast<uint32_t>(p.Score), 0x00FFFF);
   }
 }
 
 void DrawWeaponBox(WorldState& w) {
   const Weapon weapon = w.Weapons.CurrentWeapon;
-  FillRect(w, 228, 222, 88, 14, 0x141414);
-  DrawRectOutline(w, 228, 222, 88, 14, 0x444444);
+  FillRect(w.Frame, 228, 222, 88, 14, 0x141414);
+  DrawRectOutline(w.Frame, 228, 222, 88, 14, 0x444444);
   if (weapon == Weapon::Knife) {
-    DrawText(w, 233, 225, "KNIFE", 0x00FFFF);
+    DrawText(w.Frame, 233, 225, "KNIFE", 0x00FFFF);
   } else if (weapon == Weapon::Shotgun) {
-    DrawText(w, 233, 225, "SHOTGUN", 0xFFAA00);
+    DrawText(w.Frame, 233, 225, "SHOTGUN", 0xFFAA00);
   } else {
-    DrawText(w, 233, 225, "PISTOL", 0xFFFF00);
+    DrawText(w.Frame, 233, 225, "PISTOL", 0xFFFF00);
   }
   // One mark per slot (knife, pistol, shotgun); the first covers the last letter of "SHOTGUN".
-  for (int32_t slot = 0; slot < 3; ++slot) DrawRectOutline(w, 287 + 8 * slot, 225, 6, 8, 0x555555);
-  DrawRectOutline(w, 287 + 8 * static_cast<int32_t>(weapon), 225, 6, 8, 0xFFFF00);
+  for (int32_t slot = 0; slot < 3; ++slot) DrawRectOutline(w.Frame, 287 + 8 * slot, 225, 6, 8, 0x555555);
+  DrawRectOutline(w.Frame, 287 + 8 * static_cast<int32_t>(weapon), 225, 6, 8, 0xFFFF00);
 }
 
 void DrawDamageBorder(WorldState& w) {
-  FillRect(w, 0, 0, kScreenWidth, 3, 0xFF0000);
-  FillRect(w, 0, kScreenHeight - 3, kScreenWidth, 3, 0xFF0000);
-  FillRect(w, 0, 0, 3, kScreenHeight, 0xFF0000);
-  FillRect(w, kScreenWidth - 3, 0, 3, kScreenHeight, 0xFF0000);
+  FillRect(w.Frame, 0, 0, kScreenWidth, 3, 0xFF0000);
+  FillRect(w.Frame, 0, kScreenHeight - 3, kScreenWidth, 3, 0xFF0000);
+  FillRect(w.Frame, 0, 0, 3, kScreenHeight, 0xFF0000);
+  FillRect(w.Frame, kScreenWidth - 3, 0, 3, kScreenHeight, 0xFF0000);
 }
 
 void DrawDeathBanner(WorldState& w) {
-  FillRect(w, 20, 95, 280, 50, 0x880000);
-  DrawRectOutline(w, 20, 95, 280, 50, 0xFFFFFF);
-  DrawText(w, 32, 114, EngineText(w, EngineTextId::DeathBanner), 0xFFFF00);
+  FillRect(w.Frame, 20, 95, 280, 50, 0x880000);
+  DrawRectOutline(w.Frame, 20, 95, 280, 50, 0xFFFFFF);
+  DrawText(w.Frame, 32, 114, EngineText(w, EngineTextId::DeathBanner), 0xFFFF00);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ void DrawToast(WorldState& w) {
   const int32_t width = 8 * n;
   // Texts of more than 40 characters start left of the screen and are clipped on both sides.
   const int32_t x = (kScreenWidth - width) / 2;
-  FillRect(w, x - 6, 16, width + 12, 14, 0x101010);
-  DrawRectOutline(w, x - 6, 16, width + 12, 14, toast.Colour);
+  FillRect(w.Frame, x - 6, 16, width + 12, 14, 0x101010);
+  DrawRectOutline(w.Frame, x - 6, 16, width + 12, 14, toast.Colour);
   // Drawn from the counted bytes so that a slot without its NUL still stops at 63.
-  for (int32_t i = 0; i < n; ++i) DrawGlyph(w, x + 8 * i, 19, static_cast<uint8_t>(text[i]), toast.Colour);
+  for (int32_t i = 0; i < n; ++i) DrawGlyph(w.Frame, x + 8 * i, 19, static_cast<uint8_t>(text[i]), toast.Colour);
 }
 
 }  // namespace tavik

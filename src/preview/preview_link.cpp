@@ -145,7 +145,8 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
   w.Lighting.LightTick = Take(block.AnimationTick) - 1u;
   AnimateLights(w);
 
-  RenderView(w, camera);
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             camera);
 
   if (Take(block.SceneOverlay) != 0 && !DrawPreviewOverlay(w, block)) return false;
 

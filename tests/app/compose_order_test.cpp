@@ -13,6 +13,7 @@
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -25,7 +26,7 @@ using Step = void (*)(WorldState&);
 using Frame = std::vector<uint32_t>;
 
 // The 3D view from the camera the frame would use.
-void View(WorldState& w) { RenderView(w, ViewCamera(w)); }
+void View(WorldState& w) { test::RenderWorld(w, ViewCamera(w)); }
 
 class ComposeOrderTest : public test::WorldTest {
  protected:

@@ -33,14 +33,14 @@ class SceneOverlayTest : public SceneTest {
   std::unique_ptr<WorldState> Expected(const std::vector<std::string>& lines, bool band) {
     auto e = test::MakeWorld();
     Fill(*e, kBackground);
-    FillRect(*e, 0, 0, 320, 52, 0);
-    FillRect(*e, 0, 188, 320, 52, 0);
-    DrawText(*e, 232, 10, "[Tab] Skip", 0x808080);
+    FillRect(e->Frame, 0, 0, 320, 52, 0);
+    FillRect(e->Frame, 0, 188, 320, 52, 0);
+    DrawText(e->Frame, 232, 10, "[Tab] Skip", 0x808080);
     if (band) {
       for (int32_t i = 158 * 320; i < 188 * 320; ++i) e->Frame.Pixels[i] = (e->Frame.Pixels[i] & 0xFEFEFE) >> 1;
     }
     for (size_t n = 0; n < lines.size(); ++n) {
-      DrawText(*e, 160 - 4 * static_cast<int32_t>(lines[n].size()), 160 + 10 * static_cast<int32_t>(n),
+      DrawText(e->Frame, 160 - 4 * static_cast<int32_t>(lines[n].size()), 160 + 10 * static_cast<int32_t>(n),
                lines[n].c_str(), 0xFFFFFF);
     }
     return e;
@@ -135,9 +135,9 @@ TEST_F(SceneOverlayTest, SubtitleIndexWithoutATextIsNotDrawn) {
 TEST_F(SceneOverlayTest, DrawTextShowsALineBreakAsItsGlyph) {
   // Only the subtitle code breaks lines; elsewhere 0x0A is one of the pictographs.
   auto glyph = test::MakeWorld();
-  DrawGlyph(*glyph, 40, 40, 0x0A, 0xFFFFFF);
+  DrawGlyph(glyph->Frame, 40, 40, 0x0A, 0xFFFFFF);
   auto text = test::MakeWorld();
-  DrawText(*text, 40, 40, "\n", 0xFFFFFF);
+  DrawText(text->Frame, 40, 40, "\n", 0xFFFFFF);
   int32_t ink = 0;
   for (int32_t i = 0; i < kPixelCount; ++i) {
     EXPECT_EQ(text->Frame.Pixels[i], glyph->Frame.Pixels[i]);

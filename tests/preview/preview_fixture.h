@@ -74,7 +74,8 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
   w.Player.Angle = view.Angle & kAngleMask;
   w.Lighting.LightTick = view.Tick - 1u;
   AnimateLights(w);
-  RenderView(w, ViewCamera(w));
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             ViewCamera(w));
   if (view.SceneOverlay != 0) {
     w.Scene.SubtitleText = -1;
     if (view.OverlayText[0] != 0) {

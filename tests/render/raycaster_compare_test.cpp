@@ -106,7 +106,7 @@ class RaycasterCompareTest : public test::WorldTest {
     reference::RenderView(W());
     Frame want = Capture(W());
     Scribble(0xA5A5A5A5);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     return Difference(Capture(W()), want);
   }
   void Scribble(uint32_t value) {

@@ -139,16 +139,17 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
   int32_t a = (512 - eye.Angle) & 511;
   int32_t rotCos = kCosTable[a], rotSin = kSinTable[a];
   int32_t order[kMaxObjects];
+  uint32_t key[kMaxObjects];
   for (int32_t i = 0; i < count; ++i) {
     int32_t dx = level.Objects[i].X - eye.X, dy = level.Objects[i].Y - eye.Y;
-    level.Objects[i].SortKey =
+    key[i] =
         static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) + static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
     order[i] = i;
   }
   for (int32_t i = 1; i < count; ++i) {
     int32_t e = order[i];
     int32_t j = i;
-    while (j > 0 && level.Objects[order[j - 1]].SortKey < level.Objects[e].SortKey) {
+    while (j > 0 && key[order[j - 1]] < key[e]) {
       order[j] = order[j - 1];
       --j;
     }
