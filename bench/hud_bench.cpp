@@ -57,9 +57,9 @@ void Place(WorldState& w, const Viewpoint& v) {
 }
 
 void DrawHud(WorldState& w) {
-  DrawInfoOverlay(w);
-  DrawStatusBar(w);
-  DrawPauseMenu(w);
+  DrawInfoOverlay(w.Frame, HudInputsOf(w));
+  DrawStatusBar(w.Frame, HudInputsOf(w));
+  DrawPauseMenu(w.Frame, HudInputsOf(w));
 }
 
 // The 3D view alone on the same tour, as the baseline of the two below.

@@ -171,8 +171,8 @@ bool RecordTour(benchmark::State& state, WorldState& w, RecordedFrame* frames) {
   for (int32_t i = 0; i < kViewpointCount; ++i) {
     Place(w, kViewpoints[i]);
     const RenderCamera camera = ViewCamera(w);
-    PlaneColours(test::RenderInputsOf(w), camera, frames[i].Upper, frames[i].Lower);
-    frames[i].Count = CastWallSpans(test::RenderInputsOf(w), w.Columns, camera, frames[i].Spans);
+    PlaneColours(RenderInputsOf(w), camera, frames[i].Upper, frames[i].Lower);
+    frames[i].Count = CastWallSpans(RenderInputsOf(w), w.Columns, camera, frames[i].Spans);
     // The built-in level has no objects and no panes: the replay must be RenderView's frame exactly.
     test::RenderWorld(w, ViewCamera(w));
     static uint32_t replayed[kPixelCount];

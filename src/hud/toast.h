@@ -1,10 +1,11 @@
 // Drawing the toast slot that sim/ posts to.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
+#include "hud/hud_inputs.h"
 
 namespace tavik {
 
-void DrawToast(WorldState& w);
+void DrawToast(FrameBuffer& frame, const HudInputs& h);
 
 }  // namespace tavik

@@ -69,10 +69,10 @@ bool DrawPreviewOverlay(WorldState& w, const PreviewBlock& block) {
   SceneText text;
   std::memcpy(&text, &block.OverlayText, sizeof(text));
   text.Bytes[kSceneTextSize - 1] = 0;
-  DrawSceneOverlay(w, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+  DrawSceneOverlay(w.Frame, text.Bytes[0] != 0 ? text.Bytes : nullptr);
   uint32_t fade = Take(block.Fade);
   if (fade > kMaxFade) return false;
-  DrawFade(w, static_cast<int32_t>(fade));
+  DrawFade(w.Frame, static_cast<int32_t>(fade));
   return true;
 }
 

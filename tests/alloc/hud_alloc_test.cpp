@@ -1,6 +1,7 @@
 // Proves the HUD draws every one of its screens without a heap allocation.
 #include <gtest/gtest.h>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "core/world_state.h"
 #include "counting_allocator.h"
@@ -33,9 +34,9 @@ TEST(HudAllocationTest, EveryScreenDrawsWithoutAllocating) {
     for (int32_t flash = 0; flash <= 1; ++flash) {
       w.Weapons.CurrentWeapon = static_cast<Weapon>(weapon);
       w.Weapons.MuzzleFlashTimer = flash * 5;
-      DrawInfoOverlay(w);
-      DrawStatusBar(w);
-      DrawPauseMenu(w);
+      DrawInfoOverlay(w.Frame, HudInputsOf(w));
+      DrawStatusBar(w.Frame, HudInputsOf(w));
+      DrawPauseMenu(w.Frame, HudInputsOf(w));
     }
   }
   test::AllocationCount count = test::DisarmAllocationCounter();

@@ -27,6 +27,11 @@ using Frame = std::vector<uint32_t>;
 
 // The 3D view from the camera the frame would use.
 void View(WorldState& w) { test::RenderWorld(w, ViewCamera(w)); }
+// One HUD layer over it, through the view ComposeFrame hands the HUD.
+template <void (*Draw)(FrameBuffer&, const HudInputs&)>
+void Hud(WorldState& w) {
+  Draw(w.Frame, HudInputsOf(w));
+}
 
 class ComposeOrderTest : public test::WorldTest {
  protected:
@@ -88,24 +93,24 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
   const OrderCase cases[] = {
       {"the status bar over the info overlay (debug HUD)",
        DebugHudInPlay,
-       {View, DrawInfoOverlay, DrawStatusBar},
-       {View, DrawStatusBar, DrawInfoOverlay}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>},
+       {View, Hud<DrawStatusBar>, Hud<DrawInfoOverlay>}},
       {"the pause menu over the scene fade",
        PausedInAFadedScene,
-       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu},
-       {View, DrawInfoOverlay, DrawPauseMenu, DrawSceneFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawPauseMenu>, Hud<DrawSceneFade>}},
       {"the scene fade over the scene overlay",
        FadedScene,
-       {View, DrawInfoOverlay, DrawSceneFade},
-       {View, DrawSceneFade, DrawInfoOverlay}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>},
+       {View, Hud<DrawSceneFade>, Hud<DrawInfoOverlay>}},
       {"no status bar while a scene plays",
        Scene,
-       {View, DrawInfoOverlay, DrawSceneFade},
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>}},
       {"the status bar while none plays",
        PlayWithPanels,
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawPauseMenu},
-       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "app/compose.h"
 #include "app/keyboard.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
@@ -223,11 +224,11 @@ TEST_F(ShellInputTest, LightingNoteAfterL) {
   W().Screen.MinimapVisible = 0;
   W().Fps.Fps = 60;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   const FrameBuffer withNote = W().Frame;
   W().Note.Visible = 0;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   test::DrawRows(W(), {test::Text(8, 32, "LIGHTING: LIGHTMAP", 0xFFFF00)});
   EXPECT_TRUE(test::FramesEqual(withNote, W().Frame));
   W().Note.Visible = 1;

@@ -168,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gBlock.SceneOverlay != 0) {
     SceneText text = gBlock.OverlayText;
     text.Bytes[kSceneTextSize - 1] = 0;
-    DrawSceneOverlay(gWorld, text.Bytes[0] != 0 ? text.Bytes : nullptr);
-    DrawFade(gWorld, static_cast<int32_t>(gBlock.Fade));
+    DrawSceneOverlay(gWorld.Frame, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+    DrawFade(gWorld.Frame, static_cast<int32_t>(gBlock.Fade));
   }
   if (gWorld.Level.ObjectCount != static_cast<int32_t>(gBlock.ObjectCount) ||
       std::memcmp(gBlock.Frame, gWorld.Frame.Pixels, sizeof(gBlock.Frame)) != 0) {

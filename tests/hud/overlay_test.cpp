@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/status_bar.h"
@@ -68,7 +69,7 @@ class OverlayTest : public test::WorldTest {
  protected:
   ::testing::AssertionResult OverlayIs(const DrawTable& rows) {
     test::PaintBackground(W());
-    DrawInfoOverlay(W());
+    DrawInfoOverlay(W().Frame, HudInputsOf(W()));
     return test::FramesEqual(W().Frame, table.Draw(rows));
   }
   test::TableFrame table;
@@ -92,8 +93,8 @@ TEST_F(OverlayTest, DebugHudUnderTheStatusBar) {
   W().Fps.Fps = 1000;
   W().Player.Score = 7;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
-  DrawStatusBar(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   const DrawTable status = {
       Fill(156, 120, 9, 1, 0xFFFFFF),      Fill(160, 116, 1, 9, 0xFFFFFF),     Fill(160, 120, 1, 1, 0x00FF00),
       Fill(154, 192, 13, 28, 0x3A3A3A),    Fill(156, 192, 9, 28, 0x555555),    Fill(158, 192, 5, 28, 0x777777),
@@ -204,11 +205,11 @@ TEST_F(OverlayTest, ToastIsDrawnLastOverTheMinimap) {
 
 TEST_F(OverlayTest, PauseMenuRowByRow) {
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw({})));
   W().Screen.Paused = 1;
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu())));
 }
 
@@ -218,8 +219,8 @@ TEST_F(OverlayTest, PauseMenuCoversTheOverlayItLiesOn) {
   W().Transition.CannotLoadTimer = 5;  // the line at row 164 lies under the panel
   ShowToast(W(), kBarrel.c_str(), 60, 0xFFA020);
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
-  DrawPauseMenu(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(
       test::FramesEqual(W().Frame, table.Draw(test::Concat({{Text(44, 164, "Cannot load destination level", 0xFF0000)},
                                                             PlainMinimap(),

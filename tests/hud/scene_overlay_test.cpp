@@ -62,7 +62,7 @@ class SceneOverlayTest : public SceneTest {
 };
 
 TEST_F(SceneOverlayTest, LetterboxBarsAndSkipHintWithoutSubtitle) {
-  DrawSceneOverlay(W());
+  DrawSceneOverlay(W().Frame, HudInputsOf(W()));
   EXPECT_EQ(At(0, 0), 0u);
   EXPECT_EQ(At(319, 51), 0u);
   EXPECT_EQ(At(0, 52), kBackground);
@@ -102,7 +102,7 @@ const SubtitleCase kSubtitles[] = {
 };
 
 TEST_F(SceneOverlayTest, FrameComparisonCatchesOnePixel) {
-  DrawSceneOverlay(W());
+  DrawSceneOverlay(W().Frame, HudInputsOf(W()));
   W().Frame.Pixels[170 * 320 + 3] ^= 1;
   EXPECT_FALSE(SameFrame(*Expected({}, false)));
   EXPECT_FALSE(SameFrame(*Expected({"x"}, false)));
@@ -116,7 +116,7 @@ TEST_F(SceneOverlayTest, SubtitleIsCutIntoCentredLinesOverADarkenedBand) {
     W().Level.TextCount = 0;
     W().Scene.SubtitleText = AddText(c.text.c_str());
     Fill(W(), kBackground);
-    DrawSceneOverlay(W());
+    DrawSceneOverlay(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(SameFrame(*Expected(c.lines, true)));
   }
 }
@@ -127,7 +127,7 @@ TEST_F(SceneOverlayTest, SubtitleIndexWithoutATextIsNotDrawn) {
     SCOPED_TRACE(index);
     W().Scene.SubtitleText = index;
     Fill(W(), kBackground);
-    DrawSceneOverlay(W());
+    DrawSceneOverlay(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(SameFrame(*Expected({}, false)));
   }
 }
@@ -161,7 +161,7 @@ TEST_F(SceneOverlayTest, FadeScalesEveryChannel) {
     SCOPED_TRACE(c.level);
     Fill(W(), c.before);
     W().Scene.FadeLevel = c.level;
-    DrawSceneFade(W());
+    DrawSceneFade(W().Frame, HudInputsOf(W()));
     EXPECT_EQ(At(0, 0), c.after);
     EXPECT_EQ(At(319, 239), c.after);
   }

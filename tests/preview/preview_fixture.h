@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/compose.h"
 #include "core/world_state.h"
 #include "hud/scene_overlay.h"
 #include "preview/preview_block.h"
@@ -84,9 +85,9 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
       w.Level.TextCount = 1;
       w.Scene.SubtitleText = 0;
     }
-    DrawSceneOverlay(w);
+    DrawSceneOverlay(w.Frame, HudInputsOf(w));
     w.Scene.FadeLevel = static_cast<int32_t>(view.Fade);
-    DrawSceneFade(w);
+    DrawSceneFade(w.Frame, HudInputsOf(w));
   }
 }
 

@@ -27,7 +27,7 @@ class LightingTest : public test::WorldTest {
   // The factors of the last Shade, seen from the camera a frame would be drawn from.
   LightFactors Factors;
   void Shade(int32_t x, int32_t y, int32_t distance, int32_t side) {
-    Factors = ShadeAt(test::RenderInputsOf(W()), ViewCamera(W()), x, y, distance, side);
+    Factors = ShadeAt(RenderInputsOf(W()), ViewCamera(W()), x, y, distance, side);
   }
   void ExpectFactors(int32_t r, int32_t g, int32_t b) {
     EXPECT_EQ(Factors.R, r);

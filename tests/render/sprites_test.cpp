@@ -180,7 +180,7 @@ TEST_F(SpriteTest, PassesSplitTheColumnsAtTheGlassDepth) {
       std::fill(std::begin(W().Columns.WallDepth), std::end(W().Columns.WallDepth), 10000);
       std::fill(std::begin(W().Columns.GlassDepth), std::end(W().Columns.GlassDepth), c.glassDepth);
       std::fill(std::begin(W().Frame.Pixels), std::end(W().Frame.Pixels), kFloor);
-      RenderSprites(W().Frame, W().Columns, test::RenderInputsOf(W()), camera, pass);
+      RenderSprites(W().Frame, W().Columns, RenderInputsOf(W()), camera, pass);
       EXPECT_EQ(!IsBackground(160, 150), pass == 1 ? c.pass1 : c.pass2);
     }
   }

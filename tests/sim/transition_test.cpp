@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/compose.h"
 #include "hud/scene_overlay.h"
 #include "level_file_builder.h"
 #include "sim/doors.h"
@@ -298,13 +299,13 @@ TEST_F(TransitionTest, DrawTransitionFadeDarkensEachChannel) {
     for (uint32_t& p : W().Frame.Pixels) p = c.in;
     W().Frame.Pixels[kPixelCount - 1] = 0x00FF00;
     W().Transition.FadeLevel = c.level;
-    DrawTransitionFade(W());
+    DrawTransitionFade(W().Frame, HudInputsOf(W()));
     EXPECT_EQ(W().Frame.Pixels[0], c.level <= 0 ? c.in : c.out) << "level " << c.level;
     EXPECT_EQ(W().Frame.Pixels[kPixelCount / 2], c.level <= 0 ? c.in : c.out) << "level " << c.level;
   }
   W().Frame.Pixels[kPixelCount - 1] = 0x00FF00;
   W().Transition.FadeLevel = 8;
-  DrawTransitionFade(W());
+  DrawTransitionFade(W().Frame, HudInputsOf(W()));
   EXPECT_EQ(W().Frame.Pixels[kPixelCount - 1], 0x007F00u);  // the last pixel was written too
 }
 
