@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/saved_game.h"
 #include "app/shell_input.h"
 #include "preview/preview_link.h"
 #include "render/lighting.h"
@@ -69,6 +70,8 @@ bool RunMainLoopPass(WorldState& w) {
   SampleShellKeys(w);
   const LightingWatch lighting = WatchLighting(w);
   AdvanceClock(w);
+  // After the ticks: a save holds the state the picture shows, and a load is what the next tick starts from.
+  AnswerSaveKeys(w);
   NoteLightingChange(w, lighting);
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
   ComposeFrame(w);

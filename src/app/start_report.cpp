@@ -44,22 +44,6 @@ void AddLine(StartReport& report, const char* path, const char* reason, const ch
   Append(line, used, outcome);
 }
 
-// The command line's switch words; one given first is taken for the level's name, as any first word is.
-constexpr const char* kSwitchWords[] = {"noweapons", "adventure", "action", "debug-hud", "clean-hud"};
-
-bool IsSwitchWord(const char* name) {
-  for (const char* word : kSwitchWords) {
-    int32_t i = 0;
-    for (; word[i] != 0; ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-      if (c != word[i]) break;
-    }
-    if (word[i] == 0 && name[i] == 0) return true;
-  }
-  return false;
-}
-
 // The first argument as written on the command line, found by the parser's own steps but without its length
 // limit, so that a dropped one can be named. Its length goes to length; its text runs on to the line's end.
 const char* FirstWordOf(const char* line, uint32_t& length) {

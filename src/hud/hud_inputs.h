@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/hud_state.h"
 #include "core/lighting_state.h"
+#include "core/save_state.h"
 #include "core/scene_state.h"
 #include "core/sim_state.h"
 #include "core/world_records.h"
@@ -26,6 +27,7 @@ struct HudInputs {
   const HudTexts& Texts;
   const LightingNote& Note;
   const FpsCounter& Fps;
+  const SaveNote& Saved;
   int32_t UsePrompt = 0;  // what the use action would do from where the player stands (sim/'s UsePromptAhead)
 };
 

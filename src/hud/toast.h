@@ -7,5 +7,7 @@
 namespace tavik {
 
 void DrawToast(FrameBuffer& frame, const HudInputs& h);
+// The shell's note of the last save or load, under the toast, while it is shown.
+void DrawSaveNote(FrameBuffer& frame, const HudInputs& h);
 
 }  // namespace tavik

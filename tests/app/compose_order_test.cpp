@@ -83,6 +83,14 @@ void Scene(WorldState& w) {
   w.Scene.Active = 1;
   w.Scene.SubtitleText = 0;
 }
+// The game's first frame: the level's scene is asked for and starts with the first tick.
+void SceneDue(WorldState& w) { w.Scene.Requested = 1; }
+// The fade into a level whose scene starts once the picture is clear.
+void SceneDueInAFadeIn(WorldState& w) {
+  w.Scene.Requested = 1;
+  w.Transition.Phase = TransitionPhase::FadeIn;
+  w.Transition.FadeLevel = 6;
+}
 void PlayWithPanels(WorldState& w) {
   w.Screen.DebugHud = 1;
   w.Screen.Paused = 1;
@@ -107,6 +115,14 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
        Scene,
        {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>},
        {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>}},
+      {"the status bar while a scene is due but not yet playing",
+       SceneDue,
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>}},
+      {"the status bar in the fade-in before a level's scene",
+       SceneDueInAFadeIn,
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>, Hud<DrawTransitionFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawTransitionFade>}},
       {"the status bar while none plays",
        PlayWithPanels,
        {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>},
