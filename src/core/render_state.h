@@ -7,7 +7,8 @@
 
 namespace tavik {
 
-// Written by render/ (the 3D view), then hud/ over it, in the order app/ composes a frame.
+// One picture drawn in layers: written by render/ (the 3D view), then by hud/ over it, in the order app/'s
+// ComposeFrame calls them; each writes only the frame it is handed.
 struct FrameBuffer {
   uint32_t Pixels[kPixelCount] = {};
 };

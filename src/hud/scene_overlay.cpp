@@ -3,7 +3,6 @@
 #include "hud/scene_overlay.h"
 
 #include "render/framebuffer.h"
-#include "sim/transition.h"
 
 namespace tavik {
 
