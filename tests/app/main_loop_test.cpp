@@ -43,6 +43,9 @@ class MainLoopTest : public test::WorldTest {
     while (composed < limit && W().Shell.Running != 0 && RunMainLoopPass(W())) ++composed;
     return composed;
   }
+  // StartUp reads assets/ of the working folder: each case starts in an empty one of its own, so that it plays the
+  // built-in level wherever the suite is run from.
+  test::ScopedTempDir folder_;
 };
 
 TEST_F(MainLoopTest, StartUpCreatesTheOneWindowAndTakesItsContext) {
