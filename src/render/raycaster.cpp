@@ -320,10 +320,13 @@ int32_t FindRunStarts(const ViewTables& t, int32_t* starts) {
 
 }  // namespace
 
-int32_t CastWallSpans(const RenderInputs& v, ColumnBuffers& columns, const RenderCamera& camera, WallSpan* spans) {
+int32_t CastWallSpans(const RenderInputs& inputs, ColumnBuffers& columns, const RenderCamera& camera, WallSpan* spans) {
   // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once. In
   // the lit modes this takes one ShadeAt for the whole run, which holds because ShadeAt depends only on its
-  // arguments and the world, and the run's columns sample the same point.
+  // arguments and the view, and the run's columns sample the same point.
+  // A copy of the view that nothing else can reach: the column records written along the way cannot change it, so
+  // the records it points to stay in registers instead of being loaded again after every store.
+  const RenderInputs v = inputs;
   const ViewTables& t = v.Tables;
   // From inside the grid a ray never gets further than one cell past the border, where kind 1 stops it: with
   // that ring around a copy of the grid the walk needs no bounds checks.

@@ -240,8 +240,10 @@ void RenderSprites(FrameBuffer& frame, const ColumnBuffers& columns, const Rende
   DrawSpritePass(frame, columns, v, camera, sprites, pass);
 }
 
-void RenderSpritesAndPanes(FrameBuffer& frame, const ColumnBuffers& columns, const RenderInputs& v,
+void RenderSpritesAndPanes(FrameBuffer& frame, const ColumnBuffers& columns, const RenderInputs& inputs,
                            const RenderCamera& camera) {
+  // A copy of the view that the frame's stores cannot reach, so the records it points to stay in registers.
+  const RenderInputs v = inputs;
   // The panes change neither the camera nor the objects: one projection serves both passes.
   SpriteFrame sprites;
   ProjectSprites(v.Level, camera, sprites);
