@@ -246,6 +246,21 @@ void DrawFrame(App& app) {
               app.Problems.size() == 1 ? "" : "s", app.Status.c_str());
   ImGui::End();
 
+  // A failing autosave is said over the map, where the work is, until an autosave or a save succeeds.
+  if (!app.AutosaveError.empty() && IsDirty(app.Session)) {
+    ImGui::SetNextWindowPos(ImVec2(toolWidth + 8, top + 28));
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::Begin("##autosave", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::PushTextWrapPos(toolWidth + mapWidth - 24);
+    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", app.AutosaveError.c_str());
+    ImGui::TextColored(ImVec4(1, 0.8f, 0.6f, 1),
+                       "Unsaved work is not safe from a crash: save it (Ctrl+S). Tried again in %u s.",
+                       app.AutosaveTiming.Delay / 1000);
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+  }
   DrawFileDialogs(app);
   // A field edited without a commit of its own (an InputInt's buttons) becomes a step once nothing is active.
   if (!ImGui::IsAnyItemActive() && !app.Session.InStroke && Commit(app.Session, "Edit field")) LevelChanged(app);
