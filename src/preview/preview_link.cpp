@@ -102,7 +102,7 @@ bool AttachPreview(WorldState& w, const char* name) {
   if (w.Preview.EditorProcess == 0) return false;
   w.Preview.LastTextureGeneration = 0xFFFFFFFF;
   BuildViewTables(w);
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   return true;
 }
 

@@ -3,7 +3,11 @@ if(TARGET tavik_edit_model)
   file(GLOB TAVIK_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
   add_executable(tavik_editor_tests ${TAVIK_EDITOR_TEST_SOURCES})
   target_link_libraries(tavik_editor_tests PRIVATE tavik_edit_model tavik_core tavik_platform_tool GTest::gtest_main)
-  target_compile_definitions(tavik_editor_tests PRIVATE TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(tavik_editor_tests PRIVATE TAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                        TAVIK_BAKE_PATH="$<TARGET_FILE:tavik-bake>")
+  # tool_run.h alone, to run tavik-bake.
+  target_include_directories(tavik_editor_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  add_dependencies(tavik_editor_tests tavik-bake)
   gtest_discover_tests(tavik_editor_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()
 # The baker's figure on the sample vault: the baked map must bring the lightmap mode at least twice as close to

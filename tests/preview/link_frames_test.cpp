@@ -125,7 +125,7 @@ TEST(LinkFrames, LevelFileFramesEqualTheGamesLoadOfTheSameFile) {
     ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
     auto reference = std::make_unique<WorldState>();
     BuildViewTables(*reference);
-    BuildDefaultTextures(*reference);
+    BuildDefaultTextures(reference->Textures);
     ASSERT_TRUE(LoadLevel(*reference, path.c_str(), -1, -1, 0));
     reference->Lighting.Settings.Mode = static_cast<int32_t>(mode);
     PreviewView view{reference->Player.X, reference->Player.Y, reference->Player.Angle, 0};

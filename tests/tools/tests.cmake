@@ -2,7 +2,7 @@
 add_dependencies(tavik_tests tavik-check)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_CHECK_PATH="$<TARGET_FILE:tavik-check>")
 # The text form of levels is a tools library; its tests run in the unit suite.
-target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_png)
+target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_level_warnings tavik_png)
 add_dependencies(tavik_tests tavik-level tavik-pack tavik-replay)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:tavik-level>"
                                                TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>"

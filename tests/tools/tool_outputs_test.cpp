@@ -296,6 +296,15 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(ReadText("via-stdout.txt"), ReadText(Reference(kWriters[1])));
   ToolRun piped = Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout | cat");
   EXPECT_EQ(piped.Out, ReadText(Reference(kWriters[1])));
+  // Written through the descriptor the shell opened: after >> it goes after what the file held, as it does without
+  // -o; a file opened without truncating it (1<>) ends where the output ends, with nothing of its old tail.
+  const std::string dumped = ReadText(Reference(kWriters[1]));
+  WriteText("log.txt", "kept\n");
+  EXPECT_EQ(Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout >> log.txt").Status, 0);
+  EXPECT_EQ(ReadText("log.txt"), "kept\n" + dumped);
+  WriteText("long.txt", std::string(dumped.size() + 1000, 'x'));
+  EXPECT_EQ(Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout 1<> long.txt").Status, 0);
+  EXPECT_EQ(ReadText("long.txt"), dumped);
   EXPECT_TRUE(fs::is_symlink("/dev/stdout") || fs::is_character_file("/dev/stdout"));
 }
 

@@ -26,10 +26,23 @@ void PathOf(const EditorBlock& block, char (&path)[sizeof(EditorBlock::Name) + 1
   std::snprintf(path, sizeof(path), "/%s", block.Name);
 }
 
-// What a termination signal cleans up: the block's name, made once, and where the child's id is kept.
+// What a termination signal cleans up: the block's name, made once, and where the child's id is kept. The block
+// may be named before it is made; CreateEditorBlock then fills in the name.
 char gGuardedPath[sizeof(EditorBlock::Name) + 1];
 volatile sig_atomic_t gGuarding = 0;
+const EditorBlock* volatile gGuardedBlock = nullptr;
 const int32_t* volatile gGuardedChild = nullptr;
+
+// The signals that end the process with the block guarded, held back while a block comes into being so that none
+// falls between its name appearing and the guard knowing it.
+sigset_t TerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
 
 void OnTermination(int signal) {
   if (gGuarding != 0) {
@@ -44,7 +57,9 @@ void OnTermination(int signal) {
 
 }  // namespace
 
-bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
+namespace {
+
+bool MakeBlock(EditorBlock& block, uint32_t size) {
   static uint32_t serial = 0;
   block = EditorBlock{};
   int fd = -1;
@@ -73,7 +88,25 @@ bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
   return true;
 }
 
+}  // namespace
+
+bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
+  const sigset_t signals = TerminationSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+  const bool made = MakeBlock(block, size);
+  if (made && gGuardedBlock == &block) {
+    PathOf(block, gGuardedPath);
+    gGuarding = 1;
+  }
+  // A signal that came meanwhile is taken here, with the guard in place.
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return made;
+}
+
 void DestroyEditorBlock(EditorBlock& block) {
+  // Its name is going, and whoever holds the child's id may be gone soon after.
+  if (gGuardedBlock == &block) RemoveBlockOnTermination(nullptr, nullptr);
   if (block.View != nullptr) munmap(block.View, block.Size);
   if (block.Handle != 0) {
     char path[sizeof(block.Name) + 1];
@@ -85,10 +118,13 @@ void DestroyEditorBlock(EditorBlock& block) {
 
 void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child) {
   gGuarding = 0;
+  gGuardedBlock = block;
   if (block == nullptr) return;
-  PathOf(*block, gGuardedPath);
   gGuardedChild = child;
-  gGuarding = 1;
+  if (block->Handle != 0) {
+    PathOf(*block, gGuardedPath);
+    gGuarding = 1;
+  }
   static bool installed = false;
   if (installed) return;
   installed = true;

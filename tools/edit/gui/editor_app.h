@@ -13,6 +13,7 @@
 #include "core/world_state.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
+#include "edit/model/edit_ops.h"
 #include "edit/model/edit_view.h"
 #include "preview_client/preview_client.h"
 
@@ -69,6 +70,7 @@ struct App {
   SDL_Renderer* Renderer = nullptr;
   EditSession Session;
   std::vector<Problem> Problems;
+  std::vector<Problem> Warnings;  // what a player would trip over in a level the engine accepts
   std::string Status;   // the line at the bottom: what the last action did
   std::string Message;  // a message box's text (refusals, errors); shown until dismissed
   std::string EnginePath;
@@ -105,6 +107,7 @@ struct App {
   std::unique_ptr<WorldState> TextureWorld;  // the texture bank the level is drawn with
   SDL_Texture* Thumbnails[17] = {};          // slots 0..15 and the portal, for the map
   SDL_Texture* SpriteThumbnails[16] = {};    // the same slots with the key colour transparent
+  bool SpriteSlotEmpty[16] = {};             // slots the textures leave without a sprite: such objects are invisible
   SDL_Texture* FrameTexture = nullptr;
   SDL_Texture* Atlas = nullptr;
   ViewSettings View;
@@ -162,6 +165,9 @@ struct App {
   bool Quit = false;
 
   std::unique_ptr<BakeJob> Bake;
+  // The lightmap follows the lights (a bake after each change of them) until the level maker paints it by hand.
+  bool LightmapByHand = false;
+  bool LightmapStale = false;  // painted by hand, and the lights changed since
   BakeOptions BakeSettings;
   TestPlay Play;
 };

@@ -158,6 +158,7 @@ std::string Title(const App& app) {
 
 void LevelChanged(App& app) {
   app.Problems = Validate(app.Session.Level);
+  app.Warnings = Warnings(app.Session.Level, GameFolderOf(app.Session.Path));
   app.ViewDirty = true;
   app.LastEditAt = SDL_GetTicks();
   app.EditTime = SDL_GetPerformanceCounter();

@@ -82,7 +82,8 @@ bool EndStroke(EditSession& s, const std::string& label);
 // Grid tools. Each changes Level only; the caller commits (or ends the stroke).
 uint8_t CellAt(const LevelModel& m, int32_t x, int32_t y);  // 1 outside the grid, as the engine sees it
 bool SetCellKind(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
-void DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
+// Both ends included; the number of cells changed.
+int32_t DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 void DrawRectangle(LevelModel& m, const CellRect& r, uint8_t kind, bool filled);
 // Fills the 4-connected region of cells of the kind at (x, y); the number of cells changed.
 int32_t FloodFill(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
@@ -142,10 +143,18 @@ struct Problem {
   std::string Text;    // the loader's words
   int32_t CellX = -1;  // the cell to select, -1 when none
   int32_t CellY = -1;
-  char Record = 0;     // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
-  int32_t Index = -1;  // the record to select, in the level's own numbering
+  char Record = 0;       // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
+  int32_t Index = -1;    // the record to select, in the level's own numbering
+  bool Warning = false;  // the engine accepts it, but a player would trip over it
 };
 std::vector<Problem> Validate(const LevelModel& m);
+// What a player would trip over in a level the engine accepts, the warnings tavik-check prints: objects inside
+// walls, key locks without keys enough, exits the game could not follow. Destinations are read under assets/ of
+// gameFolder, where the game runs.
+std::vector<Problem> Warnings(const LevelModel& m, const std::string& gameFolder);
+// The folder the game runs a level in: the one above the level's, as for a level in a game's assets/ (the
+// working folder for a level not saved yet).
+std::string GameFolderOf(const std::string& levelPath);
 // Runs the engine's loader on the level's bytes; true when it accepts them.
 bool EngineAccepts(const std::vector<uint8_t>& bytes, LoadReport& report);
 
