@@ -119,8 +119,8 @@ extern "C" {
 int32_t ed_init() {
   Editor& e = Ed();
   BuildViewTables(*e.RenderWorld);
-  BuildDefaultTextures(*e.RenderWorld);
-  BuildDefaultTextures(*e.TextureWorld);
+  BuildDefaultTextures(e.RenderWorld->Textures);
+  BuildDefaultTextures(e.TextureWorld->Textures);
   UseTextures(e);
   ResetSession(e.Session, NewLevel(), "", 0, true);
   return 1;
