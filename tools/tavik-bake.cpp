@@ -99,7 +99,14 @@ int main(int argc, char** argv) {
   }
   // The tools' one writer: a device or pipe is written straight (-o /dev/null keeps nothing), a file is replaced
   // whole with its mode kept, and a failure (-o /dev/full) is an error.
-  if (!tavik::tooloutput::WriteWholeFile(out, bytes.data(), bytes.size())) return 1;
+  tavik::OutputFile file;
+  if (!tavik::BeginOutputFile(file, out.c_str(), tavik::tooloutput::kToolOutput) ||
+      !tavik::WriteOutputBytes(file, bytes.data(), static_cast<uint32_t>(bytes.size())) ||
+      !tavik::FinishOutputFile(file)) {
+    tavik::AbandonOutputFile(file);
+    std::fprintf(stderr, "tavik-bake: %s: %s\n", out.c_str(), file.Reason[0] != 0 ? file.Reason : "cannot be written");
+    return 1;
+  }
   if (!note.empty()) std::fprintf(stderr, "tavik-bake: %s: %s\n", out.c_str(), note.c_str());
   std::printf("%s: baked %zu lights into %s (ambient %d, blur %d)\n", level.c_str(), model.Lights.size(), out.c_str(),
               options.Ambient >= 0 ? options.Ambient : static_cast<int32_t>(model.Lighting[1]), options.Blur);

@@ -336,7 +336,12 @@ void DrawHelpTab(App& app) {
       "3D view (click it): W/S or Up/Down move, A/D strafe, Left/Right turn, Shift runs, Home to the start.\n"
       "  Alt+click on the map puts the camera there.\n"
       "The level is checked with the engine's own rules after every edit; see the Problems tab.\n"
-      "After a few idle seconds unsaved work goes to LEVEL.recovery beside the level.");
+      "Subtitle field: Enter takes the text, Ctrl+Enter breaks the line.\n"
+      "Three seconds after an edit unsaved work goes to LEVEL.recovery beside the level (an untitled level's to\n"
+      "  ~/.cache/tavik-edit); a failed autosave is shown over the map and tried again later. At the next start the\n"
+      "  work of an editor that ended without saving is offered: Enter restores, D deletes, Esc keeps it.\n"
+      "The file changed on disk (another editor, a checkout): before a save O overwrites, S saves as, R reloads,\n"
+      "  Esc goes back; noticed while editing, R reloads and Esc keeps this version.");
   ImGui::EndChild();
 }
 
