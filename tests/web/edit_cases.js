@@ -415,7 +415,7 @@ const cases = {
     const page = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
     // An edit by its key, to the end of the view's new frame on the canvas; the kinds alternate, so each press
     // is an edit.
-    const times = await page.evaluate(async () => {
+    let times = await page.evaluate(async () => {
       const map = document.getElementById('map');
       const out = [];
       const press = (key) => map.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
@@ -425,13 +425,15 @@ const cases = {
         press(i % 2 ? '3' : '4');
         const t0 = performance.now();
         press(' ');
-        out.push(window.tavikEdit.frameAt - t0);
+        out.push([window.tavikEdit.frameAt - t0, performance.now() - t0]);
         if (i % 20 === 0) await new Promise((r) => setTimeout(r, 0));
       }
       return out;
     });
-    times.sort((a, b) => a - b);
+    const whole = times.map((t) => t[1]).sort((a, b) => a - b);
+    times = times.map((t) => t[0]).sort((a, b) => a - b);
     const median = times[times.length >> 1];
+    log(`the whole edit (frame, validation with the engine's loader, map, panels): median ${whole[whole.length >> 1].toFixed(2)} ms`);
     const full = await page.evaluate(() => window.tavikEdit.editor.lastFrameMs);
     log(`the last frame alone (the engine's drawing and the copy to the canvas): ${full.toFixed(2)} ms`);
     log(`edit to new 3D frame on the canvas: median ${median.toFixed(2)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(2)} ms over ${times.length} edits`);

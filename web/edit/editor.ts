@@ -42,6 +42,8 @@ const TOOLS: [Tool, string, string][] = [
 ];
 const TABS = ['Objects', 'Exits', 'Lights', 'Lightmap', 'Scene', 'Level', 'Problems', 'History', 'Help'];
 const AUTOSAVE_MS = 3000;
+// The game's page: beside the one-file page (tavik-edit.html), one folder up from edit/index.html.
+const GAME_PAGE = /tavik-edit\.html$/.test(location.pathname) ? 'index.html' : '../index.html';
 const WORK = '/work';
 
 function byId<T extends HTMLElement>(id: string): T {
@@ -840,7 +842,7 @@ class Editor {
     }
     const bytes = this.levelBytes();
     if (typeof bytes === 'string') { this.say('no link: ' + bytes, true); return ''; }
-    const url = new URL('../index.html', location.href).href + (await encodeLevelLink(bytes));
+    const url = new URL(GAME_PAGE, location.href).href + (await encodeLevelLink(bytes));
     try { await navigator.clipboard.writeText(url); this.say('link copied (' + url.length + ' characters)'); }
     catch (error) { this.say('link: ' + url); }
     (this.page as { link?: string }).link = url;
@@ -853,7 +855,7 @@ class Editor {
     const bytes = this.levelBytes(from);
     if (typeof bytes === 'string') { this.say('not played: ' + bytes, true); return; }
     encodeLevelLink(bytes).then((fragment) => {
-      const url = new URL('../index.html', location.href).href + fragment + (this.packBytes ? '&pack=opener' : '');
+      const url = new URL(GAME_PAGE, location.href).href + fragment + (this.packBytes ? '&pack=opener' : '');
       const tab = window.open(url, '_blank');
       if (!tab) this.say('the browser kept the game from opening a tab', true);
       else this.say('playing ' + this.name + (fromCamera ? ' from the 3D camera' : ''));
