@@ -131,6 +131,8 @@ class Editor {
   packBytes: Uint8Array | null = null;
   thumbs: HTMLCanvasElement[] = [];
   cell = 18;
+  zoom = 1;
+  pan: { x: number; y: number; left: number; top: number } | null = null;
   drag: { x0: number; y0: number; x1: number; y1: number; button: number; moving: boolean; obj: number; light: number } | null = null;
   keysDown = new Set<string>();
   lastEditAt = 0;
@@ -253,11 +255,27 @@ class Editor {
   }
 
   // The map.
+  // The map fits its panel at 100 %; zoomed in, the panel scrolls (the wheel, a middle-button drag).
   layoutMap(): void {
-    const panel = byId('map-panel');
-    const room = Math.min(panel.clientWidth - 8, panel.clientHeight - 80);
-    this.cell = Math.max(8, Math.floor(room / GRID));
+    const panel = byId('map-scroll');
+    const room = Math.min(panel.clientWidth - 8, panel.clientHeight - 8);
+    this.cell = Math.max(8, Math.floor((room / GRID) * this.zoom));
     this.mapCanvas.width = this.mapCanvas.height = this.cell * GRID;
+    byId('zoom-level').textContent = Math.round(this.zoom * 100) + ' %';
+  }
+
+  setZoom(zoom: number, around?: { x: number; y: number }): void {
+    const scroll = byId('map-scroll');
+    const box = this.mapCanvas.getBoundingClientRect();
+    const at = around ?? { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    const fx = (at.x - box.left) / box.width, fy = (at.y - box.top) / box.height;
+    this.zoom = Math.max(1, Math.min(6, zoom));
+    this.layoutMap();
+    this.drawMap();
+    // The point under the mouse stays where it was.
+    const after = this.mapCanvas.getBoundingClientRect();
+    scroll.scrollLeft += after.left + fx * after.width - at.x;
+    scroll.scrollTop += after.top + fy * after.height - at.y;
   }
 
   drawMap(): void {
@@ -385,6 +403,11 @@ class Editor {
 
   mouseDown(event: MouseEvent): void {
     event.preventDefault();
+    if (event.button === 1) {
+      const scroll = byId('map-scroll');
+      this.pan = { x: event.clientX, y: event.clientY, left: scroll.scrollLeft, top: scroll.scrollTop };
+      return;
+    }
     this.mapCanvas.focus();
     const p = this.mapPoint(event);
     this.cursor = { x: p.cx, y: p.cy };
@@ -473,6 +496,12 @@ class Editor {
   }
 
   mouseMove(event: MouseEvent): void {
+    if (this.pan) {
+      const scroll = byId('map-scroll');
+      scroll.scrollLeft = this.pan.left - (event.clientX - this.pan.x);
+      scroll.scrollTop = this.pan.top - (event.clientY - this.pan.y);
+      return;
+    }
     if (!this.drag) return;
     const p = this.mapPoint(event);
     const d = this.drag;
@@ -496,6 +525,7 @@ class Editor {
   }
 
   mouseUp(event: MouseEvent): void {
+    this.pan = null;
     const d = this.drag;
     if (!d) return;
     this.drag = null;
@@ -1146,6 +1176,14 @@ class Editor {
     window.addEventListener('mousemove', (e) => this.mouseMove(e));
     window.addEventListener('mouseup', (e) => this.mouseUp(e));
     map.addEventListener('contextmenu', (e) => e.preventDefault());
+    // Ctrl+wheel zooms the map (not the page) about the mouse; the wheel alone scrolls it.
+    map.addEventListener('wheel', (e) => {
+      if (!e.ctrlKey) return;
+      e.preventDefault();
+      this.setZoom(this.zoom * (e.deltaY < 0 ? 1.25 : 0.8), { x: e.clientX, y: e.clientY });
+    }, { passive: false });
+    byId('zoom-in').addEventListener('click', () => this.setZoom(this.zoom * 1.25));
+    byId('zoom-out').addEventListener('click', () => this.setZoom(this.zoom * 0.8));
     this.viewCanvas.addEventListener('mousedown', () => this.viewCanvas.focus());
     document.addEventListener('keydown', (e) => this.keyDown(e));
     document.addEventListener('keyup', (e) => this.keysDown.delete(e.key.length === 1 ? e.key.toLowerCase() : e.key));
