@@ -9,7 +9,8 @@
 //   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit
 //   tools_undo     each tool's edit through the mouse, its undo back to the same bytes and its redo
 //   link           "Copy link" round-trips to the level's bytes, the game's page plays it with the Linux build's
-//                  first frame, the editor opens it; a broken link and a refused level are refused with reasons
+//                  first frame, the editor opens it; a broken link and a refused level are refused with reasons;
+//                  F5 and Shift+F5 open the game's page on the level (from the 3D camera), a pack of its own along
 //   autosave       an edit is kept in IndexedDB after a few idle seconds and offered back after a reload;
 //                  leaving with unsaved changes asks
 //   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
@@ -136,6 +137,11 @@ function renderFrame(levelBytes) {
   const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', '--out', out], { cwd: work });
   if (!expect(done.code === 0, 'tavik-render drew the level: ' + done.stderr)) return null;
   return web.bmpPixels(fs.readFileSync(out));
+}
+
+// A tab another page opened, once its game runs.
+async function tabRunning(page) {
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 20000 });
 }
 
 async function viewPixels(page) {
@@ -342,6 +348,30 @@ const cases = {
     const editorRefused = await openEditor(browser, site + 'edit/index.html' + wallLink);
     const said = await lastLine(editorRefused);
     expect(/^link\.dat: rejected: /.test(said) && said.includes(checked.stdout.trim().split('rejected: ')[1]), 'the editor refuses the level with the engine\'s reason: ' + said);
+    // F5 plays the level in a new tab of the game's page, with its first frame as on Linux; Shift+F5 from the
+    // 3D camera, which stands elsewhere.
+    const played = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await page.keyboard.press('F5');
+    const tab = await played;
+    await tabRunning(tab);
+    const tabUrl = tab.url();
+    const tabLevel = zlib.inflateRawSync(Buffer.from(tabUrl.split('#level=')[1].split('&')[0].replace(/-/g, '+').replace(/_/g, '/'), 'base64'));
+    expect(/\/index\.html#level=/.test(tabUrl) && sameBytes(tabLevel, bytes), 'F5 opens the game\'s page on the level: ' + tabUrl.slice(0, 80));
+    expect((await tab.evaluate(() => window.tavikPage.lines.slice())).some((l) => /^link\.dat: ok/.test(l)), 'the game\'s tab plays the level');
+    await tab.close();
+    // (That address's first frame is the Linux build's: checked above for the link, the same address.)
+    const fromCamera = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await page.evaluate(() => { const e = window.tavikEdit.editor; e.camera = { x: 17 * 64 + 32, y: 16 * 64 + 32, angle: 128 }; });
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Shift');
+    const cameraTab = await fromCamera;
+    await tabRunning(cameraTab);
+    const cameraLevel = zlib.inflateRawSync(Buffer.from(cameraTab.url().split('#level=')[1].split('&')[0].replace(/-/g, '+').replace(/_/g, '/'), 'base64'));
+    expect(cameraLevel.readUInt16LE(10) === 17 && cameraLevel.readUInt16LE(12) === 16 && cameraLevel.readUInt16LE(14) === 128,
+      'Shift+F5 starts the player on the 3D camera\'s cell and angle');
+    expect(sameBytes(await levelBytes(page), bytes), 'playing from the camera leaves the level in the editor as it was');
+    await cameraTab.close();
     // A level with its own pack is too big for a link.
     const packed2 = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
     await packed2.evaluate((data) => {
@@ -352,6 +382,14 @@ const cases = {
     await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
     const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
     expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
+    // F5 hands the pack to the game's tab, which plays with it.
+    const withPack = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await packed2.keyboard.press('F5');
+    const packTab = await withPack;
+    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: 10000 }).catch(() => {});
+    const packLines = await packTab.evaluate(() => (window.tavikPage ? window.tavikPage.lines.slice() : []));
+    expect(packLines.some((l) => /^texturepack\.bin: ok \(texture pack, version 1, 3 textures\)/.test(l)) && packLines.some((l) => /^link\.dat: ok/.test(l)),
+      'F5 with a pack of its own plays the level with the pack: ' + packLines.join(' | '));
   },
 
   async autosave(browser, site) {
