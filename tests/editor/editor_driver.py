@@ -3,6 +3,7 @@ picture (Xlib through ctypes, written as PNG), and the lines the editor writes o
 
 import ctypes
 import ctypes.util
+import glob
 import os
 import shutil
 import signal
@@ -200,6 +201,13 @@ class Editor:
         if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
+            # An editor killed outright cannot remove its preview block; left there, it would be taken for the block
+            # of a later process that gets the same id.
+            for block in glob.glob("/dev/shm/tavik-preview-%d-*" % self.process.pid):
+                try:
+                    os.unlink(block)
+                except OSError:
+                    pass
 
     def close(self):
         self.kill()
