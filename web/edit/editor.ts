@@ -20,7 +20,7 @@ interface ObjectRecord { x: number; y: number; sprite: number; scale: number; be
 interface ExitRecord { x: number; y: number; destination: string; spawnX: number; spawnY: number; angle: number; fade: number; }
 interface LightRecord { x: number; y: number; radius: number; intensity: number; type: number; flags: number; colour: number; }
 interface EventRecord { time: number; type: number; name: string; flags: number; args: number[]; duration: number; }
-interface ProblemRecord { text: string; x: number; y: number; record: string; index: number; }
+interface ProblemRecord { text: string; x: number; y: number; record: string; index: number; warning: number; }
 interface LevelState {
   version: number; opened: number; start: number[]; ceiling: number; floor: number; flags: number;
   objects: ObjectRecord[]; exits: ExitRecord[]; lights: LightRecord[]; lighting: number[];
@@ -45,6 +45,8 @@ const AUTOSAVE_MS = 3000;
 // The game's page: beside the one-file page (tavik-edit.html), one folder up from edit/index.html.
 const GAME_PAGE = /tavik-edit\.html$/.test(location.pathname) ? 'index.html' : '../index.html';
 const WORK = '/work';
+// The game's assets/ for the warnings: the package's levels and the levels opened here, where exits lead.
+const GAME_ASSETS = '/game/assets';
 
 function byId<T extends HTMLElement>(id: string): T {
   const element = document.getElementById(id);
@@ -129,6 +131,7 @@ class Editor {
   name = 'untitled.dat';
   handle: FileSystemFileHandle | null = null;
   packBytes: Uint8Array | null = null;
+  packageLevels: string[] = [];
   thumbs: HTMLCanvasElement[] = [];
   cell = 18;
   zoom = 1;
@@ -150,6 +153,7 @@ class Editor {
     this.m = m;
     this.viewImage = new ImageData(320, 240);
     m.FS.mkdirTree(WORK + '/textures');
+    m.FS.mkdirTree(GAME_ASSETS);
     this.fn('ed_init');
   }
 
@@ -342,9 +346,10 @@ class Editor {
     });
     for (const p of this.state.problems) {
       if (p.x < 0) continue;
-      c.strokeStyle = '#ff3030';
+      c.strokeStyle = p.warning ? '#ffb030' : '#ff3030';
       c.lineWidth = 2;
       c.strokeRect(p.x * s + 1, p.y * s + 1, s - 2, s - 2);
+      if (p.warning) continue;
       c.beginPath(); c.moveTo(p.x * s, p.y * s); c.lineTo((p.x + 1) * s, (p.y + 1) * s); c.stroke();
     }
     // The start, then the 3D camera and its field of view.
@@ -421,7 +426,7 @@ class Editor {
     if (this.pickingDoor && this.selectedObject >= 0) {
       const k = this.grid()[p.cy * GRID + p.cx];
       this.pickingDoor = false;
-      if (k === 5 || k === 6) this.edited(this.fn('ed_link_door', this.selectedObject, p.cx, p.cy, 0));
+      if (k === 5 || k === 6) this.edited(this.fn('ed_link_door', this.selectedObject, p.cx, p.cy));
       else this.say('a link goes to a door (kind 5 or 6)', true);
       return;
     }
@@ -814,6 +819,7 @@ class Editor {
       this.say(name + ': rejected: ' + error.split(path).join(name), true);
       return false;
     }
+    if (!/\.txt$/i.test(safe)) this.m.FS.writeFile(GAME_ASSETS + '/' + safe, bytes);
     this.name = name;
     this.handle = handle;
     this.selection = null;
@@ -933,10 +939,12 @@ class Editor {
     byId<HTMLButtonElement>('undo').disabled = !s.canUndo;
     byId<HTMLButtonElement>('redo').disabled = !s.canRedo;
     const verdict = byId('verdict');
-    verdict.className = s.problems.length ? 'bad' : '';
-    verdict.textContent = s.problems.length
-      ? s.problems.length + (s.problems.length === 1 ? ' problem: ' : ' problems: ') + s.problems.map((p) => p.text).join('; ')
-      : 'The engine accepts this level.';
+    const errors = s.problems.filter((p) => !p.warning), warnings = s.problems.filter((p) => p.warning);
+    verdict.className = errors.length ? 'bad' : '';
+    verdict.textContent = (errors.length
+      ? errors.length + (errors.length === 1 ? ' problem: ' : ' problems: ') + errors.map((p) => p.text).join('; ')
+      : 'The engine accepts this level.') +
+      (warnings.length ? ' Warnings: ' + warnings.map((p) => p.text).join('; ') : '');
   }
 
   // The palette and the tools.
@@ -1032,8 +1040,18 @@ class Editor {
         const o = s.objects[this.selectedObject];
         if (o) {
           const i = this.selectedObject;
-          row(numberField('x', o.x, (v) => this.edited(this.fn('ed_move_object', i, v, o.y)), 0, 2047), numberField('y', o.y, (v) => this.edited(this.fn('ed_move_object', i, o.x, v)), 0, 2047));
-          row(numberField('sprite', o.sprite, (v) => this.edited(this.fn('ed_set_object', i, v, o.scale)), 0, 15), numberField('scale (16.16, 0 is 1.0)', o.scale, (v) => this.edited(this.fn('ed_set_object', i, o.sprite, v)), 0, 1048576));
+          // The model's object fields: X, Y, Sprite, Scale (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_object_field', i, field, v));
+          row(numberField('x', o.x, (v) => set(0, v), 0, 2047), numberField('y', o.y, (v) => set(1, v), 0, 2047));
+          row(numberField('sprite', o.sprite, (v) => set(2, v), 0, 15), numberField('scale (16.16, 0 is 1.0)', o.scale, (v) => set(3, v), 0, 1048576));
+          if (o.door) {
+            const key = element('label', {}, ' the door needs a key');
+            const box = element('input', { type: 'checkbox' });
+            box.checked = /\bkey\b/.test(o.behaviour);
+            box.addEventListener('change', () => this.edited(this.fn('ed_door_needs_key', i, box.checked ? 1 : 0)));
+            key.prepend(box);
+            row(key);
+          }
           row(textField('behaviour', o.behaviour, (v) => { const e = this.str('ed_set_behaviour', ['number', 'string'], [i, v]); this.edited(); return e; }, '40'));
           row(button('Link to a door: click it', () => { this.pickingDoor = true; this.say('click a door cell'); this.mapCanvas.focus(); }),
             button('Duplicate (Ctrl+D)', () => { const c = this.fn('ed_duplicate_object', i); if (c >= 0) this.selectedObject = c; this.edited(); }),
@@ -1046,14 +1064,19 @@ class Editor {
         const e = s.exits[this.selectedExit];
         if (e) {
           const i = this.selectedExit;
-          const set = (d: string, x: number, y: number, a: number, f: number) => { const r = this.str('ed_set_exit', ['number', 'string', 'number', 'number', 'number', 'number'], [i, d, x, y, a, f]); this.edited(); return r; };
-          row(textField('destination', e.destination, (v) => set(v, e.spawnX, e.spawnY, e.angle, e.fade)));
-          row(numberField('arrival x', e.spawnX, (v) => set(e.destination, v, e.spawnY, e.angle, e.fade), 0, 31), numberField('y', e.spawnY, (v) => set(e.destination, e.spawnX, v, e.angle, e.fade), 0, 31),
-            numberField('angle', e.angle, (v) => set(e.destination, e.spawnX, e.spawnY, v, e.fade), 0, 511));
+          // The model's exit fields: ArrivalX, ArrivalY, ArrivalAngle, Fade (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_exit_field', i, field, v));
+          const destination = textField('destination', e.destination, (v) => { const r = this.str('ed_set_exit_destination', ['number', 'string'], [i, v]); this.edited(); return r; });
+          const choices = element('datalist', { id: 'destinations' });
+          for (const name of this.packageLevels) choices.appendChild(element('option', { value: name }));
+          destination.querySelector('input')?.setAttribute('list', 'destinations');
+          row(destination, choices);
+          row(numberField('arrival x', e.spawnX, (v) => set(0, v), 0, 31), numberField('y', e.spawnY, (v) => set(1, v), 0, 31),
+            numberField('angle', e.angle, (v) => set(2, v), 0, 511));
           const fade = element('label', {}, 'fade ');
           const box = element('input', { type: 'checkbox' });
           box.checked = e.fade !== 0;
-          box.addEventListener('change', () => set(e.destination, e.spawnX, e.spawnY, e.angle, box.checked ? 1 : 0));
+          box.addEventListener('change', () => set(3, box.checked ? 1 : 0));
           fade.appendChild(box);
           row(fade, button('Delete', () => { this.fn('ed_delete_exit', i); this.selectedExit = -1; this.edited(); }));
         }
@@ -1064,22 +1087,23 @@ class Editor {
         const l = s.lights[this.selectedLight];
         if (l) {
           const i = this.selectedLight;
-          const set = (r: number, n: number, t: number, f: number, c: number) => this.edited(this.fn('ed_set_light', i, r, n, t, f, c));
-          row(numberField('x', l.x, (v) => this.edited(this.fn('ed_move_light', i, v, l.y)), 0, 2047), numberField('y', l.y, (v) => this.edited(this.fn('ed_move_light', i, l.x, v)), 0, 2047));
-          row(numberField('radius', l.radius, (v) => set(v, l.intensity, l.type, l.flags, l.colour), 1, 2048), numberField('intensity', l.intensity, (v) => set(l.radius, v, l.type, l.flags, l.colour), 0, 255),
-            colourField('colour', l.colour, (v) => set(l.radius, l.intensity, l.type, l.flags, v)));
+          // The model's light fields: X, Y, Radius, Intensity, Colour, Type, Flags (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_light_field', i, field, v));
+          row(numberField('x', l.x, (v) => set(0, v), 0, 2047), numberField('y', l.y, (v) => set(1, v), 0, 2047));
+          row(numberField('radius', l.radius, (v) => set(2, v), 1, 2048), numberField('intensity', l.intensity, (v) => set(3, v), 0, 255),
+            colourField('colour', l.colour, (v) => set(4, v)));
           const type = element('select');
           for (const [value, label] of [[0, 'none'], [1, 'steady'], [4, 'pulsing']] as [number, string][]) {
             const option = element('option', { value: String(value) }, label);
             if (value === l.type) option.selected = true;
             type.appendChild(option);
           }
-          type.addEventListener('change', () => set(l.radius, l.intensity, Number(type.value), l.flags, l.colour));
+          type.addEventListener('change', () => set(5, Number(type.value)));
           const flags = ['on', 'shadows', 'flicker'].map((name, bit) => {
             const f = element('label', {}, ' ' + name);
             const box = element('input', { type: 'checkbox' });
             box.checked = (l.flags & (1 << bit)) !== 0;
-            box.addEventListener('change', () => set(l.radius, l.intensity, l.type, l.flags ^ (1 << bit), l.colour));
+            box.addEventListener('change', () => set(6, l.flags ^ (1 << bit)));
             f.prepend(box);
             return f;
           });
@@ -1107,23 +1131,42 @@ class Editor {
           const name = this.str('ed_event_name', ['number'], [t]);
           if (name !== 'unknown') type.appendChild(element('option', { value: String(t) }, t + ' ' + name));
         }
-        const args = [0, 1, 2].map(() => element('input', { type: 'number', value: '0' }));
-        row(element('span', {}, 'new event at the scrubber: type '), type, ...args,
-          button('Insert', () => this.insertEvent(Number(type.value), args.map((a) => Number(a.value)))),
+        row(element('span', {}, 'new event at the scrubber: '), type,
+          button('Insert', () => { const i = this.fn('ed_add_event', Number(type.value), Math.max(0, this.sceneTick)); if (i >= 0) this.selectedEvent = i; this.edited(); }),
           button('Delete event', () => { if (this.selectedEvent >= 0) { this.fn('ed_delete_event', this.selectedEvent); this.selectedEvent = -1; this.edited(); } }));
+        const ev = s.events[this.selectedEvent];
+        if (ev) {
+          // The model's event fields: Time, Arg0, Arg1, Arg2, Looping (edit_ops.h); a new time moves the event.
+          const set = (field: number, v: number) => { const at = this.fn('ed_set_event_field', this.selectedEvent, field, v); if (at >= 0) this.selectedEvent = at; this.edited(); };
+          row(numberField('time', ev.time, (v) => set(0, v), 0, 65535), numberField('argument 1', ev.args[0], (v) => set(1, v), 0, 65535),
+            numberField('2', ev.args[1], (v) => set(2, v), 0, 65535), numberField('3', ev.args[2], (v) => set(3, v), 0, 65535));
+        }
+        // The timeline: a bar per event over the scene's length.
+        const line = element('canvas', { width: '600', height: String(8 + 6 * s.events.length), id: 'timeline' });
+        const c = line.getContext('2d');
+        if (c && length > 0) {
+          s.events.forEach((e, i) => {
+            c.fillStyle = i === this.selectedEvent ? '#ffd54a' : '#6a9bd8';
+            c.fillRect((e.time / length) * 600, 4 + i * 6, Math.max(2, (e.duration / length) * 600), 4);
+          });
+          if (this.sceneTick >= 0) { c.fillStyle = '#ff5050'; c.fillRect((this.sceneTick / length) * 600, 0, 2, line.height); }
+        }
+        add(line);
         add(element('h3', {}, 'Texts'));
         s.texts.concat(['']).forEach((t, i) => row(textField(i < s.texts.length ? 'text ' + i : 'new text', t, (v) => { const e = this.str('ed_set_text', ['number', 'string'], [i, v]); this.edited(); return e; }, '60')));
         break;
       }
       case 'Level': {
         const [sx, sy, sa] = s.start;
-        row(numberField('start x', sx, (v) => this.edited(this.fn('ed_set_start', v, sy, sa)), 0, 31), numberField('y', sy, (v) => this.edited(this.fn('ed_set_start', sx, v, sa)), 0, 31),
-          numberField('angle', sa, (v) => this.edited(this.fn('ed_set_start', sx, sy, v)), 0, 511));
-        row(colourField('ceiling', s.ceiling, (v) => this.edited(this.fn('ed_set_header', v, s.floor, s.flags))), colourField('floor', s.floor, (v) => this.edited(this.fn('ed_set_header', s.ceiling, v, s.flags))));
+        // The model's level fields: StartX, StartY, StartAngle, Ceiling, Floor, SceneOnStart (edit_ops.h).
+        const set = (field: number, v: number) => this.edited(this.fn('ed_set_level_field', field, v));
+        row(numberField('start x', sx, (v) => set(0, v), 0, 31), numberField('y', sy, (v) => set(1, v), 0, 31),
+          numberField('angle', sa, (v) => set(2, v), 0, 511));
+        row(colourField('ceiling', s.ceiling, (v) => set(3, v)), colourField('floor', s.floor, (v) => set(4, v)));
         const auto = element('label', {}, ' play the scene when the level starts');
         const box = element('input', { type: 'checkbox' });
         box.checked = (s.flags & 1) !== 0;
-        box.addEventListener('change', () => this.edited(this.fn('ed_set_header', s.ceiling, s.floor, s.flags ^ 1)));
+        box.addEventListener('change', () => set(5, box.checked ? 1 : 0));
         auto.prepend(box);
         row(auto);
         row(element('span', {}, `opened as version ${s.opened || 'none (new)'}, saved as version ${s.version}`));
@@ -1131,9 +1174,9 @@ class Editor {
         break;
       }
       case 'Problems':
-        if (s.problems.length === 0) add(element('p', {}, 'The engine accepts this level.'));
+        if (s.problems.every((p) => p.warning)) add(element('p', {}, 'The engine accepts this level.'));
         s.problems.forEach((p) => {
-          const line = add(element('p', { class: 'problem' }, p.text));
+          const line = add(element('p', { class: p.warning ? 'problem warning' : 'problem' }, (p.warning ? 'warning: ' : '') + p.text));
           line.addEventListener('click', () => {
             if (p.x >= 0) this.cursor = { x: p.x, y: p.y };
             if (p.record === 'o') { this.selectedObject = p.index; this.setTool('objects'); }
@@ -1150,24 +1193,6 @@ class Editor {
       default:
         add(element('pre', {}, HELP));
     }
-  }
-
-  // A new event at the scrubber's time: a camera move takes the 3D camera's position, a turn its angle; the
-  // scene's first event brings its end with it.
-  insertEvent(type: number, args: number[]): void {
-    const time = Math.max(0, this.sceneTick);
-    if (type === 2) args = [this.camera.x, this.camera.y, args[2]];
-    if (type === 3) args = [this.camera.angle, args[1], args[2]];
-    const first = this.state.events.length === 0;
-    this.fn('ed_begin_stroke');
-    this.selectedEvent = this.fn('ed_insert_event', time, type, 0, args[0], args[1], args[2]);
-    if (first && type !== 0) {
-      this.state = JSON.parse(this.str('ed_state', [], [])) as LevelState;
-      const e = this.state.events[this.selectedEvent];
-      this.fn('ed_insert_event', time + (e ? e.duration : 0), 0, 0, 0, 0, 0);
-    }
-    this.m.ccall('ed_end_stroke', 'number', ['string'], ['Add event']);
-    this.edited();
   }
 
   wire(): void {
@@ -1228,6 +1253,17 @@ class Editor {
     });
   }
 
+  // The package's levels, for exits' destinations (none from file://, where the page may not fetch).
+  async fetchPackageLevels(): Promise<void> {
+    const list = await fetch('levels/levels.txt').then((r) => (r.ok ? r.text() : '')).catch(() => '');
+    for (const name of list.split('\n').filter((n) => /^[A-Za-z0-9_-]+\.dat$/.test(n))) {
+      const bytes = await fetch('levels/' + name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+      if (!bytes) continue;
+      this.m.FS.writeFile(GAME_ASSETS + '/' + name, new Uint8Array(bytes));
+      this.packageLevels.push(name);
+    }
+  }
+
   // What the page opens with: a link's level, ?level=NAME of the package's levels, else a new level.
   async start(): Promise<void> {
     this.buildTools();
@@ -1237,6 +1273,7 @@ class Editor {
     this.refresh();
     this.cameraToStart();
     this.cursor = { x: this.state.start[0], y: this.state.start[1] };
+    await this.fetchPackageLevels();
     const params = new URLSearchParams(location.search);
     const levelName = params.get('level');
     if (location.hash.startsWith('#level=')) {
