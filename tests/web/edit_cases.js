@@ -304,6 +304,33 @@ const cases = {
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
     expect(sameBytes(await levelBytes(page), before), 'undo of the paste gives back the level before it');
+    // Fields of the panels go through the model's operations, one step each, undone byte for byte.
+    const fields = [
+      ['Lights', 'radius', '300', (st) => st.lights[0].radius === 300],
+      ['Objects', 'sprite', '7', (st) => st.objects[0].sprite === 7],
+      ['Exits', 'arrival x', '9', (st) => st.exits[0].spawnX === 9],
+      ['Level', 'angle', '128', (st) => st.start[2] === 128],
+    ];
+    for (const [tab, label, value, holds] of fields) {
+      const ahead = await levelBytes(page);
+      const typed = await page.evaluate((t, l, v) => {
+        const e = window.tavikEdit.editor;
+        e.selectedLight = e.selectedObject = e.selectedExit = 0;
+        e.showTab(t);
+        const field = Array.from(document.querySelectorAll('#panels label')).find((x) => x.firstChild.textContent.trim() === l);
+        if (!field) return false;
+        const input = field.querySelector('input');
+        input.value = v;
+        input.dispatchEvent(new Event('change'));
+        return true;
+      }, tab, label, value);
+      expect(typed && holds(await state(page)), `${tab}: the ${label} field sets the record`);
+      await page.focus('#map');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('z');
+      await page.keyboard.up('Control');
+      expect(sameBytes(await levelBytes(page), ahead), `${tab}: undo of the ${label} field gives back the level byte for byte`);
+    }
     // The history lists the steps and goes to any.
     const s = await state(page);
     expect(s.history.length > tools.length, 'the history lists every step: ' + s.history.join(', '));
