@@ -992,7 +992,8 @@ class Editor {
   // The record panels, rebuilt from the model's state after each edit (unless a field of them is being typed in).
   updatePanels(): void {
     const panels = byId('panels');
-    if (panels.contains(document.activeElement) && document.activeElement instanceof HTMLInputElement && document.activeElement.type !== 'range') return;
+    const typing = document.activeElement instanceof HTMLTextAreaElement || (document.activeElement instanceof HTMLInputElement && document.activeElement.type !== 'range');
+    if (panels.contains(document.activeElement) && typing) return;
     panels.textContent = '';
     const s = this.state;
     const add = (e: HTMLElement) => { panels.appendChild(e); return e; };
@@ -1153,7 +1154,15 @@ class Editor {
         }
         add(line);
         add(element('h3', {}, 'Texts'));
-        s.texts.concat(['']).forEach((t, i) => row(textField(i < s.texts.length ? 'text ' + i : 'new text', t, (v) => { const e = this.str('ed_set_text', ['number', 'string'], [i, v]); this.edited(); return e; }, '60')));
+        // Texts keep their line breaks: a subtitle of two lines is two lines here.
+        s.texts.concat(['']).forEach((t, i) => {
+          const l = element('label', {}, (i < s.texts.length ? 'text ' + i : 'new text') + ' ');
+          const area = element('textarea', { rows: String(Math.max(1, t.split('\n').length)), cols: '60' });
+          area.value = t;
+          area.addEventListener('change', () => { const e = this.str('ed_set_text', ['number', 'string'], [i, area.value]); if (e) this.say(e, true); this.edited(); });
+          l.appendChild(area);
+          row(l);
+        });
         break;
       }
       case 'Level': {
