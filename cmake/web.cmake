@@ -79,7 +79,7 @@ set(TAVIK_EDIT_EXPORTS
     ed_lightmap ed_set_cell ed_line ed_rectangle ed_fill ed_copy ed_cut ed_paste ed_clipboard_width
     ed_clipboard_height ed_move_cells ed_clear_cells ed_add_object ed_move_object ed_delete_object
     ed_duplicate_object ed_object_near ed_set_object_field ed_set_behaviour ed_link_door ed_door_needs_key
-    ed_add_exit ed_exit_at ed_delete_exit ed_set_exit_field ed_set_exit_destination ed_add_light ed_move_light
+    ed_add_exit ed_exit_at ed_delete_exit ed_peek_grid ed_set_exit_field ed_set_exit_destination ed_add_light ed_move_light
     ed_delete_light ed_light_near ed_set_light_field ed_set_level_field ed_set_event_field ed_set_lighting
     ed_paint_lightmap ed_bake ed_set_start ed_add_event ed_delete_event
     ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)

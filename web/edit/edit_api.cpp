@@ -346,6 +346,16 @@ const char* ed_set_exit_destination(int32_t i, const char* destination) {
   return Hand("");
 }
 
+// The grid of another level (an exit's destination), for picking the arrival cell on it; null when the file is
+// no level the engine takes.
+const uint8_t* ed_peek_grid(const char* path) {
+  static LevelModel peeked;
+  int32_t version = 0;
+  std::string error;
+  if (!OpenLevelFile(path, peeked, version, error)) return nullptr;
+  return peeked.Grid;
+}
+
 // Lights and the lighting block.
 int32_t ed_add_light(int32_t x, int32_t y) {
   int32_t i = AddLight(M(), x, y);

@@ -807,10 +807,15 @@ class Editor {
     return true;
   }
 
+  // A name that is safe as a file name in the module's file system: letters, digits, '.', '-' and '_' only.
+  safeFileName(name: string): string {
+    return name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^[.-]+/, '').slice(-64) || 'level.dat';
+  }
+
   // A level by its name's ending: .txt is the text form, anything else a level file the engine checks.
   async openLevel(name: string, bytes: Uint8Array, handle: FileSystemFileHandle | null): Promise<boolean> {
     if (this.state && this.state.dirty && !confirm('The level has unsaved changes. Open ' + name + ' anyway?')) return false;
-    const safe = name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^[.-]+/, '').slice(-64) || 'level.dat';
+    const safe = this.safeFileName(name);
     const path = WORK + '/' + (/\.txt$/i.test(safe) ? safe : safe.replace(/\.[^.]*$/, '') + '.dat');
     this.m.FS.writeFile(path, bytes);
     const error = this.str('ed_open', ['string'], [path]);
@@ -1074,6 +1079,34 @@ class Editor {
           row(destination, choices);
           row(numberField('arrival x', e.spawnX, (v) => set(0, v), 0, 31), numberField('y', e.spawnY, (v) => set(1, v), 0, 31),
             numberField('angle', e.angle, (v) => set(2, v), 0, 511));
+          const facing = [['east', 0], ['south', 128], ['west', 256], ['north', 384]] as [string, number][];
+          row(element('span', {}, 'arrival facing '), ...facing.map(([name, angle]) => button(name, () => set(2, angle))));
+          // The destination's own grid, when it is among the levels the page knows: a click there is the arrival.
+          const at = this.m.ccall('ed_peek_grid', 'number', ['string'], [GAME_ASSETS + '/' + this.safeFileName(e.destination)]) as number;
+          if (at) {
+            const cells = this.heap8().slice(at, at + GRID * GRID);
+            const pick = element('canvas', { width: String(GRID * 6), height: String(GRID * 6), title: 'click the arrival cell', id: 'arrival-grid' });
+            const c = pick.getContext('2d');
+            if (c) {
+              for (let y = 0; y < GRID; ++y) {
+                for (let x = 0; x < GRID; ++x) {
+                  const k = cells[y * GRID + x];
+                  c.fillStyle = x === e.spawnX && y === e.spawnY ? '#30d030' : k === 0 || k === 6 || k === 10 ? '#2c2f35' : '#8a6a5a';
+                  c.fillRect(x * 6, y * 6, 6, 6);
+                }
+              }
+            }
+            pick.addEventListener('click', (event) => {
+              const box = pick.getBoundingClientRect();
+              const x = Math.floor(((event.clientX - box.left) / box.width) * GRID), y = Math.floor(((event.clientY - box.top) / box.height) * GRID);
+              this.fn('ed_begin_stroke');
+              this.fn('ed_set_exit_field', i, 0, x);
+              this.fn('ed_set_exit_field', i, 1, y);
+              this.m.ccall('ed_end_stroke', 'number', ['string'], ['Exit arrival']);
+              this.edited();
+            });
+            row(element('span', {}, 'arrival on ' + e.destination + ': '), pick);
+          }
           const fade = element('label', {}, 'fade ');
           const box = element('input', { type: 'checkbox' });
           box.checked = e.fade !== 0;
