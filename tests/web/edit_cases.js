@@ -101,6 +101,15 @@ async function downloaded(name, timeout = 10000) {
 
 function desktopBytes(level) {
   const out = path.join(scratch, 'desktop.dat');
+  // The desktop editor needs libimgui-dev, Xvfb and xdotool (scripts/setup installs them); without them the
+  // page's own checks still run.
+  const missing = [];
+  if (!fs.existsSync(path.join(options.linux, 'tavik-edit'))) missing.push('tavik-edit in ' + options.linux);
+  for (const tool of ['Xvfb', 'xdotool']) if (web.run('sh', ['-c', 'command -v ' + tool]).code !== 0) missing.push(tool);
+  if (missing.length > 0) {
+    log('SKIPPED: the comparison with the desktop editor: ' + missing.join(', ') + ' missing');
+    return null;
+  }
   const done = web.run('python3', [path.join(__dirname, 'desktop_keys.py'), '--editor',
     path.join(options.linux, 'tavik-edit'), '--level', level, '--out', out, ...KEY_PATH.map((k) => k[0])],
   { timeout: 90000 });
