@@ -6,7 +6,8 @@
 //   keyboard_path  the desktop editor's keyboard path (arrows from the start, a kind, Space, Ctrl+S) gives the
 //                  same file in the page as tavik-edit under Xvfb; F6 and Esc move the keys
 //   offline        tavik-edit.html from file:// opens a chosen level and the same keys give the same file
-//   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit
+//   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit, flown
+//                  with the keys and in each lighting mode; F12 downloads the frame
 //   tools_undo     each tool's edit through the mouse, its undo back to the same bytes and its redo
 //   link           "Copy link" round-trips to the level's bytes, the game's page plays it with the Linux build's
 //                  first frame, the editor opens it; a broken link and a refused level are refused with reasons;
@@ -136,14 +137,14 @@ function linuxStart(levelBytes) {
   return web.bmpPixels(fs.readFileSync(shot));
 }
 
-// tavik-render's frame of a level (its pack beside it) from its start.
-function renderFrame(levelBytes) {
+// tavik-render's frame of a level (its pack beside it) from its start, or with its options (--at, --mode).
+function renderFrame(levelBytes, extra = []) {
   const work = fs.mkdtempSync(path.join(scratch, 'render-'));
   fs.mkdirSync(path.join(work, 'textures'));
   fs.writeFileSync(path.join(work, 'level.dat'), levelBytes);
   fs.copyFileSync(path.join(options.source, 'assets', 'textures', 'texturepack.bin'), path.join(work, 'textures', 'texturepack.bin'));
   const out = path.join(work, 'frame.bmp');
-  const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', '--out', out], { cwd: work });
+  const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', ...extra, '--out', out], { cwd: work });
   if (!expect(done.code === 0, 'tavik-render drew the level: ' + done.stderr)) return null;
   return web.bmpPixels(fs.readFileSync(out));
 }
@@ -255,6 +256,31 @@ const cases = {
     expect(!sameBytes(edited, hall), 'the edit changed the level');
     difference = web.frameDifference(await viewPixels(page), renderFrame(edited), 'in tavik-render\'s frame');
     expect(difference === null, 'after an edit the view equals tavik-render\'s frame of the edited level: ' + difference);
+    // F12 downloads that frame in the engine's screenshot format.
+    await page.keyboard.press('F12');
+    const shot = await downloaded('editor-view.bmp');
+    difference = web.frameDifference(web.bmpPixels(shot), renderFrame(edited), 'in tavik-render\'s frame');
+    expect(shot !== null && difference === null, 'F12 downloads editor-view.bmp with the view\'s frame: ' + difference);
+    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera.
+    await page.keyboard.press('F6');
+    for (const key of ['w', 'ArrowRight']) {
+      await page.keyboard.down(key);
+      await web.sleep(400);
+      await page.keyboard.up(key);
+    }
+    await web.sleep(100);
+    const camera = await page.evaluate(() => window.tavikEdit.editor.camera);
+    const start = (await state(page)).start;
+    expect(camera.x > start[0] * 64 + 32 + 10 && camera.angle !== start[2], `W and Right fly the camera forward and turn it: ${JSON.stringify(camera)}`);
+    const at = ['--at', `${camera.x},${camera.y},${camera.angle}`];
+    difference = web.frameDifference(await viewPixels(page), renderFrame(edited, at), 'in tavik-render\'s frame');
+    expect(difference === null, 'the flown view equals tavik-render\'s frame from the same camera: ' + difference);
+    // The lighting switch: each mode is tavik-render's in that mode.
+    for (const mode of [0, 1, 2]) {
+      await page.select('#view-mode', String(mode));
+      difference = web.frameDifference(await viewPixels(page), renderFrame(edited, [...at, '--mode', String(mode)]), 'in tavik-render\'s frame');
+      expect(difference === null, `lighting mode ${mode} in the view equals tavik-render --mode ${mode}: ` + difference);
+    }
   },
 
   async tools_undo(browser, site) {
@@ -289,6 +315,13 @@ const cases = {
       await page.keyboard.up('Control');
       expect(sameBytes(await levelBytes(page), after), `${name}: redo gives back the edit byte for byte`);
     }
+    // The eyedropper takes the clicked cell's kind (the line's 7) and goes back to the pencil; it edits nothing.
+    const picked = await levelBytes(page);
+    await page.keyboard.press('i');
+    await clickCell(page, 20, 19);
+    const after = await page.evaluate(() => ({ kind: window.tavikEdit.editor.kind, tool: window.tavikEdit.editor.tool }));
+    expect(after.kind === 7 && after.tool === 'pencil' && sameBytes(await levelBytes(page), picked),
+      'the eyedropper picks the cell\'s kind and gives the pencil back: ' + JSON.stringify(after));
     // Select, copy and paste; a move by dragging the selection.
     const before = await levelBytes(page);
     await page.keyboard.press('m');
