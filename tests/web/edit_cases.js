@@ -451,6 +451,10 @@ const cases = {
     await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
     const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
     expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
+    await packed2.click('#download-both');
+    const level = await downloaded('hall.dat');
+    const pack = await downloaded('texturepack.bin');
+    expect(sameBytes(level, await levelBytes(packed2)) && sameBytes(pack, fixtures.texturePack(3)), 'the page offers the level and its pack as downloads instead');
     // F5 hands the pack to the game's tab, which plays with it.
     const withPack = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
     await packed2.keyboard.press('F5');

@@ -879,6 +879,7 @@ class Editor {
   async copyLink(): Promise<string> {
     if (this.packBytes) {
       this.say('the level has its own texture pack, too big for a link: download the level and the pack instead', true);
+      byId('download-both').hidden = false;
       return '';
     }
     const bytes = this.levelBytes();
@@ -1274,6 +1275,14 @@ class Editor {
     byId('redo').addEventListener('click', () => this.edited(this.fn('ed_redo')));
     byId('play').addEventListener('click', (e) => this.play(e.shiftKey));
     byId('copy-link').addEventListener('click', () => this.copyLink());
+    byId('download-both').addEventListener('click', () => {
+      const bytes = this.levelBytes();
+      if (typeof bytes === 'string') { this.say('not downloaded: ' + bytes, true); return; }
+      downloadBytes(this.name.replace(/\.txt$/i, '.dat'), bytes);
+      if (this.packBytes) downloadBytes('texturepack.bin', this.packBytes);
+      byId('download-both').hidden = true;
+      this.say('downloaded ' + this.name + ' and texturepack.bin: the pack goes into textures/ beside the level');
+    });
     byId('view-mode').addEventListener('change', (e) => { this.viewMode = Number((e.target as HTMLSelectElement).value); this.renderView(); });
     byId('view-flash').addEventListener('change', (e) => { this.flashlight = Number((e.target as HTMLSelectElement).value); this.renderView(); });
     byId('view-animate').addEventListener('change', (e) => { this.animate = (e.target as HTMLInputElement).checked; if (this.animate) this.runClock(); });
