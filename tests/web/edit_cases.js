@@ -218,6 +218,18 @@ const cases = {
     await page.keyboard.press('F6');
     await page.keyboard.press('Escape');
     expect(await focusWhere(page) === 'map', 'Esc gives the keys back to the map');
+    // Zoomed in, the map scrolls to keep the cursor in sight; the zoom keys edit nothing.
+    const unzoomed = await levelBytes(page);
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('=');
+    for (let i = 0; i < 20; ++i) await page.keyboard.press('ArrowDown');
+    const sight = await page.evaluate(() => {
+      const e = window.tavikEdit.editor;
+      const scroll = document.getElementById('map-scroll').getBoundingClientRect();
+      const box = document.getElementById('map').getBoundingClientRect();
+      const y = box.top + 2 + (e.cursor.y + 0.5) * e.cell;
+      return { zoom: e.zoom, inside: y > scroll.top && y < scroll.bottom };
+    });
+    expect(sight.zoom > 2 && sight.inside && sameBytes(await levelBytes(page), unzoomed), 'zoomed in, the cursor stays in sight: ' + JSON.stringify(sight));
     // A key the map takes does not scroll the page.
     const scrolled = await page.evaluate(() => window.scrollY);
     expect(scrolled === 0, 'the arrows and Space do not scroll the page');

@@ -268,6 +268,16 @@ class Editor {
     byId('zoom-level').textContent = Math.round(this.zoom * 100) + ' %';
   }
 
+  // A zoomed map scrolls to keep the cell cursor in sight.
+  cursorInSight(): void {
+    const scroll = byId('map-scroll');
+    const x = this.mapCanvas.offsetLeft + this.cursor.x * this.cell, y = this.mapCanvas.offsetTop + this.cursor.y * this.cell;
+    if (x < scroll.scrollLeft) scroll.scrollLeft = x;
+    if (y < scroll.scrollTop) scroll.scrollTop = y;
+    if (x + this.cell > scroll.scrollLeft + scroll.clientWidth) scroll.scrollLeft = x + this.cell - scroll.clientWidth;
+    if (y + this.cell > scroll.scrollTop + scroll.clientHeight) scroll.scrollTop = y + this.cell - scroll.clientHeight;
+  }
+
   setZoom(zoom: number, around?: { x: number; y: number }): void {
     const scroll = byId('map-scroll');
     const box = this.mapCanvas.getBoundingClientRect();
@@ -629,6 +639,14 @@ class Editor {
   mapKey(event: KeyboardEvent, ctrl: boolean): void {
     const key = event.key;
     if (ctrl) {
+      const pans: Record<string, [number, number]> = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+      if (key in pans) {
+        event.preventDefault();
+        const scroll = byId('map-scroll');
+        scroll.scrollLeft += pans[key][0] * this.cell * 4;
+        scroll.scrollTop += pans[key][1] * this.cell * 4;
+        return;
+      }
       const r = this.selection;
       if ((key === 'c' || key === 'C') && r) { event.preventDefault(); this.fn('ed_copy', r.x, r.y, r.w, r.h); this.say(`copied ${r.w} by ${r.h}`); }
       else if ((key === 'x' || key === 'X') && r) { event.preventDefault(); this.edited(this.fn('ed_cut', r.x, r.y, r.w, r.h)); }
@@ -646,12 +664,14 @@ class Editor {
       return;
     }
     if (event.altKey) return;
+    if (key === '=' || key === '+' || key === '-') { event.preventDefault(); this.setZoom(this.zoom * (key === '-' ? 0.8 : 1.25)); return; }
     const moves: Record<string, [number, number]> = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
     if (key in moves) {
       event.preventDefault();
       const [dx, dy] = moves[key];
       this.cursor = { x: Math.max(0, Math.min(GRID - 1, this.cursor.x + dx)), y: Math.max(0, Math.min(GRID - 1, this.cursor.y + dy)) };
       this.drawMap();
+      this.cursorInSight();
       return;
     }
     if (key === ' ' || key === 'Enter') {
@@ -1244,9 +1264,8 @@ class Editor {
     window.addEventListener('mousemove', (e) => this.mouseMove(e));
     window.addEventListener('mouseup', (e) => this.mouseUp(e));
     map.addEventListener('contextmenu', (e) => e.preventDefault());
-    // Ctrl+wheel zooms the map (not the page) about the mouse; the wheel alone scrolls it.
+    // The wheel zooms the map (not the page) about the mouse, as in the desktop editor.
     map.addEventListener('wheel', (e) => {
-      if (!e.ctrlKey) return;
       e.preventDefault();
       this.setZoom(this.zoom * (e.deltaY < 0 ? 1.25 : 0.8), { x: e.clientX, y: e.clientY });
     }, { passive: false });
@@ -1355,6 +1374,7 @@ Map:   arrows move the cell cursor; 0-9, A-F pick the kind; Space or Enter paint
        Ctrl+C, Ctrl+X, Ctrl+V copy, cut, paste at the cursor; Delete removes; Ctrl+D duplicates
        P R L G I M O T X H N  pencil, rectangle, line, fill, eyedropper, select, objects, lights, exits,
        lightmap brush, start;  Alt+click puts the 3D camera there
+       the wheel, = and - zoom the map; a middle-button drag or Ctrl+arrows pan it
 3D view:  W/S or Up/Down, A/D, Left/Right, Shift: fly; Home: to the start
 Anywhere: Ctrl+S save, Ctrl+Shift+S save as text, Ctrl+O open, Ctrl+Z undo, Ctrl+Y redo,
        F5 play, Shift+F5 play from the 3D camera, F12 the view as editor-view.bmp`;
