@@ -385,6 +385,29 @@ const cases = {
       await page.keyboard.up('Control');
       expect(sameBytes(await levelBytes(page), ahead), `${tab}: undo of the ${label} field gives back the level byte for byte`);
     }
+    // The baker's button fills the lightmap as one step.
+    const unbaked = await levelBytes(page);
+    await page.evaluate(() => {
+      window.tavikEdit.editor.showTab('Lightmap');
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Bake the lightmap').click();
+    });
+    const baked = await levelBytes(page);
+    expect(!sameBytes(baked, unbaked), 'baking changes the lightmap');
+    await page.focus('#map');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    expect(sameBytes(await levelBytes(page), unbaked), 'undo of the bake gives back the level byte for byte');
+    // Validation after every edit: a wall on the start is the loader's located refusal, under the map at once.
+    const st = await state(page);
+    await page.keyboard.press('1');
+    await page.keyboard.press('p');
+    await clickCell(page, st.start[0], st.start[1]);
+    const verdict = await page.evaluate(() => document.getElementById('verdict').textContent);
+    expect(verdict.includes(`start cell (${st.start[0]}, ${st.start[1]}) is kind 1, a wall`), 'a wall on the start is refused at once with the loader\'s reason: ' + verdict);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
     // The history lists the steps and goes to any.
     const s = await state(page);
     expect(s.history.length > tools.length, 'the history lists every step: ' + s.history.join(', '));
