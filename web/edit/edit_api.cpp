@@ -57,6 +57,13 @@ int32_t Done(bool changed, const char* label) {
   return 1;
 }
 
+// Cells and rectangles the page names are brought into the grid first, so that no call loops or copies beyond it.
+int32_t InGrid(int32_t v) { return v < 0 ? 0 : v >= kGridSize ? kGridSize - 1 : v; }
+CellRect GridRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return CellRect{};
+  return RectBetween(InGrid(x), InGrid(y), InGrid(x + w - 1), InGrid(y + h - 1));
+}
+
 template <typename T>
 bool InRange(const std::vector<T>& v, int32_t i) {
   return i >= 0 && i < static_cast<int32_t>(v.size());
@@ -234,23 +241,24 @@ int32_t ed_set_cell(int32_t x, int32_t y, int32_t kind) {
   return Done(SetCellKind(M(), x, y, static_cast<uint8_t>(kind)), "Paint cell");
 }
 int32_t ed_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind) {
-  DrawLine(M(), x0, y0, x1, y1, static_cast<uint8_t>(kind));
+  DrawLine(M(), InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1), static_cast<uint8_t>(kind));
   return Done(true, "Line");
 }
 int32_t ed_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind, int32_t filled) {
-  DrawRectangle(M(), RectBetween(x0, y0, x1, y1), static_cast<uint8_t>(kind), filled != 0);
+  DrawRectangle(M(), RectBetween(InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1)), static_cast<uint8_t>(kind),
+                filled != 0);
   return Done(true, filled != 0 ? "Filled rectangle" : "Rectangle");
 }
 int32_t ed_fill(int32_t x, int32_t y, int32_t kind) {
   return Done(FloodFill(M(), x, y, static_cast<uint8_t>(kind)) > 0, "Flood fill");
 }
 int32_t ed_copy(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
+  Ed().Copied = CopyCells(M(), GridRect(x, y, w, h));
   return Ed().Copied.Width;
 }
 int32_t ed_cut(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
-  ClearCells(M(), CellRect{x, y, w, h});
+  Ed().Copied = CopyCells(M(), GridRect(x, y, w, h));
+  ClearCells(M(), GridRect(x, y, w, h));
   return Done(true, "Cut");
 }
 int32_t ed_paste(int32_t x, int32_t y) {
@@ -261,11 +269,17 @@ int32_t ed_paste(int32_t x, int32_t y) {
 int32_t ed_clipboard_width() { return Ed().Copied.Width; }
 int32_t ed_clipboard_height() { return Ed().Copied.Height; }
 int32_t ed_move_cells(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy) {
-  MoveCells(M(), CellRect{x, y, w, h}, dx, dy);
+  MoveCells(M(), GridRect(x, y, w, h),
+            dx < -kGridSize  ? -kGridSize
+            : dx > kGridSize ? kGridSize
+                             : dx,
+            dy < -kGridSize  ? -kGridSize
+            : dy > kGridSize ? kGridSize
+                             : dy);
   return Done(true, "Move selection");
 }
 int32_t ed_clear_cells(int32_t x, int32_t y, int32_t w, int32_t h) {
-  ClearCells(M(), CellRect{x, y, w, h});
+  ClearCells(M(), GridRect(x, y, w, h));
   return Done(true, "Clear selection");
 }
 
