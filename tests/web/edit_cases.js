@@ -208,6 +208,35 @@ const cases = {
     const saved = await downloaded('hall.dat');
     expect(saved !== null, 'Ctrl+S downloads hall.dat');
     if (expected && saved) expect(sameBytes(saved, expected), 'the page saves the bytes the desktop editor saves: ' + firstDifference(saved, expected));
+    // Where the browser offers the File System Access API, the Open button's file picker gives a file that Ctrl+S
+    // writes back into (here a stand-in for the picker that records what is written).
+    const hall = fs.readFileSync(HALL());
+    const picked = await browser.newPage();
+    await picked.setViewport({ width: 1920, height: 1080 });
+    await picked.evaluateOnNewDocument((data) => {
+      window.__written = null;
+      window.showOpenFilePicker = async () => [{
+        getFile: async () => new File([new Uint8Array(data)], 'picked.dat'),
+        createWritable: async () => {
+          const parts = [];
+          return { write: async (b) => parts.push(...new Uint8Array(b)), close: async () => { window.__written = parts; } };
+        },
+      }];
+    }, Array.from(hall));
+    await picked.goto(site + 'edit/index.html');
+    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+    await picked.click('.file-button');
+    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: 5000 }).catch(() => {});
+    await picked.focus('#map');
+    await pressPath(picked);
+    await picked.keyboard.down('Control');
+    await picked.keyboard.press('s');
+    await picked.keyboard.up('Control');
+    await picked.waitForFunction(() => window.__written !== null, { timeout: 5000 }).catch(() => {});
+    const written = await picked.evaluate(() => window.__written);
+    if (expected) expect(written && sameBytes(Buffer.from(written), expected), 'Ctrl+S writes the desktop editor\'s bytes back into the picked file');
+    expect(!fs.existsSync(path.join(downloads, 'picked.dat')), 'a file written back is not downloaded as well');
+    await picked.close();
     // F6 moves the keys on: the 3D view, the panels, the map again; Esc brings them back from the view.
     const order = [];
     for (let i = 0; i < 3; ++i) {
