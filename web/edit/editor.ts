@@ -795,17 +795,19 @@ class Editor {
     return bytes;
   }
 
-  async openFiles(files: File[]): Promise<void> {
+  // handles: the dropped files' own handles, where the browser gives them, for Ctrl+S to write back into.
+  async openFiles(files: File[], handles: (FileSystemFileHandle | null)[] = []): Promise<void> {
     let level: File | null = null;
+    let handle: FileSystemFileHandle | null = null;
     let pack: Uint8Array | null = null;
-    for (const file of files) {
+    for (const [i, file] of files.entries()) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const magic = String.fromCharCode(...Array.from(bytes.subarray(0, 4)));
       if (magic === 'TVTX' || /\.bin$/i.test(file.name)) pack = bytes;
-      else level = file;
+      else { level = file; handle = handles[i] ?? null; }
     }
     if (pack) this.loadPack(pack);
-    if (level) await this.openLevel(level.name, new Uint8Array(await level.arrayBuffer()), null);
+    if (level) await this.openLevel(level.name, new Uint8Array(await level.arrayBuffer()), handle);
   }
 
   // own: a pack of the user's, which a link cannot carry (the package's own pack is the game's too).
@@ -1311,8 +1313,15 @@ class Editor {
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
+      const items = Array.from(e.dataTransfer?.items || []).filter((item) => item.kind === 'file');
       const files = Array.from(e.dataTransfer?.files || []);
-      if (files.length) this.openFiles(files);
+      // The handles are asked for during the event, while the browser still lets the page have them.
+      type Handled = DataTransferItem & { getAsFileSystemHandle?: () => Promise<FileSystemHandle | null> };
+      const asked = items.map((item) => ((item as Handled).getAsFileSystemHandle ? (item as Handled).getAsFileSystemHandle!().catch(() => null) : Promise.resolve(null)));
+      Promise.all(asked).then((handles) => {
+        const fileHandles = handles.map((h) => (h && h.kind === 'file' ? (h as FileSystemFileHandle) : null));
+        if (files.length) this.openFiles(files, files.length === fileHandles.length ? fileHandles : []);
+      });
     });
     window.addEventListener('beforeunload', (e) => { if (this.state && this.state.dirty) { e.preventDefault(); e.returnValue = ''; } });
     window.addEventListener('resize', () => { this.layoutMap(); this.drawMap(); });
