@@ -437,6 +437,26 @@ const cases = {
     await page.keyboard.down('Control');
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
+    // The scene: a camera move inserted from the panel (with the end it brings), its target clicked on the map.
+    const sceneless = await levelBytes(page);
+    const hadEvents = (await state(page)).events.length;
+    await page.evaluate(() => {
+      window.tavikEdit.editor.showTab('Scene');
+      const type = Array.from(document.querySelectorAll('#panels select')).find((x) => Array.from(x.options).some((o) => /move camera/.test(o.text)));
+      type.value = Array.from(type.options).find((o) => /move camera/.test(o.text)).value;
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Insert').click();
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Target: click the map').click();
+    });
+    await clickCell(page, 20, 16);
+    const scene = await state(page);
+    const move = scene.events.find((e) => e.name === 'move camera');
+    expect(move && (move.args[0] >> 6) === 20 && (move.args[1] >> 6) === 16 && scene.events.length >= hadEvents + 1 &&
+      scene.events[scene.events.length - 1].name === 'end', 'a camera move is inserted with its end and takes the clicked target: ' + JSON.stringify(scene.events));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    expect(sameBytes(await levelBytes(page), sceneless), 'undo of the target and of the event gives back the level byte for byte');
     // The history lists the steps and goes to any.
     const s = await state(page);
     expect(s.history.length > tools.length, 'the history lists every step: ' + s.history.join(', '));

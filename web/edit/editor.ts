@@ -127,6 +127,7 @@ class Editor {
   selectedExit = -1;
   selectedEvent = -1;
   pickingDoor = false;
+  pickingTarget = false;
   tab = 'Objects';
   name = 'untitled.dat';
   handle: FileSystemFileHandle | null = null;
@@ -362,6 +363,18 @@ class Editor {
       if (p.warning) continue;
       c.beginPath(); c.moveTo(p.x * s, p.y * s); c.lineTo((p.x + 1) * s, (p.y + 1) * s); c.stroke();
     }
+    // The scene's camera moves as a path from the start.
+    let from = { x: (this.state.start[0] + 0.5) * s, y: (this.state.start[1] + 0.5) * s };
+    this.state.events.forEach((e, i) => {
+      if (e.type !== 2) return;
+      const to = { x: e.args[0] * unit, y: e.args[1] * unit };
+      c.strokeStyle = i === this.selectedEvent ? '#ffe600' : 'rgba(255,255,255,0.8)';
+      c.lineWidth = 2;
+      c.beginPath(); c.moveTo(from.x, from.y); c.lineTo(to.x, to.y); c.stroke();
+      c.fillStyle = '#ffffff';
+      c.beginPath(); c.arc(to.x, to.y, 4, 0, Math.PI * 2); c.fill();
+      from = to;
+    });
     // The start, then the 3D camera and its field of view.
     const [sx, sy, sa] = this.state.start;
     this.arrow(c, (sx + 0.5) * s, (sy + 0.5) * s, sa, s * 0.45, '#30d030');
@@ -431,6 +444,18 @@ class Editor {
     if (event.altKey) {
       this.camera.x = p.ux; this.camera.y = p.uy;
       this.renderView(); this.drawMap();
+      return;
+    }
+    if (this.pickingTarget && this.selectedEvent >= 0) {
+      // A camera move's target: its first two arguments, as one step.
+      this.pickingTarget = false;
+      this.fn('ed_begin_stroke');
+      let at = this.fn('ed_set_event_field', this.selectedEvent, 1, p.ux);
+      if (at >= 0) this.selectedEvent = at;
+      at = this.fn('ed_set_event_field', this.selectedEvent, 2, p.uy);
+      if (at >= 0) this.selectedEvent = at;
+      this.m.ccall('ed_end_stroke', 'number', ['string'], ['Camera target']);
+      this.edited();
       return;
     }
     if (this.pickingDoor && this.selectedObject >= 0) {
@@ -688,7 +713,7 @@ class Editor {
       else if (this.selection) { const r = this.selection; this.edited(this.fn('ed_clear_cells', r.x, r.y, r.w, r.h)); }
       return;
     }
-    if (key === 'Escape') { this.selection = null; this.pickingDoor = false; this.drawMap(); return; }
+    if (key === 'Escape') { this.selection = null; this.pickingDoor = this.pickingTarget = false; this.drawMap(); return; }
     // Digits and A-F pick the kind; the other letters are the tools' keys.
     if (/^[0-9a-fA-F]$/.test(key)) { this.pickKind(parseInt(key, 16)); return; }
     const tool = TOOLS.find((t) => t[2] === key.toUpperCase());
@@ -1197,6 +1222,7 @@ class Editor {
           const set = (field: number, v: number) => { const at = this.fn('ed_set_event_field', this.selectedEvent, field, v); if (at >= 0) this.selectedEvent = at; this.edited(); };
           row(numberField('time', ev.time, (v) => set(0, v), 0, 65535), numberField('argument 1', ev.args[0], (v) => set(1, v), 0, 65535),
             numberField('2', ev.args[1], (v) => set(2, v), 0, 65535), numberField('3', ev.args[2], (v) => set(3, v), 0, 65535));
+          if (ev.type === 2) row(button('Target: click the map', () => { this.pickingTarget = true; this.say('click the camera\'s target on the map'); this.mapCanvas.focus(); }));
         }
         // The timeline: a bar per event over the scene's length.
         const line = element('canvas', { width: '600', height: String(8 + 6 * s.events.length), id: 'timeline' });
