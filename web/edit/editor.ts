@@ -128,6 +128,7 @@ class Editor {
   selectedEvent = -1;
   pickingDoor = false;
   pickingTarget = false;
+  spriteForNew = 0;
   tab = 'Objects';
   name = 'untitled.dat';
   handle: FileSystemFileHandle | null = null;
@@ -492,7 +493,7 @@ class Editor {
       case 'objects': {
         const near = this.fn('ed_object_near', p.ux, p.uy, Math.max(16, 64 * 0.5));
         if (near >= 0) { this.selectedObject = near; this.drag.obj = near; this.fn('ed_begin_stroke'); }
-        else { this.drag = null; const i = this.fn('ed_add_object', p.ux, p.uy, this.newSprite()); if (i >= 0) this.selectedObject = i; else this.say('32 objects are placed: no more fit', true); this.edited(); }
+        else { this.drag = null; const i = this.fn('ed_add_object', p.ux, p.uy, this.spriteForNew); if (i >= 0) this.selectedObject = i; else this.say('32 objects are placed: no more fit', true); this.edited(); }
         this.showTab('Objects');
         this.refresh();
         break;
@@ -604,10 +605,7 @@ class Editor {
     const a = this.state.lighting[1] & 255;
     return (a << 16) | (a << 8) | a;
   }
-  newSprite(): number {
-    const s = Number((byId<HTMLInputElement>('new-sprite-value') as HTMLInputElement | null)?.value ?? 0);
-    return Number.isFinite(s) ? s & 15 : 0;
-  }
+
 
   // Keys. The map has them when the page opens; F6 moves them on (map, 3D view, panels), Esc brings them back.
   focusWhere(): Focus {
@@ -1089,7 +1087,21 @@ class Editor {
     };
     switch (this.tab) {
       case 'Objects': {
-        row(numberField('sprite for new objects', 0, () => undefined, 0, 15)).querySelector('input')?.setAttribute('id', 'new-sprite-value');
+        // The sprites by their textures: one row for new objects, one for the selected object.
+        const sprites = (chosen: number, pick: (slot: number) => void) => {
+          const strip = element('span', { class: 'sprites' });
+          for (let slot = 0; slot < 16; ++slot) {
+            const b = element('button', { type: 'button', title: 'sprite ' + slot, class: slot === chosen ? 'on' : '' });
+            const thumb = element('canvas');
+            thumb.width = thumb.height = 32;
+            thumb.getContext('2d')?.drawImage(this.thumbs[slot], 0, 0);
+            b.appendChild(thumb);
+            b.addEventListener('click', () => pick(slot));
+            strip.appendChild(b);
+          }
+          return strip;
+        };
+        row(element('span', {}, 'sprite for new objects '), sprites(this.spriteForNew, (slot) => { this.spriteForNew = slot; this.updatePanels(); }));
         list(s.objects, this.selectedObject, (o) => `(${o.x}, ${o.y}) sprite ${o.sprite} ${o.behaviour || 'default behaviour'}`, (i) => (this.selectedObject = i));
         const o = s.objects[this.selectedObject];
         if (o) {
@@ -1098,6 +1110,7 @@ class Editor {
           const set = (field: number, v: number) => this.edited(this.fn('ed_set_object_field', i, field, v));
           row(numberField('x', o.x, (v) => set(0, v), 0, 2047), numberField('y', o.y, (v) => set(1, v), 0, 2047));
           row(numberField('sprite', o.sprite, (v) => set(2, v), 0, 15), numberField('scale (16.16, 0 is 1.0)', o.scale, (v) => set(3, v), 0, 1048576));
+          row(element('span', {}, 'sprite '), sprites(o.sprite, (slot) => set(2, slot)));
           if (o.door) {
             const key = element('label', {}, ' the door needs a key');
             const box = element('input', { type: 'checkbox' });
