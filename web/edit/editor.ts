@@ -466,6 +466,8 @@ class Editor {
       else this.say('a link goes to a door (kind 5 or 6)', true);
       return;
     }
+    // The right button paints floor (or the ambient level); it places no object, light or exit.
+    if (right && (this.tool === 'objects' || this.tool === 'lights' || this.tool === 'exits')) return;
     this.drag = { x0: p.cx, y0: p.cy, x1: p.cx, y1: p.cy, button: event.button, moving: false, obj: -1, light: -1 };
     switch (this.tool) {
       case 'pencil':
@@ -645,6 +647,14 @@ class Editor {
     if (where === 'view') {
       if (key === 'Escape') { event.preventDefault(); this.giveKeys('map'); return; }
       if (key === 'Home') { event.preventDefault(); this.cameraToStart(); this.renderView(); this.drawMap(); return; }
+      if (key === 'p' || key === 'P') {
+        // P plays the lights' animation in the view, or stops it.
+        event.preventDefault();
+        const box = byId<HTMLInputElement>('view-animate');
+        box.checked = !box.checked;
+        box.dispatchEvent(new Event('change'));
+        return;
+      }
       if (['w', 'a', 's', 'd', 'W', 'A', 'S', 'D', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Shift'].includes(key)) {
         event.preventDefault();
         this.keysDown.add(key.length === 1 ? key.toLowerCase() : key);
@@ -1423,7 +1433,7 @@ Map:   arrows move the cell cursor; 0-9, A-F pick the kind; Space or Enter paint
        P R L G I M O T X H N  pencil, rectangle, line, fill, eyedropper, select, objects, lights, exits,
        lightmap brush, start;  Alt+click puts the 3D camera there
        the wheel, = and - zoom the map; a middle-button drag or Ctrl+arrows pan it
-3D view:  W/S or Up/Down, A/D, Left/Right, Shift: fly; Home: to the start
+3D view:  W/S or Up/Down, A/D, Left/Right, Shift: fly; Home: to the start; P plays the lights
 Anywhere: Ctrl+S save, Ctrl+Shift+S save as text, Ctrl+O open, Ctrl+Z undo, Ctrl+Y redo,
        F5 play, Shift+F5 play from the 3D camera, F12 the view as editor-view.bmp`;
 
