@@ -566,9 +566,10 @@ const cases = {
     page = await openEditor(browser, site + 'edit/index.html');
     const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
     expect(shown && shown.includes('hall.dat'), 'the next visit offers the unsaved level back: ' + shown);
-    await page.click('#offer-restore');
+    await page.keyboard.press('Enter');
     expect(sameBytes(await levelBytes(page), edited), 'the offer restores the edited level byte for byte');
     expect((await state(page)).canUndo === 1, 'the restore is a step that can be undone');
+    expect(await page.evaluate(() => document.getElementById('offer').hidden), 'Enter restores and closes the offer');
   },
 
   async refused(browser, site) {

@@ -636,6 +636,12 @@ class Editor {
     if (ctrl && (key === 'o' || key === 'O')) { event.preventDefault(); byId<HTMLInputElement>('open-file').click(); return; }
     if (key === 'F5') { event.preventDefault(); this.play(event.shiftKey); return; }
     if (key === 'F12') { event.preventDefault(); this.writeViewShot(); return; }
+    // The autosave's offer, as the desktop editor asks it: Enter restores, D discards, Esc keeps it for later.
+    if (!byId('offer').hidden) {
+      const choice = key === 'Enter' ? 'offer-restore' : key === 'd' || key === 'D' ? 'offer-discard' : key === 'Escape' ? 'offer-later' : '';
+      if (choice) { event.preventDefault(); byId(choice).click(); }
+      return;
+    }
     if (key === 'F6') { event.preventDefault(); const order: Focus[] = ['map', 'view', 'panels']; const i = order.indexOf(this.focusWhere()); this.giveKeys(order[(i + (event.shiftKey ? 2 : 1)) % 3]); return; }
     if (inField) {
       if (key === 'Escape') { (event.target as HTMLElement).blur(); this.giveKeys('map'); }
