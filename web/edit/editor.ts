@@ -961,7 +961,10 @@ class Editor {
       const url = new URL(GAME_PAGE, location.href).href + fragment + (this.packBytes ? '&pack=opener' : '');
       const tab = window.open(url, '_blank');
       if (!tab) this.say('the browser kept the game from opening a tab', true);
-      else this.say('playing ' + this.name + (fromCamera ? ' from the 3D camera' : ''));
+      else if (location.protocol === 'file:') {
+        // From the disk the game's page is looked for beside this file, and it runs only from a server.
+        this.say('the game\'s page (index.html beside this file) runs only from a server; on Windows save the level into assets\\ and start tavik.exe with its name');
+      } else this.say('playing ' + this.name + (fromCamera ? ' from the 3D camera' : ''));
     });
   }
 
