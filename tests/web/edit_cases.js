@@ -488,6 +488,12 @@ const cases = {
     let lines = await broken.evaluate(() => window.tavikPage.lines.slice());
     expect(lines.some((l) => /^link\.dat: rejected: the link is cut or changed/.test(l)), 'a broken link is refused with its reason: ' + lines.join(' | '));
     expect(await broken.evaluate(() => window.tavikPage.game !== null), 'the game goes on after a broken link');
+    // A link that inflates without end is stopped at 1 MiB, and the game goes on.
+    const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20)).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    const bombed = await web.openPage(browser, site + 'index.html#level=' + bomb, log);
+    await web.firstFrame(bombed);
+    lines = await bombed.evaluate(() => window.tavikPage.lines.slice());
+    expect(lines.includes('link.dat: rejected: the link holds more than 1 MiB'), 'a link of 64 MiB inflated is refused: ' + lines.join(' | '));
     const wall = fixtures.hallLevel({ startX: 0, startY: 0 });
     const wallLink = '#level=' + zlib.deflateRawSync(wall).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     const refused = await web.openPage(browser, site + 'index.html' + wallLink, log);
