@@ -597,6 +597,15 @@ const cases = {
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
     }
+    // A file larger than any level or pack is not read.
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(8 + 16 * 128 * 128 * 4 + 1)], 'huge.dat'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await web.sleep(300);
+    expect(/^huge\.dat: rejected: the file has 1048585 bytes/.test(await lastLine(page)) && sameBytes(await levelBytes(page), hall),
+      'a file larger than any level or pack is refused unread: ' + await lastLine(page));
     // A text form that does not parse: its line and column.
     await page.evaluate(() => {
       const transfer = new DataTransfer();

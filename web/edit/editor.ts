@@ -42,6 +42,8 @@ const TOOLS: [Tool, string, string][] = [
 ];
 const TABS = ['Objects', 'Exits', 'Lights', 'Lightmap', 'Scene', 'Level', 'Problems', 'History', 'Help'];
 const AUTOSAVE_MS = 3000;
+// A full texture pack: its 8-byte header and 16 textures of 128 by 128 texels; levels are smaller.
+const MOST_FILE_BYTES = 8 + 16 * 128 * 128 * 4;
 // The game's page: beside the one-file page (tavik-edit.html), one folder up from edit/index.html.
 const GAME_PAGE = /tavik-edit\.html$/.test(location.pathname) ? 'index.html' : '../index.html';
 const WORK = '/work';
@@ -840,6 +842,8 @@ class Editor {
     let handle: FileSystemFileHandle | null = null;
     let pack: Uint8Array | null = null;
     for (const [i, file] of files.entries()) {
+      // Nothing bigger than the largest level or pack is read at all.
+      if (file.size > MOST_FILE_BYTES) { this.say(`${file.name}: rejected: the file has ${file.size} bytes; no level or texture pack is larger than ${MOST_FILE_BYTES}`, true); continue; }
       const bytes = new Uint8Array(await file.arrayBuffer());
       const magic = String.fromCharCode(...Array.from(bytes.subarray(0, 4)));
       if (magic === 'TVTX' || /\.bin$/i.test(file.name)) pack = bytes;
