@@ -168,7 +168,7 @@ def refused_files():
     """Name, bytes (None: a folder), and the command's words after the tool, one row each."""
     image, data = header(), chunk(b"IDAT", pixels())
     end = chunk(b"IEND", b"")
-    grid = "[grid]\n" + "\n".join("#" * 16 if y in (0, 15) else "#" + "." * 14 + "#" for y in range(16)) + "\n"
+    grid = "[grid]\n" + "\n".join("#" * 32 if y in (0, 31) else "#" + "." * 30 + "#" for y in range(32)) + "\n"
     start = "[level]\nstart 200 200 0\n"
     rows = [
         ("text.png", b"not an image at all", ["tavik-pack", "build"]),
@@ -234,22 +234,18 @@ def case_refusals(tools):
     return failures
 
 
-LEVEL_TEXT = ("[level]\nstart 200 200 0\n[grid]\n" +
-              "\n".join("#" * 16 if y in (0, 15) else "#" + "." * 14 + "#" for y in range(16)) + "\n")
-
-
 def short_name(tools, name):
-    """The 8.3 name wine gives a long file name, as cmd shows it."""
-    code, out = tools.win_cmd("for %I in (" + name + ") do @echo %~sI")
-    return out.strip().splitlines()[-1].split("\\")[-1] if code == 0 and out.strip() else ""
+    """The 8.3 name the system gives a long file name."""
+    done = subprocess.run([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
+                           "--short", name], cwd=tools.work, capture_output=True, timeout=60)
+    return done.stdout.decode("latin-1").strip() if done.returncode == 0 else ""
 
 
 def case_safety(tools):
     failures = []
     work = tools.work
     level = "a long level name.txt"
-    with open(os.path.join(work, level), "w") as f:
-        f.write(LEVEL_TEXT)
+    shutil.copy(os.path.join(ROOT, "levels", "hall.txt"), os.path.join(work, level))
     original = read(os.path.join(work, level))
     short = tools.short_name(level)
     if not short or "~" not in short:
@@ -270,45 +266,46 @@ def case_safety(tools):
     # A read-only output is refused with the system's reason and left as it was.
     with open(os.path.join(work, "kept.dat"), "wb") as f:
         f.write(b"old")
+    os.chmod(os.path.join(work, "kept.dat"), 0o444)
     code, out = tools.win_cmd("attrib +r kept.dat")
     code, out = tools.win("tavik-level", "build", level, "-o", "kept.dat")
     if code == 0 or "access is denied" not in out.lower() or read(os.path.join(work, "kept.dat")) != b"old":
         failures.append(f"a read-only output: exit {code}: {out!r}")
     tools.win_cmd("attrib -r kept.dat")
+    os.chmod(os.path.join(work, "kept.dat"), 0o644)
 
     # A file another program holds without sharing: a sharing violation, as output and as input.
-    holder = subprocess.Popen([tools.wine_run, tools.prefix, os.path.join(tools.windows, "tavik_file_holder.exe"),
+    holder = subprocess.Popen([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
                                "held.dat"], cwd=work, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
         ready = holder.stdout.readline()
         if not ready.startswith(b"held"):
             failures.append(f"the file holder did not start: {ready!r}")
         code, out = tools.win("tavik-level", "build", level, "-o", "held.dat")
-        if code == 0 or "in use by another program" not in out:
+        if code == 0 or "a sharing violation" not in out:
             failures.append(f"a locked output: exit {code}: {out!r}")
-        code, out = tools.win("tavik-level", "dump", "held.dat", "-o", "dumped.txt")
-        if code == 0 or "in use by another program" not in out or os.path.exists(os.path.join(work, "dumped.txt")):
+        code, out = tools.win("tavik-level", "build", "held.dat", "-o", "built.dat")
+        if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
             failures.append(f"a locked input: exit {code}: {out!r}")
     finally:
         holder.stdin.close()
         holder.wait(timeout=30)
-    if read(os.path.join(work, "held.dat")) != b"held":
+    if not os.path.exists(os.path.join(work, "held.dat")) or read(os.path.join(work, "held.dat")) != b"held":
         failures.append("the locked file was changed")
 
-    # Devices: NUL takes a whole output and is never replaced; CON is written straight; a COM port that is not
-    # there is refused; none of them becomes a file, and none is read as a level.
+    # Devices, as the Linux tools treat /dev/null and /dev/ttyS0: written straight, never replaced, never made into
+    # a file (nor is a temporary file named after them), never read as an input.
     for device in ("NUL", "nul", "NUL.dat", "CON", "COM1", "COM1.dat"):
         code, out = tools.win("tavik-level", "build", level, "-o", device, stdin=subprocess.DEVNULL)
         made = [name for name in os.listdir(work) if name.lower().startswith(device.lower().split(".")[0] + ".")
                 or name.lower() == device.lower()]
         if made:
             failures.append(f"-o {device}: made {made}")
-        if device.upper().startswith(("NUL", "CON")) and code != 0:
-            failures.append(f"-o {device}: exit {code}: {out!r}")
-        if device.upper().startswith("COM1") and (code == 0 or "device" not in out):
+        # NUL is always there; a console or port may be missing (wine without a terminal), and is then refused.
+        if (code != 0 if device.upper().startswith("NUL") else code != 0 and "a device name" not in out):
             failures.append(f"-o {device}: exit {code}: {out!r}")
     for device in ("NUL", "CON", "COM1"):
-        code, out = tools.win("tavik-level", "dump", device, "-o", "x.txt", stdin=subprocess.DEVNULL)
+        code, out = tools.win("tavik-level", "build", device, "-o", "x.dat", stdin=subprocess.DEVNULL)
         if code == 0 or "is not a regular file" not in out:
             failures.append(f"reading {device}: exit {code}: {out!r}")
     return failures

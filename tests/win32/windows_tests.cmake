@@ -88,7 +88,8 @@ foreach(toolkit_case campaign render refusals safety)
   add_test(NAME win32.toolkit.${toolkit_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/toolkit_cases.py --case ${toolkit_case}
                    ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX} ${CMAKE_BINARY_DIR} ${TAVIK_LINUX_BUILD})
-  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix)
+  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix
+                       ENVIRONMENT TAVIK_FILE_HOLDER=$<TARGET_FILE:tavik_file_holder>)
 endforeach()
 
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.
