@@ -259,6 +259,8 @@ def case_safety(tools):
             failures.append(f"-o {spelling!r} for the input {level!r}: exit {code}: {out!r}")
         if read(os.path.join(work, level)) != original:
             failures.append(f"-o {spelling!r} changed the input")
+            with open(os.path.join(work, level), "wb") as f:
+                f.write(original)
     leftovers = [name for name in os.listdir(work) if name.endswith(".tmp")]
     if leftovers:
         failures.append(f"temporary files left: {leftovers}")
