@@ -5,7 +5,8 @@
 
   campaign   levels/*.txt and the campaign's PNG files built by tavik-level.exe and tavik-pack.exe equal, byte for
              byte, the checked-in assets/ (which the Linux build's own test holds to what the Linux tools make) and,
-             with LINUX_BUILD, that build's assets/
+             with LINUX_BUILD, that build's assets/; tavik-bake.exe bakes the levels with lights, as level files
+             and as text, into the Linux tavik-bake's bytes
   render     tavik-render.exe's pictures, decoded, are the Linux tavik-render's pixels for the same views
   refusals   a table of refused images and level texts: the Windows tools give the Linux tools' exit codes and
              reasons, word for word
@@ -137,6 +138,21 @@ def case_campaign(tools):
         for reference in references:
             if not os.path.exists(made) or read(made) != read(os.path.join(reference, relative)):
                 failures.append(f"{relative}: the Windows tools' file is not {reference}'s")
+    if tools.linux:
+        for level in ("vault.dat", "end.dat"):
+            for output, options in ((level[:-4] + "-baked.dat", ["--blur", "2"]), (level[:-4] + "-baked.txt", [])):
+                made = []
+                for system, run in (("win", tools.win), ("lin", tools.lin)):
+                    folder = os.path.join(tools.work, "bake-" + system)
+                    os.makedirs(folder, exist_ok=True)
+                    shutil.copy(os.path.join(ROOT, "assets", level), folder)
+                    code, out = run("tavik-bake", level, "-o", output, *options, cwd=folder)
+                    path = os.path.join(folder, output)
+                    made.append(read(path) if code == 0 and os.path.exists(path) else None)
+                    if code != 0:
+                        failures.append(f"{system} tavik-bake {level} -o {output}: exit {code}: {out}")
+                if made[0] is None or made[0] != made[1]:
+                    failures.append(f"tavik-bake {level} -o {output}: the Windows tool's bytes are not the Linux one's")
     return failures
 
 
