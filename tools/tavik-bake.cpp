@@ -28,7 +28,7 @@ constexpr char kUsage[] =
     "The level's lights, lighting block and everything else are kept. The text form is written as\n"
     "tavik-level dump writes it: comments of a source text are not kept.\n"
     "Exit status: 0 when the baked level is written, 1 when the level cannot be read or written, 2 on a\n"
-    "usage error.\n";
+    "usage error or an OUT that is LEVEL.\n";
 
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "tavik-bake: %s\n%s", what.c_str(), kUsage);
@@ -74,7 +74,7 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
     }
   } else {
     tavik::LoadReport report;
-    if (!tavik::ReadLevelFile(gScratch, path.c_str(), -1, -1, 0, &report)) {
+    if (!tavik::ReadLevelFile(gScratch.Staging, path.c_str(), -1, -1, 0, &report)) {
       error = path + ": rejected: " + Describe(report);
       return false;
     }
@@ -98,7 +98,7 @@ bool SaveLevel(const std::string& path, const tavik::leveltext::LevelModel& leve
   }
   const auto judge = [&](const char* written) {
     tavik::LoadReport report;
-    if (tavik::ReadLevelFile(gScratch, written, -1, -1, 0, &report)) return true;
+    if (tavik::ReadLevelFile(gScratch.Staging, written, -1, -1, 0, &report)) return true;
     std::fprintf(stderr, "tavik-bake: %s: not saved: the engine would refuse this level: %s\n", path.c_str(),
                  Describe(report).c_str());
     return false;
@@ -134,6 +134,8 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return UsageError(std::string("missing value after ") + word);
       const char* value = argv[++i];
       if (std::strcmp(word, "-o") == 0) {
+        // An empty name is no output, not "over the level".
+        if (value[0] == 0) return UsageError("-o wants a file name");
         out = value;
       } else if (std::strcmp(word, "--ambient") == 0) {
         if (!ParseNumber(value, 255, options.Ambient))
@@ -148,7 +150,13 @@ int main(int argc, char** argv) {
     level = word;
   }
   if (level.empty()) return UsageError("no level named");
-  if (out.empty()) out = level;
+  // Without -o the level itself is baked in place; an -o that names the level (through a link too) is refused
+  // as the other tools refuse an output that is their input.
+  if (out.empty()) {
+    out = level;
+  } else if (tavik::tooloutput::IsAnInput(out, {level})) {
+    return 2;
+  }
 
   tavik::edit::LevelModel model;
   std::string error;
@@ -166,5 +174,5 @@ int main(int argc, char** argv) {
   if (!SaveLevel(out, model)) return 1;
   std::printf("%s: baked %zu lights into %s (ambient %d, blur %d)\n", level.c_str(), model.Lights.size(), out.c_str(),
               options.Ambient >= 0 ? options.Ambient : static_cast<int32_t>(model.Lighting[1]), options.Blur);
-  return 0;
+  return tavik::tooloutput::FinishStandardOutput("tavik-bake", 0);
 }

@@ -12,7 +12,7 @@
 #include "png/png_image.h"
 #include "preview_client/preview_client.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace {
@@ -186,17 +186,13 @@ void FillTextures(tavik::PreviewBlock& block, const char* level) {
   std::error_code error;
   if (!std::filesystem::exists(pack, error)) return;
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gScratch, pack.string().c_str(), &report)) {
+  tavik::BuildDefaultTextures(gScratch.Textures);
+  if (!tavik::LoadTexturePackFile(gScratch.Textures, gScratch.PackStaging, pack.string().c_str(), &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::fprintf(stderr, "tavik-render: %s: rejected, drawing with the generated textures: %s\n", pack.string().c_str(),
                  words);
     return;
-  }
-  tavik::BuildDefaultTextures(gScratch);
-  for (int32_t slot = 0; slot < report.Count; ++slot) {
-    std::memcpy(gScratch.Textures.Slots[slot].Texels, gScratch.PackStaging.Bytes + slot * tavik::kTexelsPerTexture * 4,
-                sizeof(gScratch.Textures.Slots[slot].Texels));
   }
   tavik::FillPreviewTextures(block, gScratch.Textures, 1);
 }
@@ -255,12 +251,12 @@ void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn,
 
 int Render(const Options& o, const std::string& engine) {
   tavik::PreviewClient client;
+  // Killed by a signal, tavik-render still removes its block and ends its engine; guarded from before it is made.
+  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   if (!tavik::CreatePreviewBlock(client)) {
     std::fprintf(stderr, "tavik-render: cannot make a shared-memory block: %s\n", std::strerror(errno));
     return 1;
   }
-  // Killed by a signal, tavik-render still removes its block and ends its engine.
-  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   tavik::PreviewBlock& block = *client.Block;
   tavik::LoadReport report;
   if (!tavik::FillPreviewFromLevelFile(block, gScratch, o.Level, &report)) {

@@ -8,21 +8,39 @@ namespace tavik {
 
 namespace {
 
-// Letters are their capital ASCII codes; the digits 1..5 run from kKeyDigit1.
-constexpr int32_t kKeyC = 'C';
-constexpr int32_t kKeyD = 'D';
-constexpr int32_t kKeyE = 'E';
-constexpr int32_t kKeyF = 'F';
-constexpr int32_t kKeyH = 'H';
-constexpr int32_t kKeyL = 'L';
-constexpr int32_t kKeyM = 'M';
-constexpr int32_t kKeyR = 'R';
-constexpr int32_t kKeyS = 'S';
-constexpr int32_t kKeyW = 'W';
-
 void ClearScreenshotRequest(InputState& input) { input.ScreenshotPressed = 0; }
 
+// One sample's view of the keys through the binding table. The left mouse button's level is the one the mouse
+// handling worked out (a click that took the mouse is no press), asked once per sample.
+struct BoundKeys {
+  const KeyBindings& Table;
+  bool Button;
+
+  bool CodeDown(int32_t code) const {
+    if (code <= 0) return false;
+    if (code == kKeyMouseLeft) return Button;
+    return KeyIsDown(code);
+  }
+  const int32_t* Codes(Action action) const { return Table.Codes[static_cast<int32_t>(action)]; }
+  bool Down(Action action) const {
+    bool down = false;
+    for (int32_t slot = 0; slot < kBindingSlots; ++slot) down = CodeDown(Codes(action)[slot]) || down;
+    return down;
+  }
+  bool Bound(Action action, int32_t code) const {
+    for (int32_t slot = 0; slot < kBindingSlots; ++slot) {
+      if (code != 0 && Codes(action)[slot] == code) return true;
+    }
+    return false;
+  }
+};
+
 }  // namespace
+
+bool ActionDown(const WorldState& w, Action action) {
+  const bool button = w.Mouse.ButtonHeld != 0 && w.Mouse.SwallowClick == 0;
+  return BoundKeys{w.Options.Bindings, button}.Down(action);
+}
 
 int32_t KeyDown(int32_t first, int32_t second) {
   bool down = KeyIsDown(first);
@@ -66,29 +84,45 @@ void SampleInput(WorldState& w) {
   if (regained) w.Clock.ResetRequested = 1;
   input.Focused = 1;
 
-  input.Forward = static_cast<uint8_t>(KeyDown(kKeyW, kKeyUp));
-  input.Backward = static_cast<uint8_t>(KeyDown(kKeyS, kKeyDown));
-  input.StrafeLeft = static_cast<uint8_t>(KeyDown(kKeyA, 0));
-  input.StrafeRight = static_cast<uint8_t>(KeyDown(kKeyD, 0));
-  input.TurnLeft = static_cast<uint8_t>(KeyDown(kKeyLeft, 0));
-  input.TurnRight = static_cast<uint8_t>(KeyDown(kKeyRight, 0));
-  input.Run = static_cast<uint8_t>(KeyDown(kKeyShift, 0));
+  // The left button fires whatever the table says; it is also a code that any action may name.
+  const bool button = SampleMouseButton(w);
+  const BoundKeys keys{w.Options.Bindings, button};
+  input.Forward = keys.Down(Action::Forward) ? 1 : 0;
+  input.Backward = keys.Down(Action::Backward) ? 1 : 0;
+  input.StrafeLeft = keys.Down(Action::StrafeLeft) ? 1 : 0;
+  input.StrafeRight = keys.Down(Action::StrafeRight) ? 1 : 0;
+  input.TurnLeft = keys.Down(Action::TurnLeft) ? 1 : 0;
+  input.TurnRight = keys.Down(Action::TurnRight) ? 1 : 0;
+  input.Run = (keys.Down(Action::Run) != (w.Options.AlwaysRun != 0)) ? 1 : 0;
 
-  SampleEdge(kKeyE, kKeySpace, input.UseHeld, input.UsePressed);
-  // Ctrl and the left button are one source; the click that takes the mouse for turning is not part of it.
-  const bool buttonFires = SampleMouseButton(w);
-  SampleEdgeLevel(KeyIsDown(kKeyCtrl) || buttonFires, input.FireHeld, input.FirePressed);
-  SampleEdge(kKeySpace, 0, input.FireSpaceHeld, input.FirePressed);
-  SampleEdge(kKeyR, 0, input.RestartHeld, input.RestartPressed);
-  SampleEdge(kKeyC, 0, input.SceneHeld, input.ScenePressed);
-  SampleEdge(kKeyTab, 0, input.SkipSceneHeld, input.SkipScenePressed);
-  SampleEdge(kKeyM, 0, input.MinimapHeld, input.MinimapPressed);
-  SampleEdge(kKeyF12, 0, input.ScreenshotHeld, input.ScreenshotPressed);
-  SampleEdge(kKeyF1, kKeyH, input.HudHeld, input.HudPressed);
-  SampleEdge(kKeyF, 0, input.FlashlightHeld, input.FlashlightPressed);
-  SampleEdge(kKeyL, 0, input.LightingHeld, input.LightingPressed);
-  SampleEdge(kKeyEscape, 0, input.PauseHeld, input.PausePressed);
-  for (int32_t i = 0; i < 3; ++i) SampleEdge(kKeyDigit1 + i, 0, input.WeaponHeld[i], input.WeaponPressed[i]);
+  SampleEdgeLevel(keys.Down(Action::Use), input.UseHeld, input.UsePressed);
+  // Fire has two sources with a memory each: a key it shares with use (Space) presses both in one stroke and so
+  // fires even while another fire key is held; every other fire key, the left button among them, is one source.
+  bool fireDown = button;
+  bool fireSharedDown = false;
+  for (int32_t slot = 0; slot < kBindingSlots; ++slot) {
+    const int32_t code = keys.Codes(Action::Fire)[slot];
+    if (code == kKeyMouseLeft) continue;
+    if (keys.Bound(Action::Use, code)) {
+      fireSharedDown = keys.CodeDown(code) || fireSharedDown;
+    } else {
+      fireDown = keys.CodeDown(code) || fireDown;
+    }
+  }
+  SampleEdgeLevel(fireDown, input.FireHeld, input.FirePressed);
+  SampleEdgeLevel(fireSharedDown, input.FireSpaceHeld, input.FirePressed);
+  SampleEdgeLevel(keys.Down(Action::Restart), input.RestartHeld, input.RestartPressed);
+  SampleEdgeLevel(keys.Down(Action::Scene), input.SceneHeld, input.ScenePressed);
+  SampleEdgeLevel(keys.Down(Action::SkipScene), input.SkipSceneHeld, input.SkipScenePressed);
+  SampleEdgeLevel(keys.Down(Action::Minimap), input.MinimapHeld, input.MinimapPressed);
+  SampleEdgeLevel(keys.Down(Action::Screenshot), input.ScreenshotHeld, input.ScreenshotPressed);
+  SampleEdgeLevel(keys.Down(Action::DebugHud), input.HudHeld, input.HudPressed);
+  SampleEdgeLevel(keys.Down(Action::Flashlight), input.FlashlightHeld, input.FlashlightPressed);
+  SampleEdgeLevel(keys.Down(Action::Lighting), input.LightingHeld, input.LightingPressed);
+  SampleEdgeLevel(keys.Down(Action::Pause), input.PauseHeld, input.PausePressed);
+  constexpr Action kWeapons[3] = {Action::Weapon1, Action::Weapon2, Action::Weapon3};
+  for (int32_t i = 0; i < 3; ++i) SampleEdgeLevel(keys.Down(kWeapons[i]), input.WeaponHeld[i], input.WeaponPressed[i]);
+  // The pause menu's items are the digits, whatever the weapons are bound to.
   for (int32_t i = 0; i < 5; ++i) SampleEdge(kKeyDigit1 + i, 0, input.MenuHeld[i], input.MenuPressed[i]);
 
   SampleMouseMotion(w);

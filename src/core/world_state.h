@@ -8,6 +8,7 @@
 #include "core/lighting_state.h"
 #include "core/preview_state.h"
 #include "core/render_state.h"
+#include "core/save_state.h"
 #include "core/scene_state.h"
 #include "core/sim_state.h"
 #include "core/world_records.h"
@@ -42,6 +43,8 @@ struct WorldState {
   LightingNote Note;
   LevelStaging Staging;
   PreviewLink Preview;
+  SaveStaging Saves;
+  SaveNote Saved;
 };
 
 }  // namespace tavik

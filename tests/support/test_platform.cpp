@@ -32,7 +32,9 @@ void ResetPlatform() {
   gPlatform.SoundVolume = -1;
 }
 
-void PressKey(int32_t virtualKey, bool down) { gPlatform.Keys[virtualKey & 255] = down; }
+void PressKey(int32_t virtualKey, bool down) {
+  if (virtualKey >= 0 && virtualKey < kKeyCodeCount) gPlatform.Keys[virtualKey] = down;
+}
 
 }  // namespace tavik::test
 
@@ -88,7 +90,9 @@ bool TakeWindowMessage(WindowMessage& message) {
 }
 void PostQuit() { test::Platform().QuitPosted = true; }
 PlatformHandle ForegroundWindow() { return test::Platform().Foreground; }
-bool KeyIsDown(int32_t virtualKey) { return test::Platform().Keys[virtualKey & 255]; }
+bool KeyIsDown(int32_t virtualKey) {
+  return virtualKey >= 0 && virtualKey < kKeyCodeCount && test::Platform().Keys[virtualKey];
+}
 
 void PresentPicture(PlatformHandle, const uint32_t* pixels) {
   test::TestPlatform& p = test::Platform();
@@ -128,6 +132,7 @@ void PlaySoundFile(const char* path, bool loop) {
     test::CopyText(call.Path, sizeof(call.Path), path);
     call.Loop = loop;
     call.Stop = false;
+    call.Volume = p.SoundVolume;
   }
 }
 void StopSound() {
@@ -137,6 +142,7 @@ void StopSound() {
     call.Path[0] = 0;
     call.Loop = false;
     call.Stop = true;
+    call.Volume = p.SoundVolume;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 
 namespace tavik::test {
@@ -14,11 +15,12 @@ inline constexpr PlatformHandle kOtherWindow = 0x0BAD;
 struct SoundCall {
   char Path[260];
   bool Loop;
-  bool Stop;  // true for StopSound
+  bool Stop;       // true for StopSound
+  int32_t Volume;  // what SetSoundVolume had set when the call came; -1 before any
 };
 
 struct TestPlatform {
-  bool Keys[256];
+  bool Keys[kKeyCodeCount];  // by engine key name: the keyboard's, then the pad's
   PlatformHandle Foreground;  // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;

@@ -46,7 +46,7 @@ endif()
 
 # The window cases of tests/e2e/window_cases.py on tavik.exe: StretchDIBits into the fitted rectangle, the popup
 # full screen, the English texts, the held mouse (ClipCursor and the pointer brought back to the centre).
-foreach(window_case letterbox fullscreen english mouse small_desktop)
+foreach(window_case letterbox fullscreen english mouse quick_clicks small_desktop)
   add_test(NAME win32.e2e.window.${window_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_cases_exe.py
                    --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${window_case})

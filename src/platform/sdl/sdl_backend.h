@@ -12,5 +12,7 @@ SDL_Window* GameWindow();
 void CloseSound();
 // Whether the latest sound has reached the mixer and has not been stopped or replaced since (it may have ended).
 bool SoundStarted();
+// Watches SDL's events as they are queued for left-button presses, which KeyIsDown reports even once let go.
+void WatchMouseButton();
 
 }  // namespace tavik::sdl
