@@ -13,6 +13,8 @@
   safety     the writer on Windows: the output refused when it is the input under another spelling (case, / for \\,
              .\\, the 8.3 short name), a read-only and a locked output or input refused with the system's reason and
              left as it was, devices (NUL, CON, COM1) written straight or refused and never created as files
+  full_disk  a texture pack written to a file system of 64 KiB: refused as a full disk, the old file kept whole,
+             no temporary file left (a tmpfs mounted for the case; where none can be mounted it prints SKIPPED)
 A case that needs LINUX_BUILD and has none prints SKIPPED and passes.
 """
 
@@ -329,9 +331,34 @@ def case_safety(tools):
     return failures
 
 
+def case_full_disk(tools):
+    small = os.path.join(tools.work, "small")
+    os.makedirs(small)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small], capture_output=True)
+    if mounted.returncode != 0:
+        print("SKIPPED: no small file system can be mounted here: " + mounted.stderr.decode(errors="replace").strip())
+        return []
+    failures = []
+    try:
+        code, out = tools.win("tavik-pack", "extract", "--built-in", "textures")
+        with open(os.path.join(small, "pack.bin"), "wb") as f:
+            f.write(b"the old pack")
+        images = [os.path.join("textures", f"slot-{slot:02d}.png") for slot in range(16)]
+        code, out = tools.win("tavik-pack", "build", *images, "-o", os.path.join(small, "pack.bin"))
+        if code != 1 or "the disk is full" not in out:
+            failures.append(f"a pack on a full disk: exit {code}: {out!r}")
+        if read(os.path.join(small, "pack.bin")) != b"the old pack":
+            failures.append("the old pack was changed")
+        if sorted(os.listdir(small)) != ["pack.bin"]:
+            failures.append(f"left on the full disk: {sorted(os.listdir(small))}")
+    finally:
+        subprocess.run(["umount", small], capture_output=True)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety"])
+    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety", "full_disk"])
     parser.add_argument("wine_run")
     parser.add_argument("prefix")
     parser.add_argument("windows_build")
