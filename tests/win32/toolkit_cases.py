@@ -13,6 +13,9 @@
   safety     the writer on Windows: the output refused when it is the input under another spelling (case, / for \\,
              .\\, the 8.3 short name), a read-only and a locked output or input refused with the system's reason and
              left as it was, devices (NUL, CON, COM1) written straight or refused and never created as files
+  decode     images of every colour type and depth (grey from 1 to 16 bits, palettes, alpha, tRNS transparency,
+             16-bit colour, a gamma chunk) packed by tavik-pack.exe into the Linux tavik-pack's bytes: the two
+             systems' codecs decode the same pixels
   full_disk  a texture pack written to a file system of 64 KiB: refused as a full disk, the old file kept whole,
              no temporary file left (a tmpfs mounted for the case; where none can be mounted it prints SKIPPED)
 A case that needs LINUX_BUILD and has none prints SKIPPED and passes.
@@ -331,6 +334,68 @@ def case_safety(tools):
     return failures
 
 
+def packed_rows(depth, channels, sample):
+    """128 rows of 128 pixels, each sample from sample(x, y, channel) within the depth, packed as PNG packs them."""
+    rows = []
+    for y in range(128):
+        if depth < 8:
+            bits = "".join(format(sample(x, y, 0), f"0{depth}b") for x in range(128))
+            rows.append(b"\0" + bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)))
+        else:
+            width = depth // 8
+            rows.append(b"\0" + b"".join(sample(x, y, c).to_bytes(width, "big") for x in range(128)
+                                          for c in range(channels)))
+    return zlib.compress(b"".join(rows))
+
+
+def decode_images():
+    end = chunk(b"IEND", b"")
+    wave = lambda top: (lambda x, y, c: (x * 37 + y * 11 + c * 101) % (top + 1))
+    palette = chunk(b"PLTE", bytes((i * 7 % 256, i * 13 % 256, 255 - i) for i in range(256) for _ in [0])
+                    if False else b"".join(bytes((i * 7 % 256, i * 13 % 256, 255 - i)) for i in range(256)))
+    images = {
+        "grey1": (header(depth=1, colour=0), packed_rows(1, 1, wave(1)), b""),
+        "grey4": (header(depth=4, colour=0), packed_rows(4, 1, wave(15)), b""),
+        "grey8": (header(depth=8, colour=0), packed_rows(8, 1, wave(255)), b""),
+        "grey16": (header(depth=16, colour=0), packed_rows(16, 1, wave(65535)), b""),
+        "grey8-trns": (header(depth=8, colour=0), packed_rows(8, 1, wave(255)), chunk(b"tRNS", b"\0\x25")),
+        "grey-alpha8": (header(depth=8, colour=4), packed_rows(8, 2, wave(255)), b""),
+        "grey-alpha16": (header(depth=16, colour=4), packed_rows(16, 2, wave(65535)), b""),
+        "palette8": (header(depth=8, colour=3), packed_rows(8, 1, wave(255)),
+                     palette + chunk(b"tRNS", bytes(range(0, 256, 2)))),
+        "palette4": (header(depth=4, colour=3), packed_rows(4, 1, wave(15)), palette),
+        "rgb16": (header(depth=16, colour=2), packed_rows(16, 3, wave(65535)), b""),
+        "rgb8-trns": (header(depth=8, colour=2), packed_rows(8, 3, wave(255)), chunk(b"tRNS", b"\0\x25\0\x86\0\xe7")),
+        "rgba8": (header(depth=8, colour=6), packed_rows(8, 4, wave(255)), b""),
+        "rgba16": (header(depth=16, colour=6), packed_rows(16, 4, wave(65535)), b""),
+        "rgb8-gamma": (header(depth=8, colour=2), packed_rows(8, 3, wave(255)), chunk(b"gAMA", struct.pack(">I", 100000))),
+    }
+    return {name: png(head, extra, chunk(b"IDAT", data), end) for name, (head, data, extra) in images.items()}
+
+
+def case_decode(tools):
+    if not tools.linux:
+        print("SKIPPED: no Linux build to compare the decoded images with")
+        return []
+    for name, data in decode_images().items():
+        with open(os.path.join(tools.work, name + ".png"), "wb") as f:
+            f.write(data)
+
+    def judge(name):
+        win = tools.win("tavik-pack", "build", name + ".png", "-o", name + ".win")
+        lin = tools.lin("tavik-pack", "build", name + ".png", "-o", name + ".lin")
+        made = [os.path.join(tools.work, name + ending) for ending in (".win", ".lin")]
+        if win[0] != 0 or lin[0] != 0 or not all(os.path.exists(path) for path in made):
+            return [f"{name}: Windows {win!r}, Linux {lin!r}"]
+        return [] if read(made[0]) == read(made[1]) else [f"{name}: the Windows pack is not the Linux one"]
+
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        for found in pool.map(judge, decode_images()):
+            failures += found
+    return failures
+
+
 def case_full_disk(tools):
     small = os.path.join(tools.work, "small")
     os.makedirs(small)
@@ -358,7 +423,7 @@ def case_full_disk(tools):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety", "full_disk"])
+    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety", "decode", "full_disk"])
     parser.add_argument("wine_run")
     parser.add_argument("prefix")
     parser.add_argument("windows_build")
