@@ -317,12 +317,17 @@ class Case:
 
     def case_title_follows(self):
         self.e.start(self.level)
-        # A click with the pencil is a stroke, committed when the button is let go.
+        def title():
+            time.sleep(0.3)
+            return subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
+                                  text=True).stdout
+        # The keyboard's paint and the pencil's stroke (committed when the button is let go) each show at once.
+        self.e.keys("Up", "2", "space")
+        self.check("(changed)" in title(), f"the window's title after a paint with the keyboard: {title()!r}")
+        self.e.keys("ctrl+z")
+        self.check("(changed)" not in title(), f"the window's title after its undo: {title()!r}")
         self.e.click(178 + 21 * 6 + 10, 50 + 21 * 2 + 10)  # a floor cell of the first room
-        time.sleep(0.3)
-        title = subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
-                               text=True).stdout
-        self.check("(changed)" in title, f"the window's title after a paint: {title!r}")
+        self.check("(changed)" in title(), f"the window's title after a paint with the mouse: {title()!r}")
 
     # The map's cells and the record panel's tabs at the fixed 1600 by 900 layout (as scripts/editor-screenshots).
     MAP_X, MAP_Y, CELL = 178, 50, 21

@@ -15,6 +15,7 @@
 #include "edit/model/edit_model.h"
 #include "edit/model/edit_ops.h"
 #include "edit/model/edit_view.h"
+#include "imgui.h"
 #include "preview_client/preview_client.h"
 
 namespace tavik::edit::gui {
@@ -140,7 +141,12 @@ struct App {
   uint32_t ViewNoteUntil = 0;
   int32_t QuickRestarts = 0;  // restarts each within a few seconds of the one before
   uint32_t LastRestartAt = 0;
-  uint64_t EditTime = 0;  // SDL's counter at the edit whose frame is awaited, for the timing log
+  uint64_t EditTime = 0;          // SDL's counter at an edit not yet presented; its view is fetched before the present
+  bool SoftwareRenderer = false;  // SDL's software renderer: a frame of the view alone updates only its rectangle
+  SDL_Rect ViewRect = {};         // where the view's image was last drawn, in window pixels
+  uint32_t LastFullFrameAt = 0;   // SDL ticks of the last whole window drawn
+  uint32_t LastAnimationFrameAt = 0;
+  ImVec2 LastPointer = ImVec2(0, 0);  // where the pointer was at the last frame
   bool TimingLog = false;
   // Scene playback.
   bool ScenePlaying = false;
@@ -236,6 +242,13 @@ void FlyCamera(App& app, const uint8_t* keys, float seconds);
 void CameraToStart(App& app);
 void WriteViewShot(App& app);
 bool ViewIsAnimating(const App& app);
+// Brings the view's frame up to the level as it stands (waiting for the engine, a millisecond or two).
+void SettleView(App& app);
+// Draws the new frame of the view into its place and presents that rectangle alone; false when the whole window
+// must be drawn instead (an accelerated renderer, or no place known yet).
+bool PresentViewOnly(App& app);
+// ImGui's lists drawn by SDL's software renderer, only within damage (editor_draw.cpp).
+void RenderImGuiSoftware(App& app, ImDrawData* data, const SDL_Rect& damage);
 void ToggleAnimation(App& app);
 // Whether the view's engine has ended (a kill, a crash): it is started again, with a note over the view.
 void CheckPreviewEngine(App& app);

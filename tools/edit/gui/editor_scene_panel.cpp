@@ -344,8 +344,13 @@ void DrawHelpTab(App& app) {
       "  Ctrl+Shift+Z redo, Ctrl+Q quit, F5 test-play from the start, Shift+F5 from the 3D camera,\n"
       "  F12 writes the view's frame to editor-view.bmp beside the level.\n"
       "The level is checked with the engine's own rules after every edit, with warnings of what a player would\n"
-      "trip over; see the Problems tab. The lightmap follows the lights until it is painted by hand.\n"
-      "After a few idle seconds unsaved work goes to LEVEL.recovery beside the level.");
+      "  trip over; see the Problems tab. The lightmap follows the lights until it is painted by hand.\n"
+      "Subtitle field: Enter takes the text, Ctrl+Enter breaks the line.\n"
+      "Three seconds after an edit unsaved work goes to LEVEL.recovery beside the level (an untitled level's to\n"
+      "  ~/.cache/tavik-edit); a failed autosave is shown over the map and tried again later. At the next start the\n"
+      "  work of an editor that ended without saving is offered: Enter restores, D deletes, Esc keeps it.\n"
+      "The file changed on disk (another editor, a checkout): before a save O overwrites, S saves as, R reloads,\n"
+      "  Esc goes back; noticed while editing, R reloads and Esc keeps this version.");
   ImGui::PopTextWrapPos();
   ImGui::EndChild();
 }

@@ -187,9 +187,12 @@ void ToggleAnimation(App& app) {
 bool PumpPreview(App& app) {
   if (app.Preview.Block == nullptr || app.PreviewFailed) return false;
   const uint32_t now = SDL_GetTicks();
-  if (app.AnimationRunning) {
+  // The light animation is shown at 30 frames a second: every second tick of the engine's 60, at a quarter of
+  // the cost of drawing each.
+  if (app.AnimationRunning && now - app.LastAnimationFrameAt >= 33) {
     uint32_t tick = app.AnimationStartTick + (now - app.AnimationStartedAt) * 60 / 1000;
     if (tick != app.View.Tick) {
+      app.LastAnimationFrameAt = now;
       app.View.Tick = tick;
       app.ViewDirty = true;
     }
@@ -222,6 +225,24 @@ bool PumpPreview(App& app) {
     app.ViewDirty = false;
   }
   return false;
+}
+
+void SettleView(App& app) {
+  for (int32_t pass = 0; pass < 2 && (app.ViewDirty || app.FrameRequested) && !app.PreviewFailed; ++pass) {
+    PumpPreview(app);  // takes a frame that is done, or sends the inputs as they stand
+    if (app.FrameRequested) {
+      WaitForPreviewFrame(app.Preview, 50);
+      PumpPreview(app);
+    }
+  }
+}
+
+bool PresentViewOnly(App& app) {
+  if (!app.SoftwareRenderer || app.ViewRect.w == 0) return false;
+  // The software renderer draws into the window's own surface, which keeps the rest of the window as it was.
+  SDL_RenderCopy(app.Renderer, app.FrameTexture, nullptr, &app.ViewRect);
+  SDL_RenderFlush(app.Renderer);
+  return SDL_UpdateWindowSurfaceRects(app.Window, &app.ViewRect, 1) == 0;
 }
 
 void CameraToStart(App& app) {
@@ -303,6 +324,8 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
   const float scale = std::floor((w - 16) / kScreenWidth);
   const ImVec2 size(kScreenWidth * scale, kScreenHeight * scale);
   const ImVec2 at = ImGui::GetCursorScreenPos();
+  app.ViewRect =
+      SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(size.x), static_cast<int>(size.y)};
   if (app.FrameTexture != nullptr) {
     ImGui::Image(app.FrameTexture, size);
   } else {
