@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "hud/options_screen.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
@@ -37,6 +38,7 @@ void ComposeFrame(WorldState& w) {
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);
   DrawPauseMenu(w);
+  DrawOptionsScreen(w);
   DrawSaveNote(w);
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
