@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/world_state.h"
+#include "level_warnings/level_warnings.h"
 #include "output/tool_output.h"
 #include "platform/platform.h"
-#include "sim/transition.h"
 #include "world/level_file.h"
 #include "world/texture_pack.h"
 
@@ -24,7 +24,9 @@ constexpr char kUsage[] =
     "  FILE: ok (version V, N objects, N exits, N events, N texts, N lights)\n"
     "  FILE: ok (texture pack, version V, N textures)\n"
     "  FILE: rejected: REASON\n"
-    "A level exit whose destination the game could not load is warned about, with the reason:\n"
+    "What a player would trip over in a level the engine accepts is warned about, objects first, then exits:\n"
+    "  FILE: warning: object N stands inside cell (X, Y) of kind K, ..., where the player can never see or reach it\n"
+    "  FILE: warning: object N locks the door at (X, Y) with a key, and the level holds K keys for L key locks; ...\n"
     "  FILE: warning: exit N leads to \"NAME\", which the game cannot load from PATH: REASON\n"
     "The game looks for every destination under assets/ of its working directory, wherever the level that\n"
     "leads there lies; run tavik-check from the folder the game runs in.\n"
@@ -65,28 +67,18 @@ bool CheckPack(const char* path) {
   return true;
 }
 
-// Each exit is followed exactly as the game follows it: the same name resolution, the same loader, the exit's own
-// arrival cell.
-void WarnAboutUnloadableDestinations(const char* path) {
+// The warnings tavik-edit lists too, from the one place that finds them; exits are followed from the working
+// folder, as the game follows them.
+void Warn(const char* path) {
   const tavik::LevelStaging& s = gLevel;
-  for (int32_t i = 0; i < s.ExitCount; ++i) {
-    const tavik::LevelExit& exit = s.Exits[i];
-    char destination[sizeof(exit.Destination) + 1] = {};
-    std::memcpy(destination, exit.Destination, sizeof(exit.Destination));
-    char resolved[tavik::kPathCapacity];
-    tavik::LoadReport report;
-    if (tavik::ReadExitDestination(gDestinations, destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, resolved,
-                                   &report)) {
-      continue;
-    }
-    char words[256];
-    tavik::DescribeLoadReport(report, words, sizeof(words));
-    for (char* c = resolved; *c != 0; ++c) {
-      if (*c == '\\') *c = '/';
-    }
-    std::printf("%s: warning: exit %d leads to \"%s\", which the game cannot load from %s: %s\n", path, i, destination,
-                resolved, words);
-  }
+  tavik::warnings::LevelRecords level;
+  level.Grid = s.Grid;
+  level.Objects = s.Objects;
+  level.ObjectCount = s.ObjectCount;
+  level.Exits = s.Exits;
+  level.ExitCount = s.ExitCount;
+  for (const tavik::warnings::LevelWarning& w : tavik::warnings::FindLevelWarnings(level, "", gDestinations))
+    std::printf("%s: warning: %s\n", path, w.Text.c_str());
 }
 
 bool CheckLevel(const char* path) {
@@ -101,7 +93,7 @@ bool CheckLevel(const char* path) {
               Count(report.ObjectCount, "object").Text, Count(report.ExitCount, "exit").Text,
               Count(report.EventCount, "event").Text, Count(report.TextCount, "text").Text,
               Count(report.LightCount, "light").Text);
-  WarnAboutUnloadableDestinations(path);
+  Warn(path);
   return true;
 }
 

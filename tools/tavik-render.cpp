@@ -154,22 +154,30 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return 0;
 }
 
+#if defined(_WIN32)
+constexpr char kEngineName[] = "tavik.exe";
+constexpr char kPathSeparator = ';';
+#else
+constexpr char kEngineName[] = "tavik";
+constexpr char kPathSeparator = ':';
+#endif
+
 // The tavik beside this tool, else the first on the PATH.
 std::string FindEngine(const char* argv0) {
   std::filesystem::path self(argv0);
-  if (self.has_parent_path()) return (self.parent_path() / "tavik").string();
+  if (self.has_parent_path()) return (self.parent_path() / kEngineName).string();
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "";
   size_t start = 0;
   while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
+    size_t end = folders.find(kPathSeparator, start);
     if (end == std::string::npos) end = folders.size();
-    std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / "tavik";
+    std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / kEngineName;
     std::error_code error;
     if (end > start && std::filesystem::is_regular_file(candidate, error)) return candidate.string();
     start = end + 1;
   }
-  return "tavik";
+  return kEngineName;
 }
 
 // The pack as the game would lay it over the generated textures; the generated ones alone when there is none.

@@ -143,6 +143,9 @@ void* MapSharedBlock(PlatformHandle block, uint32_t size);
 void UnmapSharedBlock(void* view, uint32_t size);
 // Closes a block opened by OpenSharedBlock; its views stay valid until unmapped.
 void CloseSharedBlock(PlatformHandle block);
+// Removes the name of a block opened by OpenSharedBlock whose maker has ended, so that it goes with the last view;
+// where a block goes with its last handle anyway (Windows) this does nothing.
+void RemoveSharedBlockName(PlatformHandle block);
 // Opens a handle on a running process by its id with the right to wait for its end and nothing else, not
 // inherited; 0 when no such process can be opened.
 PlatformHandle WatchProcess(uint32_t processId);

@@ -25,6 +25,9 @@ void DestroyEditorBlock(EditorBlock& block);
 // the moment CreateEditorBlock makes it, with no moment between in which a signal would leave it. Windows removes a
 // mapping with its last handle, so there this does nothing.
 void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child);
+// Removes the blocks that editors which have ended (killed, crashed) left behind under this user's names; the
+// blocks of running editors are kept. Windows removes a mapping with its last handle, so there this does nothing.
+void RemoveStaleEditorBlocks();
 // This process's id, as the engine watches it.
 uint32_t EditorProcessId();
 // Starts program with the one argument in the current folder; the child's id, or 0 when it could not start. The

@@ -224,7 +224,7 @@ TEST(BakeTool, TheAmbientGivenIsTheOneBakedAndAFailedWriteEndsWith1) {
     SCOPED_TRACE(out);
     test::ToolRun run = test::RunTool(TAVIK_BAKE_PATH, "'" + folder + "/in.dat' -o '" + out + "'");
     EXPECT_EQ(run.Status, 1) << run.Out;
-    EXPECT_EQ(run.Out.rfind("tavik-bake: ", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find(out), std::string::npos) << "the failure names the output: " << run.Out;
   }
   std::filesystem::remove_all(folder);
 }

@@ -89,6 +89,16 @@ if(TAVIK_LINUX_TAVIK AND TARGET tavik-replay)
   set_tests_properties(win32.linux_save PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
 endif()
 
+# The level makers' toolkit against the Linux tools: the campaign built byte for byte, tavik-render's pixels, the
+# reasons of refused inputs, and the writer's file safety on Windows (tests/win32/toolkit_cases.py).
+add_executable(tavik_file_holder ${CMAKE_CURRENT_LIST_DIR}/file_holder.cpp)
+foreach(toolkit_case campaign render refusals safety)
+  add_test(NAME win32.toolkit.${toolkit_case}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/toolkit_cases.py --case ${toolkit_case}
+                   ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX} ${CMAKE_BINARY_DIR} ${TAVIK_LINUX_BUILD})
+  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix)
+endforeach()
+
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.
 set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replay)
 add_executable(tavik_replay ${TAVIK_REPLAY_DIR}/replay_main.cpp ${CMAKE_CURRENT_LIST_DIR}/posix_shims.cpp)

@@ -48,7 +48,8 @@ constexpr char kInvalid[] = "is not a valid PNG image: ";
 // The whole chunk sequence, judged before any codec sees it: every length within the file (a reader would
 // allocate what a length claims), the header first and sound, the critical chunks whole by their CRC, image data
 // present and the end chunk reached. The size the header declares is judged against the limits at once.
-bool CheckStructure(const std::string& file, Image& image, const PngLimits& limits, std::string& error) {
+bool CheckStructure(const std::string& file, Image& image, uint32_t& width, uint32_t& height, const PngLimits& limits,
+                    std::string& error) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   if (file.size() < 8 || std::memcmp(bytes, kSignature, 8) != 0) {
     error = "is not a PNG image";
@@ -75,7 +76,8 @@ bool CheckStructure(const std::string& file, Image& image, const PngLimits& limi
         error = std::string(kInvalid) + "its first chunk is not the header (IHDR)";
         return false;
       }
-      const uint32_t width = BigEndian32(p + 8), height = BigEndian32(p + 12);
+      width = BigEndian32(p + 8);
+      height = BigEndian32(p + 12);
       if (width == 0 || height == 0 || width > static_cast<uint32_t>(limits.MaxWidth) ||
           height > static_cast<uint32_t>(limits.MaxHeight)) {
         image.Width = static_cast<int32_t>(width < 0x7FFFFFFF ? width : 0x7FFFFFFF);
@@ -95,8 +97,6 @@ bool CheckStructure(const std::string& file, Image& image, const PngLimits& limi
         error = std::string(kInvalid) + "its header names a compression, filter or interlace method PNG lacks";
         return false;
       }
-      image.Width = static_cast<int32_t>(width);
-      image.Height = static_cast<int32_t>(height);
       headerSeen = true;
     } else if (type == "IHDR") {
       error = std::string(kInvalid) + "it has a second header (IHDR)";
@@ -129,14 +129,17 @@ bool ReadPng(const std::string& path, Image& image, std::string& error, const Pn
   image = Image{};
   std::string bytes;
   if (!input::ReadWholeFile(path, input::kPngFileLimit, "a PNG image", bytes, error)) return false;
-  if (!CheckStructure(bytes, image, limits, error)) return false;
-  const auto width = static_cast<uint32_t>(image.Width), height = static_cast<uint32_t>(image.Height);
+  // Only a size refusal leaves a size in image; every other one leaves it empty.
+  uint32_t width = 0, height = 0;
+  if (!CheckStructure(bytes, image, width, height, limits, error)) return false;
   std::vector<uint8_t> rgba;
   if (!DecodePngPixels(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height, rgba) ||
       rgba.size() != static_cast<size_t>(width) * height * 4) {
     error = std::string(kInvalid) + "its image data cannot be decoded";
     return false;
   }
+  image.Width = static_cast<int32_t>(width);
+  image.Height = static_cast<int32_t>(height);
   image.Pixels.resize(static_cast<size_t>(width) * height);
   image.Alpha.resize(image.Pixels.size());
   for (size_t i = 0; i < image.Pixels.size(); ++i) {

@@ -1,6 +1,7 @@
 // The editor's side of the preview link on POSIX: shm_open with O_EXCL, posix_spawn and waitpid.
 #include "platform/preview_editor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -130,6 +133,32 @@ void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child) {
   sigemptyset(&action.sa_mask);
   const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   for (int signal : signals) sigaction(signal, &action, nullptr);
+}
+
+void RemoveStaleEditorBlocks() {
+  // The blocks are "tavik-preview-PID-SERIAL-STAMP" under /dev/shm, where Linux keeps POSIX shared memory. A
+  // block whose editor process no longer runs has nobody left to remove it; one whose id was taken by a new
+  // process is kept, which errs on the safe side.
+  DIR* folder = opendir("/dev/shm");
+  if (folder == nullptr) return;
+  const char prefix[] = "tavik-preview-";
+  while (const struct dirent* entry = readdir(folder)) {
+    if (std::strncmp(entry->d_name, prefix, sizeof(prefix) - 1) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name + sizeof(prefix) - 1, &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '-' || pid == static_cast<long>(getpid())) continue;
+    struct stat st;
+    if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != getuid()) {
+      continue;
+    }
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      char path[sizeof(entry->d_name) + 1];
+      std::snprintf(path, sizeof(path), "/%s", entry->d_name);
+      shm_unlink(path);
+    }
+  }
+  closedir(folder);
 }
 
 uint32_t EditorProcessId() { return static_cast<uint32_t>(getpid()); }
