@@ -102,8 +102,19 @@ void ValueOf(const WorldState& w, int32_t own, char (&value)[64]) {
   }
 }
 
-// Whether a missing line is worth adding: only a setting the player changed from its default.
-bool DiffersFromDefault(const WorldState& w, int32_t own) {
+// Whether the old reading finds the word english in the file (its first 1023 bytes, folding ASCII capitals).
+bool SaysEnglish(const char* text, uint32_t length) {
+  constexpr uint32_t kReadBytes = 1023;
+  if (length > kReadBytes) length = kReadBytes;
+  for (uint32_t i = 0; i + 7 <= length; ++i) {
+    if (SameWord(text + i, 7, "english")) return true;
+  }
+  return false;
+}
+
+// Whether a missing line is worth adding: only a setting the player changed from its default (for the language,
+// from what the rest of the file says).
+bool DiffersFromDefault(const WorldState& w, int32_t own, bool fileSaysEnglish) {
   const PlayerOptions& o = w.Options;
   const PlayerOptions d;
   switch (static_cast<Own>(own < kPlainOwnCount ? own : kPlainOwnCount)) {
@@ -118,7 +129,7 @@ bool DiffersFromDefault(const WorldState& w, int32_t own) {
     case Own::MusicVolume:
       return o.MusicVolume != d.MusicVolume;
     case Own::Language:
-      return w.Texts.English != 0;
+      return (w.Texts.English != 0) != fileSaysEnglish;
     case Own::FullScreen:
       return o.FullScreen != d.FullScreen;
     case Own::Bind:
@@ -251,8 +262,9 @@ int32_t RewriteProjectText(const WorldState& w, const char* in, uint32_t inLengt
   const char* lineBreak = crlf ? "\r\n" : "\n";
   const uint32_t breakLength = crlf ? 2 : 1;
   bool broken = inLength == 0 || in[inLength - 1] == '\n';
+  const bool fileSaysEnglish = SaysEnglish(in, inLength);
   for (int32_t own = 0; own < kOwnCount; ++own) {
-    if (written[own] || !DiffersFromDefault(w, own)) continue;
+    if (written[own] || !DiffersFromDefault(w, own, fileSaysEnglish)) continue;
     if (!broken) put(lineBreak, breakLength);
     broken = true;
     char text[96];

@@ -50,6 +50,7 @@ TEST_F(ProjectFileTest, AHandWrittenFilesOtherLinesSurviveByteForByte) {
       "Volume=30\r\n"
       "# Bind.Use=E in a comment\r\n"
       "english";
+  W().Texts.English = 1;  // as the game read the file's english
   W().Options.MouseSpeed = 20;
   W().Options.Volume = 40;
   W().Options.AlwaysRun = 1;
@@ -71,6 +72,10 @@ TEST_F(ProjectFileTest, AHandWrittenFilesOtherLinesSurviveByteForByte) {
             "english\r\n"
             "AlwaysRun=1\r\n"
             "Bind.Use=U SPACE PAD-A\r\n");
+  // Russian chosen in a file that says english elsewhere: a line says Russian, which wins.
+  W().Options = PlayerOptions{};
+  W().Texts.English = 0;
+  EXPECT_EQ(Rewrite("# english text\n"), "# english text\nLanguage=Russian\n");
   // Nothing changed: the file stays as it was, byte for byte.
   W().Options = PlayerOptions{};
   const std::string plain = "# nothing of ours\nName=x\n";
