@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "hud/options_screen.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
@@ -36,8 +37,8 @@ RenderInputs RenderInputsOf(const WorldState& w) {
 }
 
 HudInputs HudInputsOf(const WorldState& w) {
-  return HudInputs{w.Player,  w.Weapons, w.Screen, w.Scene, w.Transition, w.Level,          w.Lighting,
-                   w.Message, w.Texts,   w.Note,   w.Fps,   w.Saved,      UsePromptAhead(w)};
+  return HudInputs{w.Player, w.Weapons, w.Screen, w.Scene, w.Transition, w.Level, w.Lighting,       w.Message,
+                   w.Texts,  w.Note,    w.Fps,    w.Saved, w.Options,    w.Menu,  UsePromptAhead(w)};
 }
 
 // The order decides what lies on top of what and what a screenshot holds.
@@ -48,6 +49,7 @@ void ComposeFrame(WorldState& w) {
   if (w.Scene.Active == 0) DrawStatusBar(w.Frame, hud);
   DrawSceneFade(w.Frame, hud);
   DrawPauseMenu(w.Frame, hud);
+  DrawOptionsScreen(w.Frame, hud);
   DrawSaveNote(w.Frame, hud);
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
