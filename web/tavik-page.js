@@ -468,8 +468,11 @@
   function fitPicture() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === stage;
-    const width = Math.floor(window.innerWidth * ratio) - (full ? 0 : Math.ceil(16 * ratio));
-    const height = Math.floor(window.innerHeight * ratio);
+    // The layout viewport: on a phone the window can be larger than what is seen.
+    const seenWidth = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
+    const seenHeight = Math.min(window.innerHeight, document.documentElement.clientHeight || window.innerHeight);
+    const width = Math.floor(seenWidth * ratio) - (full ? 0 : Math.ceil(16 * ratio));
+    const height = Math.floor(seenHeight * ratio);
     const scale = Math.max(1, Math.min(Math.floor(width / FRAME_WIDTH), Math.floor(height / FRAME_HEIGHT)));
     canvas.style.width = (scale * FRAME_WIDTH) / ratio + 'px';
     canvas.style.height = (scale * FRAME_HEIGHT) / ratio + 'px';
