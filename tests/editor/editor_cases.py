@@ -367,6 +367,22 @@ class Case:
                    "differences at " + str([i for i in range(min(len(saved), len(expected)))
                                             if saved[i] != expected[i]][:10]))
 
+    def case_zoom_pan(self):
+        # "=" zooms the map by 1.5 about its middle, Ctrl+Right pans it four cells: the same point of the window
+        # is then another cell. The pencil paints (20, 16), then (24, 16), where unzoomed it would paint (22, 16).
+        self.e.start(self.level)
+        self.e.keys("equal", "p", "3")
+        self.e.click(*self.cell(22, 16))
+        self.e.keys("ctrl+Right")
+        self.e.click(*self.cell(22, 16))
+        saved = self.saved_level()
+        expected = bytearray(self.original)
+        expected[grid_offset(20, 16)] = 3
+        expected[grid_offset(24, 16)] = 3
+        self.check(saved == bytes(expected), "the zoomed and panned map did not paint (20, 16) and (24, 16): "
+                   "differences at " + str([i for i in range(min(len(saved), len(expected)))
+                                            if saved[i] != expected[i]][:10]))
+
     def case_copy_paste(self):
         # The first room's medkit and ammunition with their cells, copied by the select tool and pasted under the
         # mouse in the big room: the saved level holds two more objects, on the cells the mouse showed.
