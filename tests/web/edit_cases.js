@@ -387,6 +387,30 @@ const cases = {
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
     expect(sameBytes(await levelBytes(page), before), 'undo of the paste gives back the level before it');
+    // A piece with an object, a light and an exit on it: copied as a text level onto the clipboard (the copy
+    // event), pasted from that text into another page's level, with its records.
+    await page.keyboard.press('m');
+    await dragCells(page, 25, 13, 27, 13);
+    const copied = await page.evaluate(() => {
+      const data = new DataTransfer();
+      document.dispatchEvent(new ClipboardEvent('copy', { clipboardData: data, bubbles: true, cancelable: true }));
+      return data.getData('text/plain');
+    });
+    expect(/object/.test(copied) && /light/.test(copied) && /exit/.test(copied), 'the copy puts the piece on the clipboard as a text level with its records');
+    const other = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
+    const room = await state(other);
+    await other.keyboard.press('ArrowRight');
+    await other.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, copied);
+    const landed = await state(other);
+    const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
+    expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
+      landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    await other.close();
+    await page.focus('#map');
     // Fields of the panels go through the model's operations, one step each, undone byte for byte.
     const fields = [
       ['Lights', 'radius', '300', (st) => st.lights[0].radius === 300],
