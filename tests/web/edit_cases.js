@@ -278,6 +278,12 @@ const cases = {
     await page.keyboard.up('Control');
     const saved = await downloaded('hall.dat');
     expect(saved !== null, 'Ctrl+S in the one-file page downloads hall.dat');
+    // IndexedDB works from the disk too: an edit after the save is autosaved.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the one-file page autosaves from file://');
     if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
     const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
       .map((e) => e.getAttribute('src') || e.getAttribute('href')).filter((u) => !u.startsWith('data:')));

@@ -1430,6 +1430,7 @@ class Editor {
 
   // The package's levels, for exits' destinations (none from file://, where the page may not fetch).
   async fetchPackageLevels(): Promise<void> {
+    if (location.protocol === 'file:') return;
     const list = await fetch('levels/levels.txt').then((r) => (r.ok ? r.text() : '')).catch(() => '');
     for (const name of list.split('\n').filter((n) => /^[A-Za-z0-9_-]+\.dat$/.test(n))) {
       const bytes = await fetch('levels/' + name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
