@@ -14,7 +14,8 @@
 //                  F5 and Shift+F5 open the game's page on the level (from the 3D camera), a pack of its own along
 //   autosave       an edit is kept in IndexedDB after a few idle seconds and offered back after a reload;
 //                  leaving with unsaved changes asks
-//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
+//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
+//                  version-1 level and a text form open to their bytes, the text form saves as text
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -627,6 +628,24 @@ const cases = {
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
     }
+    // Every version opens and saves back unchanged: a version-1 level, and the campaign's text form, which saves
+    // as the .dat the build makes of it.
+    const drop = (name, data) => page.evaluate((n, d) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(d)], n));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, Array.from(data));
+    const version1 = fixtures.hallLevel();
+    await drop('first.dat', version1);
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), version1), 'a version-1 level opened is the same bytes, in its version');
+    await drop('hall.txt', fs.readFileSync(path.join(options.source, 'levels', 'hall.txt')));
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), fs.readFileSync(HALL())), 'levels/hall.txt opens as the level assets/hall.dat holds');
+    await page.evaluate(() => window.tavikEdit.editor.save(true));
+    const text = await downloaded('hall.txt');
+    expect(text && /\[/.test(text.toString()), 'Save as text downloads the text form');
+    await drop('hall.dat', hall);
     // A file larger than any level or pack is not read.
     await page.evaluate(() => {
       const transfer = new DataTransfer();
