@@ -196,7 +196,8 @@ def case_render(tools):
 
 
 def refused_files():
-    """Name, bytes (None: a folder), and the command's words after the tool, one row each."""
+    """Name, bytes (None: a folder, False: nothing, a number: a sparse file of that size), and the command's words
+    after the tool, one row each."""
     image, data = header(), chunk(b"IDAT", pixels())
     end = chunk(b"IEND", b"")
     grid = "[grid]\n" + "\n".join("#" * 32 if y in (0, 31) else "#" + "." * 30 + "#" for y in range(32)) + "\n"
@@ -220,6 +221,7 @@ def refused_files():
         ("short.png", png(image, chunk(b"IDAT", pixels(128, 40)), end), ["tavik-pack", "build"]),
         ("wrong-size.png", png(header(130, 128), chunk(b"IDAT", pixels(130, 128)), end), ["tavik-pack", "build"]),
         ("folder.png", None, ["tavik-pack", "build"]),
+        ("big-file.png", 17 << 20, ["tavik-pack", "build"]),  # a sparse file past the reader's 16 MiB
         ("missing.png", False, ["tavik-pack", "build"]),
         ("bad-token.txt", (start + grid + "[objects]\nobject 100 100 colour 3\n").encode(), ["tavik-level", "build"]),
         ("big-scale.txt", (start + grid + "[objects]\nobject 100 100 sprite 3 scale 16.0000000001\n").encode(),
@@ -242,6 +244,9 @@ def case_refusals(tools):
             path = os.path.join(tools.work, system, name)
             if data is None:
                 os.makedirs(path)
+            elif isinstance(data, int) and data is not False:
+                with open(path, "wb") as f:
+                    f.truncate(data)
             elif data is not False:
                 with open(path, "wb") as f:
                     f.write(data)
