@@ -94,7 +94,7 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
 bool SaveLevel(const std::string& path, const tavik::leveltext::LevelModel& level) {
   if (EndsWithNoCase(path, ".txt")) {
     const std::string text = tavik::leveltext::DumpLevelText(level);
-    return tavik::tooloutput::WriteWholeFile(path, text.data(), text.size(), "tavik-bake: ");
+    return tavik::tooloutput::WriteWholeFile(path, text.data(), text.size());
   }
   const auto judge = [&](const char* written) {
     tavik::LoadReport report;
@@ -103,7 +103,7 @@ bool SaveLevel(const std::string& path, const tavik::leveltext::LevelModel& leve
                  Describe(report).c_str());
     return false;
   };
-  return tavik::tooloutput::WriteJudged(path, tavik::leveltext::Serialise(level), judge, "tavik-bake: ") ==
+  return tavik::tooloutput::WriteJudged(path, tavik::leveltext::Serialise(level), judge) ==
          tavik::tooloutput::Judged::Written;
 }
 

@@ -17,13 +17,12 @@ namespace tavik::tooloutput {
 // flush each file to the disk before it replaces the old one.
 inline constexpr uint32_t kToolOutput = kOutputStreams | kOutputDurable;
 
-// says: the tool's own name and ": " for a tool whose every line names it first, else "".
-inline void SayCannotWrite(const std::string& path, const OutputFile& out, const char* says = "") {
-  std::fprintf(stderr, "%s%s: %s\n", says, path.c_str(), out.Reason[0] != 0 ? out.Reason : "cannot be written");
+inline void SayCannotWrite(const std::string& path, const OutputFile& out) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), out.Reason[0] != 0 ? out.Reason : "cannot be written");
 }
 
 // The bytes as the file path, whole or not at all; false with the reason on standard error.
-inline bool WriteWholeFile(const std::string& path, const void* data, size_t size, const char* says = "") {
+inline bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
   OutputFile out;
   const auto* bytes = static_cast<const uint8_t*>(data);
   bool ok = BeginOutputFile(out, path.c_str(), kToolOutput);
@@ -35,7 +34,7 @@ inline bool WriteWholeFile(const std::string& path, const void* data, size_t siz
   }
   if (ok && FinishOutputFile(out)) return true;
   AbandonOutputFile(out);
-  SayCannotWrite(path, out, says);
+  SayCannotWrite(path, out);
   return false;
 }
 
@@ -47,10 +46,10 @@ enum class Judged { Written, Refused, NotWritten };
 // system's temporary folder that is removed again. judge(path) says whether the file is accepted and reports its
 // own refusal.
 template <typename Judge>
-Judged WriteJudged(const std::string& path, const std::vector<uint8_t>& bytes, Judge judge, const char* says = "") {
+Judged WriteJudged(const std::string& path, const std::vector<uint8_t>& bytes, Judge judge) {
   OutputFile out;
   if (!BeginOutputFile(out, path.c_str(), kToolOutput)) {
-    SayCannotWrite(path, out, says);
+    SayCannotWrite(path, out);
     return Judged::NotWritten;
   }
   OutputFile scratch;
@@ -59,14 +58,14 @@ Judged WriteJudged(const std::string& path, const std::vector<uint8_t>& bytes, J
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   const std::string scratchName = ((error ? std::filesystem::path() : folder) / "tavik-check.tmp").string();
   if (out.Straight && !BeginOutputFile(scratch, scratchName.c_str(), 0)) {
-    SayCannotWrite(scratchName, scratch, says);
+    SayCannotWrite(scratchName, scratch);
     AbandonOutputFile(out);
     return Judged::NotWritten;
   }
   const uint32_t size = static_cast<uint32_t>(bytes.size());
   bool ok = WriteOutputBytes(disk, bytes.data(), size);
   if (!ok) {
-    SayCannotWrite(path, disk, says);
+    SayCannotWrite(path, disk);
     AbandonOutputFile(scratch);
     AbandonOutputFile(out);
     return Judged::NotWritten;
@@ -79,7 +78,7 @@ Judged WriteJudged(const std::string& path, const std::vector<uint8_t>& bytes, J
   }
   if ((out.Straight && !WriteOutputBytes(out, bytes.data(), size)) || !FinishOutputFile(out)) {
     AbandonOutputFile(out);
-    SayCannotWrite(path, out, says);
+    SayCannotWrite(path, out);
     return Judged::NotWritten;
   }
   return Judged::Written;
