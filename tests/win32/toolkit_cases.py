@@ -322,9 +322,12 @@ def case_safety(tools):
         code, out = tools.win("tavik-level", "build", level, "-o", "held.dat")
         if code == 0 or "a sharing violation" not in out:
             failures.append(f"a locked output: exit {code}: {out!r}")
-        code, out = tools.win("tavik-level", "build", "held.dat", "-o", "built.dat")
-        if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
-            failures.append(f"a locked input: exit {code}: {out!r}")
+        # Read by the tools' reader, and by the engine's loader, which the tools then ask why.
+        for command in (["tavik-level", "build", "held.dat", "-o", "built.dat"],
+                        ["tavik-level", "dump", "held.dat", "-o", "built.dat"], ["tavik-check", "held.dat"]):
+            code, out = tools.win(*command)
+            if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
+                failures.append(f"a locked input to {' '.join(command)}: exit {code}: {out!r}")
     finally:
         holder.stdin.close()
         holder.wait(timeout=30)
