@@ -69,10 +69,10 @@ bool DrawPreviewOverlay(WorldState& w, const PreviewBlock& block) {
   SceneText text;
   std::memcpy(&text, &block.OverlayText, sizeof(text));
   text.Bytes[kSceneTextSize - 1] = 0;
-  DrawSceneOverlay(w, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+  DrawSceneOverlay(w.Frame, text.Bytes[0] != 0 ? text.Bytes : nullptr);
   uint32_t fade = Take(block.Fade);
   if (fade > kMaxFade) return false;
-  DrawFade(w, static_cast<int32_t>(fade));
+  DrawFade(w.Frame, static_cast<int32_t>(fade));
   return true;
 }
 
@@ -101,7 +101,7 @@ bool AttachPreview(WorldState& w, const char* name) {
   w.Preview.EditorProcess = WatchProcess(Take(block.EditorProcessId));
   if (w.Preview.EditorProcess == 0) return false;
   w.Preview.LastTextureGeneration = 0xFFFFFFFF;
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   return true;
 }
@@ -148,7 +148,8 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
   w.Lighting.LightTick = Take(block.AnimationTick) - 1u;
   AnimateLights(w);
 
-  RenderView(w, camera);
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             camera);
 
   if (Take(block.SceneOverlay) != 0 && !DrawPreviewOverlay(w, block)) return false;
 

@@ -155,6 +155,7 @@ void HandleEvent(App& app, const SDL_Event& e) {
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && k.repeat == 0) app.ModalKey = SDLK_RETURN;
     return;
   }
+  if (FocusKey(app, k)) return;
   if (io.WantTextInput) return;
   if (GlobalKey(app, k)) return;
   if (app.KeyFocus == Focus::Map) {

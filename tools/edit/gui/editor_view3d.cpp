@@ -132,6 +132,10 @@ void LoadTextures(App& app) {
     atlas.insert(atlas.end(), pixels.begin(), pixels.end());
   }
   app.Atlas = MakeTexture(app.Renderer, atlas, kSize * kAtlasEntries);
+  for (bool& empty : app.SpriteSlotEmpty) empty = false;
+  for (int32_t slot : EmptySpriteSlots(bank)) app.SpriteSlotEmpty[slot] = true;
+  // The scratch staging is the pack check's; the bank is read already.
+  app.SamplePack = FindSampleTexturePack(*app.TextureWorld, app.EnginePath);
   if (app.Preview.Block != nullptr && !app.PreviewFailed) {
     // The block's inputs stay still while a frame is out: let it finish (it is dropped) before the textures go.
     if (app.FrameRequested) {
@@ -172,6 +176,13 @@ void StopPreview(App& app) {
 }
 
 bool ViewIsAnimating(const App& app) { return app.AnimationRunning || app.ScenePlaying; }
+
+void ToggleAnimation(App& app) {
+  app.AnimationRunning = !app.AnimationRunning;
+  app.AnimationStartedAt = SDL_GetTicks();
+  app.AnimationStartTick = app.View.Tick;
+  app.Status = app.AnimationRunning ? "light animation playing (P pauses)" : "light animation paused";
+}
 
 bool PumpPreview(App& app) {
   if (app.Preview.Block == nullptr || app.PreviewFailed) return false;
@@ -347,10 +358,8 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
     app.ViewDirty = true;
   }
   ImGui::SameLine();
-  if (ImGui::Checkbox("animate", &app.AnimationRunning)) {
-    app.AnimationStartedAt = SDL_GetTicks();
-    app.AnimationStartTick = app.View.Tick;
-  }
+  bool animate = app.AnimationRunning;
+  if (ImGui::Checkbox("animate (P)", &animate)) ToggleAnimation(app);
   ImGui::SameLine();
   int tick = static_cast<int>(app.View.Tick);
   ImGui::SetNextItemWidth(90);
