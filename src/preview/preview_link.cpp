@@ -166,15 +166,20 @@ void RunPreviewIfRequested(WorldState& w) {
   if (std::strncmp(w.Argument.Text, kPreviewArgumentPrefix, kPreviewArgumentPrefixLength) != 0) return;
   if (!AttachPreview(w, w.Argument.Text + kPreviewArgumentPrefixLength)) ExitProcessWith(kPreviewFailureExitCode);
   auto& block = *static_cast<PreviewBlock*>(w.Preview.View);
+  // Waiting polls every millisecond while the editor is busy, every 4 once it has asked nothing for half a second:
+  // an editor at rest costs next to nothing, and its next request waits at most 4 ms.
+  uint32_t idlePolls = 0;
   for (;;) {
     if (ProcessHasEnded(w.Preview.EditorProcess)) EndPreviewCleanly(w, true);
     // The compilers' own atomic load: the web build's standard library has no std::atomic_ref yet.
     uint32_t command = __atomic_load_n(&block.Command, __ATOMIC_ACQUIRE);
     if (command == static_cast<uint32_t>(PreviewCommand::Quit)) EndPreviewCleanly(w, false);
     if (command != static_cast<uint32_t>(PreviewCommand::RenderRequest)) {
-      SleepMilliseconds(1);
+      SleepMilliseconds(idlePolls < 500 ? 1 : 4);
+      if (idlePolls < 500) ++idlePolls;
       continue;
     }
+    idlePolls = 0;
     // No sleep after a frame: an editor asking back to back is served at once.
     if (!RenderPreviewFrame(w, block)) ExitProcessWith(kPreviewFailureExitCode);
   }
