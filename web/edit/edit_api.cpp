@@ -130,7 +130,7 @@ extern "C" {
 
 int32_t ed_init() {
   Editor& e = Ed();
-  BuildViewTables(*e.RenderWorld);
+  BuildViewTables(e.RenderWorld->Tables);
   BuildDefaultTextures(e.RenderWorld->Textures);
   BuildDefaultTextures(e.TextureWorld->Textures);
   UseTextures(e);
