@@ -41,11 +41,12 @@ set(TAVIK_WEB_MODULE_FLAGS -sMODULARIZE=1 -sEXPORT_NAME=createTavik -sINITIAL_ME
 add_executable(tavik ${CMAKE_SOURCE_DIR}/src/app/web_entry.cpp)
 target_link_libraries(tavik PRIVATE tavik_core tavik_platform_web)
 target_link_options(tavik PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_MODULE_FLAGS} ${TAVIK_WEB_PRELOAD}
-                    "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end)
+                    "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end,_tavik_largest_file,_tavik_level_path)
 set_target_properties(tavik PROPERTIES LINK_DEPENDS "${TAVIK_WEB_DIR}/backend.js;${TAVIK_WEB_ASSET_FILES}")
 
 # The page beside the module: the build folder is a playable site as it stands.
-set(TAVIK_WEB_PAGE_FILES index.html tavik-page.js tavik-page.css)
+set(TAVIK_WEB_PAGE_FILES index.html tavik-page.js tavik-page.css tavik-touch.js service-worker.js manifest.webmanifest
+    icon.svg)
 foreach(page_file ${TAVIK_WEB_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()

@@ -57,7 +57,7 @@ const Writer kWriters[] = {
     {"replay trace", TAVIK_REPLAY_PATH, "room.dat walk.keys --trace OUT", "walk.keys", ".trace"},
     {"replay shot", TAVIK_REPLAY_PATH, "room.dat walk.keys --shot 1 OUT", "room.dat", ".bmp"},
 #ifdef TAVIK_BAKE_PATH
-    {"bake", TAVIK_BAKE_PATH, "room.dat -o OUT", "room.dat", ".dat", "tavik-bake: "},
+    {"bake", TAVIK_BAKE_PATH, "room.dat -o OUT", "room.dat", ".dat"},
 #endif
 };
 
