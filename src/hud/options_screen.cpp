@@ -108,7 +108,7 @@ constexpr int32_t kFirstRowY = 30;
 constexpr int32_t kValueX = 160;
 constexpr int32_t kColumnX[kBindingSlots] = {132, 196, 260};
 
-const char* In(const WorldState& w, const Words& words) { return w.Texts.English != 0 ? words.English : words.Russian; }
+const char* In(const HudInputs& w, const Words& words) { return w.Texts.English != 0 ? words.English : words.Russian; }
 
 // The short name of a binding on screen: the pad's without "PAD-" (and in the pad's colour), so that every name
 // fits its column.
@@ -126,7 +126,7 @@ void ShownKeyName(int32_t code, char (&text)[16]) {
   }
 }
 
-void ValueText(const WorldState& w, OptionRow row, char (&text)[32]) {
+void ValueText(const HudInputs& w, OptionRow row, char (&text)[32]) {
   const PlayerOptions& o = w.Options;
   const Words onOff{o.MouseInvert != 0 ? kRuOn.c_str() : kRuOff.c_str(), o.MouseInvert != 0 ? "ON" : "OFF"};
   auto flag = [&w](int32_t on) {
@@ -166,17 +166,17 @@ void ValueText(const WorldState& w, OptionRow row, char (&text)[32]) {
 
 }  // namespace
 
-void DrawOptionsScreen(WorldState& w) {
+void DrawOptionsScreen(FrameBuffer& frame, const HudInputs& w) {
   const OptionsScreenState& menu = w.Menu;
   if (menu.Open == 0) return;
-  FillRect(w, 6, 6, 308, 228, kPanel);
-  DrawRectOutline(w, 6, 6, 308, 228, kEdge);
-  FillRect(w, 6, 6, 308, 2, kAccent);
+  FillRect(frame, 6, 6, 308, 228, kPanel);
+  DrawRectOutline(frame, 6, 6, 308, 228, kEdge);
+  FillRect(frame, 6, 6, 308, 2, kAccent);
   const char* title = In(w, Words{kRuTitle.c_str(), "== OPTIONS =="});
   int32_t titleLength = 0;
   while (title[titleLength] != 0) ++titleLength;
-  DrawText(w, (kScreenWidth - 8 * titleLength) / 2, 13, title, 0xDEDEDE);
-  FillRect(w, 12, 24, 296, 1, kEdge);
+  DrawText(frame, (kScreenWidth - 8 * titleLength) / 2, 13, title, 0xDEDEDE);
+  FillRect(frame, 12, 24, 296, 1, kEdge);
   for (int32_t i = 0; i < kOptionRowsShown && menu.Top + i < kOptionRowCount; ++i) {
     const int32_t index = menu.Top + i;
     const auto row = static_cast<OptionRow>(index);
@@ -184,36 +184,37 @@ void DrawOptionsScreen(WorldState& w) {
     const bool selected = index == menu.Row;
     const bool binding = row >= OptionRow::FirstBinding && row < OptionRow::Done;
     if (selected) {
-      FillRect(w, 10, y - 1, 300, kRowHeight, 0x353535);
-      FillRect(w, 10, y - 1, 2, kRowHeight, kAccent);
+      FillRect(frame, 10, y - 1, 300, kRowHeight, 0x353535);
+      FillRect(frame, 10, y - 1, 2, kRowHeight, kAccent);
     }
-    DrawText(w, 16, y, In(w, kRows[index]), selected ? kValue : kLabel);
+    DrawText(frame, 16, y, In(w, kRows[index]), selected ? kValue : kLabel);
     if (binding) {
       const int32_t* codes = w.Options.Bindings.Codes[index - static_cast<int32_t>(OptionRow::FirstBinding)];
       for (int32_t slot = 0; slot < kBindingSlots; ++slot) {
         char text[16];
         ShownKeyName(codes[slot], text);
         const bool current = selected && slot == menu.Column;
-        if (current) FillRect(w, kColumnX[slot] - 2, y - 1, 60, kRowHeight, menu.Waiting != 0 ? 0x7A5A1E : 0x1E4A6A);
-        DrawText(w, kColumnX[slot], y, menu.Waiting != 0 && current ? "..." : text,
+        if (current)
+          FillRect(frame, kColumnX[slot] - 2, y - 1, 60, kRowHeight, menu.Waiting != 0 ? 0x7A5A1E : 0x1E4A6A);
+        DrawText(frame, kColumnX[slot], y, menu.Waiting != 0 && current ? "..." : text,
                  codes[slot] == 0 ? kDim : (IsPadKey(codes[slot]) ? kPadName : kValue));
       }
     } else {
       char text[32];
       ValueText(w, row, text);
-      DrawText(w, kValueX, y, text, kValue);
+      DrawText(frame, kValueX, y, text, kValue);
     }
   }
-  FillRect(w, 12, 212, 296, 1, kEdge);
+  FillRect(frame, 12, 212, 296, 1, kEdge);
   const char* hint = menu.Waiting != 0 ? In(w, Words{kRuPress.c_str(), "PRESS A KEY OR A BUTTON (ESC: CANCEL)"})
                                        : In(w, Words{kRuHint.c_str(), "ENTER CHANGE  DEL CLEAR  ESC DONE"});
   int32_t hintLength = 0;
   while (hint[hintLength] != 0) ++hintLength;
-  DrawText(w, (kScreenWidth - 8 * hintLength) / 2, 219, hint, kDim);
+  DrawText(frame, (kScreenWidth - 8 * hintLength) / 2, 219, hint, kDim);
   // Where the list stands: the first row shown of all of them.
   const int32_t barHeight = 180 * kOptionRowsShown / kOptionRowCount;
   const int32_t barTop = 28 + (180 - barHeight) * menu.Top / (kOptionRowCount - kOptionRowsShown);
-  FillRect(w, 309, barTop, 2, barHeight, kEdge);
+  FillRect(frame, 309, barTop, 2, barHeight, kEdge);
 }
 
 }  // namespace tavik

@@ -1,10 +1,11 @@
 // Drawing the options screen over the game's picture, in the player's language.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
+#include "hud/hud_inputs.h"
 
 namespace tavik {
 
-void DrawOptionsScreen(WorldState& w);
+void DrawOptionsScreen(FrameBuffer& frame, const HudInputs& w);
 
 }  // namespace tavik

@@ -29,7 +29,7 @@ std::vector<uint8_t> gInput;
 void Prepare(WorldState& w) {
   static bool built = false;
   if (!built) {
-    BuildViewTables(w);
+    BuildViewTables(w.Tables);
     BuildDefaultTextures(w.Textures);
     built = true;
   }

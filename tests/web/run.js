@@ -449,10 +449,12 @@ function checkHelpers() {
   expect(web.frameDifference(frame, frame.slice()) === null, 'frameDifference finds a difference in equal frames');
   expect(web.frameDifference(other, frame) !== null, 'frameDifference misses one pixel that differs');
   expect(web.frameDifference(null, frame) !== null, 'frameDifference takes a missing frame for an equal one');
-  const data = new Uint8ClampedArray(1280 * 960 * 4).fill(255);
-  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) !== null, 'pageFrameOf refuses a plain canvas');
-  data[(5 * 1280 + 7) * 4] = 0;
-  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) === null, 'pageFrameOf takes a broken 4 by 4 block');
+  const data = new Uint8ClampedArray(320 * 240 * 4).fill(255);
+  data[(5 * 320 + 7) * 4] = 0x12;
+  const read = web.pageFrameOf({ width: 320, height: 240, data: data });
+  expect(read !== null && read[5 * 320 + 7] === 0x12ffff, 'pageFrameOf misreads a pixel of the canvas');
+  expect(web.pageFrameOf({ width: 1280, height: 960, data: new Uint8ClampedArray(1280 * 960 * 4).fill(255) }) === null,
+    'pageFrameOf takes a canvas of another size for the frame');
   expect(web.bmpPixels(Buffer.alloc(1000)) === null, 'bmpPixels takes a short file for a screenshot');
 }
 
