@@ -55,7 +55,7 @@ foreach(window_case letterbox fullscreen english mouse quick_clicks small_deskto
 endforeach()
 
 # The options screen on tavik.exe (options_cases.py): F2, a setting and a binding, the project file written.
-foreach(options_case options options_english)
+foreach(options_case options options_english quick_save)
   add_test(NAME win32.e2e.options.${options_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/options_cases_exe.py
                    --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${options_case})
