@@ -6,6 +6,7 @@
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/shell_input.h"
+#include "app/sound_effects.h"
 #include "preview/preview_link.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
@@ -54,6 +55,8 @@ void StartUp(WorldState& w) {
   w.Shell.DeviceContext = AcquireDrawingContext(w.Shell.Window);
   // Before any scene can start a sound.
   SetSoundVolume(w.Options.Volume);
+  ApplyMusicVolume(w);
+  FollowLevelMusic(w);
   w.Fps.LastTick = MillisecondClock();
   ResetClock(w);
 }
@@ -69,6 +72,7 @@ bool RunMainLoopPass(WorldState& w) {
   const LightingWatch lighting = WatchLighting(w);
   AdvanceClock(w);
   NoteLightingChange(w, lighting);
+  FollowLevelMusic(w);
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
   ComposeFrame(w);
   // A pass that sent a picture sleeps its millisecond. One that had nothing new to show cannot show anything new
@@ -90,6 +94,7 @@ void RunMainLoop(WorldState& w) {
 
 void ShutDown(WorldState& w) {
   StopScene(w);
+  StopMusic();
   ReleaseDrawingContext(w.Shell.Window, w.Shell.DeviceContext);
   w.Shell.DeviceContext = 0;
   EndFineTimer();

@@ -40,6 +40,13 @@ struct PlayerOptions {
   int32_t MouseTurning = 1;
   int32_t MouseSpeed = kMouseSpeedDefault;
   int32_t Volume = kVolumeMax;
+  int32_t MusicVolume = kVolumeMax;
+};
+
+// Written by app/'s sound: the level whose music plays ("" for none), so that a restart keeps it going and a new
+// level changes it.
+struct MusicState {
+  char Level[kPathCapacity] = {};
 };
 
 // The shell's side of the mouse: whether the window holds it, the click that took it (which must not fire), the

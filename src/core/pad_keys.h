@@ -41,6 +41,17 @@ inline constexpr int32_t kPadKeyCount = kLastPadKey - kFirstPadKey + 1;
 inline constexpr int32_t kPadStickDeadZone = 8000;
 inline constexpr int32_t kPadTriggerThreshold = 8000;
 
+// Every engine key name, keyboard, mouse and pad, is below this: the size of a table indexed by them.
+inline constexpr int32_t kEngineKeyCount = kLastPadKey + 1;
+
 constexpr bool IsPadKey(int32_t key) { return key >= kFirstPadKey && key <= kLastPadKey; }
+
+// The names key scripts and settings write the pad's keys by, in code order from kPadA.
+inline constexpr const char* kPadKeyNames[kPadKeyCount] = {
+    "PAD_A",       "PAD_B",        "PAD_X",      "PAD_Y",       "PAD_LB",      "PAD_RB",
+    "PAD_BACK",    "PAD_START",    "PAD_LSTICK", "PAD_RSTICK",  "PAD_UP",      "PAD_DOWN",
+    "PAD_LEFT",    "PAD_RIGHT",    "PAD_LT",     "PAD_RT",      "PAD_LS_UP",   "PAD_LS_DOWN",
+    "PAD_LS_LEFT", "PAD_LS_RIGHT", "PAD_RS_UP",  "PAD_RS_DOWN", "PAD_RS_LEFT", "PAD_RS_RIGHT",
+};
 
 }  // namespace tavik

@@ -30,9 +30,12 @@ void ResetPlatform() {
   gPlatform.CommandLine = "tavik";
   gPlatform.ExitCode = -1;
   gPlatform.SoundVolume = -1;
+  gPlatform.MusicVolume = -1;
 }
 
-void PressKey(int32_t virtualKey, bool down) { gPlatform.Keys[virtualKey & 255] = down; }
+void PressKey(int32_t virtualKey, bool down) {
+  if (virtualKey >= 0 && virtualKey < kEngineKeyCount) gPlatform.Keys[virtualKey] = down;
+}
 
 }  // namespace tavik::test
 
@@ -88,7 +91,9 @@ bool TakeWindowMessage(WindowMessage& message) {
 }
 void PostQuit() { test::Platform().QuitPosted = true; }
 PlatformHandle ForegroundWindow() { return test::Platform().Foreground; }
-bool KeyIsDown(int32_t virtualKey) { return test::Platform().Keys[virtualKey & 255]; }
+bool KeyIsDown(int32_t virtualKey) {
+  return virtualKey >= 0 && virtualKey < kEngineKeyCount && test::Platform().Keys[virtualKey];
+}
 
 void PresentPicture(PlatformHandle, const uint32_t* pixels) {
   test::TestPlatform& p = test::Platform();
@@ -139,6 +144,23 @@ void StopSound() {
     call.Stop = true;
   }
 }
+
+namespace {
+
+void RecordAudio(test::AudioCallKind kind, const char* path) {
+  test::TestPlatform& p = test::Platform();
+  if (p.AudioCallCount >= 64) return;
+  test::AudioCall& call = p.AudioCalls[p.AudioCallCount++];
+  call.Kind = kind;
+  test::CopyText(call.Path, sizeof(call.Path), path != nullptr ? path : "");
+}
+
+}  // namespace
+
+void PlayEffectFile(const char* path) { RecordAudio(test::AudioCallKind::Effect, path); }
+void PlayMusicFile(const char* path) { RecordAudio(test::AudioCallKind::Music, path); }
+void StopMusic() { RecordAudio(test::AudioCallKind::StopMusic, nullptr); }
+void SetMusicVolume(int32_t volume) { test::Platform().MusicVolume = volume; }
 
 // Tests never end the process: the exit code is recorded and the call returns to a waiting test by aborting.
 void ExitProcessWith(int32_t code) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 
 namespace tavik::test {
@@ -17,9 +18,16 @@ struct SoundCall {
   bool Stop;  // true for StopSound
 };
 
+// A call to the effects and music side of the sound.
+enum class AudioCallKind : int32_t { Effect, Music, StopMusic };
+struct AudioCall {
+  AudioCallKind Kind;
+  char Path[260];  // empty for StopMusic
+};
+
 struct TestPlatform {
-  bool Keys[256];
-  PlatformHandle Foreground;  // what ForegroundWindow reports
+  bool Keys[kEngineKeyCount];  // the keyboard's, the mouse button's and the pad's
+  PlatformHandle Foreground;   // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;
   uint32_t Milliseconds;
@@ -61,6 +69,9 @@ struct TestPlatform {
 
   SoundCall Sounds[32];
   int32_t SoundCount;
+  AudioCall AudioCalls[64];
+  int32_t AudioCallCount;
+  int32_t MusicVolume;  // what SetMusicVolume set last; -1 before
 
   int32_t ExitCode;  // -1 until ExitProcessWith is called
   // Called by ExitProcessWith before the process ends, so that a death test can report what the run left behind.

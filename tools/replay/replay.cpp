@@ -82,7 +82,7 @@ std::string Shown(const std::string& word) {
 }
 
 struct Frame {
-  bool keys[256];
+  bool keys[kEngineKeyCount];
   bool away;
   int64_t repeat;
 };
@@ -110,6 +110,12 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
     for (const KeyName& k : kKeyNames) {
       if (std::strcmp(word, k.name) == 0) {
         frame.keys[k.key] = true;
+        known = true;
+      }
+    }
+    for (int32_t i = 0; i < kPadKeyCount; ++i) {
+      if (std::strcmp(word, kPadKeyNames[i]) == 0) {
+        frame.keys[kFirstPadKey + i] = true;
         known = true;
       }
     }

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "core/pad_keys.h"
 #include "core/world_state.h"
 
 namespace tavik::replay {
 
 // Where the replay puts each frame's keys, focus and time: the fields of whichever backend the program links.
 struct Host {
-  bool* Keys = nullptr;  // 256 entries, by virtual-key code
+  bool* Keys = nullptr;  // kEngineKeyCount entries, by engine key name
   PlatformHandle* Foreground = nullptr;
   uint64_t* Counter = nullptr;
   PlatformHandle Window = 0;  // the game's window, in front unless a frame says AWAY

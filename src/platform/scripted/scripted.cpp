@@ -30,7 +30,7 @@ bool TakeWindowMessage(WindowMessage& message) {
 void PostQuit() {}
 PlatformHandle ForegroundWindow() { return scripted::Scripted().Foreground; }
 bool KeyIsDown(int32_t virtualKey) {
-  return virtualKey >= 0 && virtualKey < 256 && scripted::Scripted().Keys[virtualKey];
+  return virtualKey >= 0 && virtualKey < kEngineKeyCount && scripted::Scripted().Keys[virtualKey];
 }
 void PresentPicture(PlatformHandle, const uint32_t*) {}
 bool PictureNeedsRepaint(PlatformHandle) { return true; }
@@ -43,6 +43,10 @@ int32_t TakeMouseMotion() { return 0; }
 void PlaySoundFile(const char*, bool) {}
 void StopSound() {}
 void SetSoundVolume(int32_t) {}
+void PlayEffectFile(const char*) {}
+void PlayMusicFile(const char*) {}
+void StopMusic() {}
+void SetMusicVolume(int32_t) {}
 
 void ExitProcessWith(int32_t code) { std::_Exit(code); }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 
 namespace tavik::scripted {
@@ -11,7 +12,7 @@ inline constexpr PlatformHandle kWindow = 0x7A11;
 inline constexpr PlatformHandle kOtherWindow = 0x07E5;
 
 struct State {
-  bool Keys[256] = {};
+  bool Keys[kEngineKeyCount] = {};
   PlatformHandle Foreground = kWindow;
   uint64_t Counter = 0;
   uint64_t Frequency = 60000;

@@ -1,4 +1,5 @@
 // The SDL backend's keys: the engine's virtual-key codes polled through SDL's keyboard and mouse state.
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -84,6 +85,7 @@ bool ScancodeDown(const Uint8* state, SDL_Scancode code) { return code != SDL_SC
 
 // The state is what SDL saw at the last pump (ForegroundWindow pumps before each sample).
 bool KeyIsDown(int32_t virtualKey) {
+  if (IsPadKey(virtualKey)) return sdl::PadKeyDown(virtualKey);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   if (virtualKey == kKeyMouseLeft) {
     return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
