@@ -5,8 +5,9 @@
 // and opening the device can take as long again, so neither may happen on the game thread. A worker thread of its
 // own owns the device and the mixer; the game's calls only leave the latest request in one slot and wake it. A
 // request that arrives while the worker is still loading an older sound wins: the older one is never started.
-// Effects queue up instead (several may start in one tick), and each file is loaded once and kept, so an effect
-// heard before starts within the mixer's next buffer.
+// Effects queue up instead (several may start in one tick) for a thread of their own, which a long scene sound or
+// music file being loaded cannot hold back; each effect file is loaded once and kept, so an effect heard before
+// starts within the mixer's next buffer.
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
@@ -46,8 +47,10 @@ struct SoundRequest {
   char Path[4096] = {};
 };
 
-// The worker's own: the device, the mixer and the chunk are only ever touched on the worker thread.
-AudioState gAudio = AudioState::Closed;
+// The device is opened by whichever thread needs it first, under gAudioLock; the scene's chunk and the music are
+// the worker's own, the effects' cache the effects thread's.
+std::atomic<AudioState> gAudio{AudioState::Closed};
+SDL_mutex* gAudioLock = nullptr;
 Mix_Chunk* gChunk = nullptr;
 CachedEffect gEffects[kCachedEffects];
 Mix_Music* gMusic = nullptr;
@@ -58,6 +61,8 @@ std::atomic<bool> gStarted{false};
 SDL_mutex* gLock = nullptr;
 SDL_cond* gWake = nullptr;  // a request is pending, or the worker is to end
 SDL_Thread* gWorker = nullptr;
+SDL_cond* gEffectsWake = nullptr;  // an effect is queued, or the effects thread is to end
+SDL_Thread* gEffectsWorker = nullptr;
 SoundRequest gPending;
 bool gHasPending = false;
 bool gQuit = false;
@@ -108,14 +113,17 @@ bool OpenAudio() {
 // The device is opened on the first sound, so a game without scene sounds never touches it. A device that
 // cannot be opened stays closed for the rest of the run, and the one line saying so is written once.
 bool EnsureAudio() {
+  SDL_LockMutex(gAudioLock);
   if (gAudio == AudioState::Closed) {
     gAudio = AudioState::Unavailable;
-    if (!OpenAudio()) return false;
-    Mix_AllocateChannels(1 + kEffectChannels);
-    Mix_ReserveChannels(1);
-    Mix_GroupChannels(1, kEffectChannels, kEffectGroup);
-    gAudio = AudioState::Open;
+    if (OpenAudio()) {
+      Mix_AllocateChannels(1 + kEffectChannels);
+      Mix_ReserveChannels(1);
+      Mix_GroupChannels(1, kEffectChannels, kEffectGroup);
+      gAudio = AudioState::Open;
+    }
   }
+  SDL_UnlockMutex(gAudioLock);
   return gAudio == AudioState::Open;
 }
 
@@ -243,20 +251,30 @@ void CloseAudio() {
   gAudio = AudioState::Closed;
 }
 
-int RunWorker(void*) {
-  static SoundRequest request;
-  static SoundRequest music;
+int RunEffects(void*) {
   static char effects[kQueuedEffects][kEffectPathSize];
   SDL_LockMutex(gLock);
   for (;;) {
-    while (!gHasPending && gQueuedEffectCount == 0 && !gHasPendingMusic && !gMusicVolumeChanged && !gQuit) {
-      SDL_CondWait(gWake, gLock);
-    }
+    while (gQueuedEffectCount == 0 && !gQuit) SDL_CondWait(gEffectsWake, gLock);
     if (gQuit) break;
-    // Effects first: they are short and due now; a scene sound or the music may take a while to load.
     const int effectCount = gQueuedEffectCount;
     for (int i = 0; i < effectCount; ++i) std::memcpy(effects[i], gQueuedEffects[i], kEffectPathSize);
     gQueuedEffectCount = 0;
+    SDL_UnlockMutex(gLock);
+    for (int i = 0; i < effectCount; ++i) ServeEffect(effects[i]);
+    SDL_LockMutex(gLock);
+  }
+  SDL_UnlockMutex(gLock);
+  return 0;
+}
+
+int RunWorker(void*) {
+  static SoundRequest request;
+  static SoundRequest music;
+  SDL_LockMutex(gLock);
+  for (;;) {
+    while (!gHasPending && !gHasPendingMusic && !gMusicVolumeChanged && !gQuit) SDL_CondWait(gWake, gLock);
+    if (gQuit) break;
     const bool hasScene = gHasPending;
     if (hasScene) request = gPending;
     gHasPending = false;
@@ -266,28 +284,30 @@ int RunWorker(void*) {
     const bool volumeChanged = gMusicVolumeChanged;
     gMusicVolumeChanged = false;
     SDL_UnlockMutex(gLock);
-    for (int i = 0; i < effectCount; ++i) ServeEffect(effects[i]);
     if (volumeChanged && gAudio == AudioState::Open) ApplyMusicVolume();
     if (hasScene) Serve(request);
     if (hasMusic) ServeMusic(music);
     SDL_LockMutex(gLock);
   }
   SDL_UnlockMutex(gLock);
-  CloseAudio();
   return 0;
 }
 
 bool EnsureWorker() {
   if (gWorker != nullptr) return true;
   if (gLock == nullptr) gLock = SDL_CreateMutex();
+  if (gAudioLock == nullptr) gAudioLock = SDL_CreateMutex();
   if (gWake == nullptr) gWake = SDL_CreateCond();
-  if (gLock == nullptr || gWake == nullptr) return false;
+  if (gEffectsWake == nullptr) gEffectsWake = SDL_CreateCond();
+  if (gLock == nullptr || gAudioLock == nullptr || gWake == nullptr || gEffectsWake == nullptr) return false;
   gQuit = false;
   gHasPending = false;
   gQueuedEffectCount = 0;
   gHasPendingMusic = false;
   gWorker = SDL_CreateThread(RunWorker, "tavik sound", nullptr);
-  return gWorker != nullptr;
+  if (gWorker == nullptr) return false;
+  gEffectsWorker = SDL_CreateThread(RunEffects, "tavik effects", nullptr);
+  return true;
 }
 
 // Backslashes are folder separators; a name that does not fit stays empty and plays nothing.
@@ -342,10 +362,14 @@ void CloseSound() {
   SDL_LockMutex(gLock);
   gQuit = true;
   SDL_CondSignal(gWake);
+  SDL_CondSignal(gEffectsWake);
   SDL_UnlockMutex(gLock);
   // A worker in the middle of a long file finishes it first.
   SDL_WaitThread(gWorker, nullptr);
   gWorker = nullptr;
+  if (gEffectsWorker != nullptr) SDL_WaitThread(gEffectsWorker, nullptr);
+  gEffectsWorker = nullptr;
+  CloseAudio();
 }
 
 }  // namespace sdl
@@ -368,7 +392,7 @@ void PlayEffectFile(const char* path) {
     CopyPath(gQueuedEffects[gQueuedEffectCount], path);
     if (gQueuedEffects[gQueuedEffectCount][0] != 0) ++gQueuedEffectCount;
   }
-  SDL_CondSignal(gWake);
+  SDL_CondSignal(gEffectsWake);
   SDL_UnlockMutex(gLock);
 }
 
