@@ -32,7 +32,7 @@ WorldState& HudWorld(bool paused) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
     BuildViewTables(*w);
-    BuildDefaultTextures(*w);
+    BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     w->Screen.DebugHud = 1;
     w->Screen.MinimapVisible = 1;

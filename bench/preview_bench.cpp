@@ -31,7 +31,7 @@ using bench::Viewpoint;
 std::unique_ptr<WorldState> MakeScene(int32_t mode) {
   auto w = std::make_unique<WorldState>();
   BuildViewTables(*w);
-  BuildDefaultTextures(*w);
+  BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   w->Lighting.Settings.Mode = mode;
   return w;

@@ -44,7 +44,7 @@ WorldState& LevelWorld(int32_t mode) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
     BuildViewTables(*w);
-    BuildDefaultTextures(*w);
+    BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     test::AddBusyLighting(*w);
     return w;

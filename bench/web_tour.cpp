@@ -32,7 +32,7 @@ using tavik::bench::kViewpoints;
 std::unique_ptr<WorldState> LevelWorld() {
   auto w = std::make_unique<WorldState>();
   tavik::BuildViewTables(*w);
-  tavik::BuildDefaultTextures(*w);
+  tavik::BuildDefaultTextures(w->Textures);
   tavik::BuildDefaultLevel(*w);
   tavik::test::AddBusyLighting(*w);
   return w;

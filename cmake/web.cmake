@@ -9,11 +9,7 @@ endif()
 
 # WebAssembly SIMD, with the SSE2 intrinsics translated to it, so that the drawing's fast paths come along.
 set(TAVIK_WEB_CODE_FLAGS -msimd128 -msse2)
-# Emscripten's clang asks for braces around each level of a std::array's initialiser, which g++ does not; it is a
-# matter of style, not a fault.
-set(TAVIK_WEB_WARNING_FLAGS -Wno-missing-braces)
-target_compile_options(tavik_core PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_WARNING_FLAGS})
-add_compile_options(${TAVIK_WEB_WARNING_FLAGS})
+target_compile_options(tavik_core PRIVATE ${TAVIK_WEB_CODE_FLAGS})
 
 set(TAVIK_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 # Files, the command line, the diagnostic lines (standard error, which the page shows) and the tools' input reads are
@@ -54,19 +50,9 @@ foreach(page_file ${TAVIK_WEB_PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${page_file} ${CMAKE_BINARY_DIR}/${page_file} COPYONLY)
 endforeach()
 
-# tavik-replay in the browser: the replay library on the scripted backend, the levels and their replays preloaded,
-# for the tests that compare its traces with the Linux tool's.
-add_library(tavik_tool_input STATIC ${CMAKE_SOURCE_DIR}/tools/input/read_input.cpp)
-target_include_directories(tavik_tool_input PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavik_tool_input PUBLIC tavik_platform_files)
-add_library(tavik_replay_core STATIC ${CMAKE_SOURCE_DIR}/tools/replay/replay.cpp)
-target_include_directories(tavik_replay_core PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tavik_replay_core PUBLIC tavik_core tavik_tool_input)
-add_library(tavik_platform_scripted STATIC ${CMAKE_SOURCE_DIR}/src/platform/scripted/scripted.cpp
-            ${TAVIK_WEB_DIR}/no_shared_memory.cpp)
-target_link_libraries(tavik_platform_scripted PUBLIC tavik_platform_files)
-add_executable(tavik-replay ${CMAKE_SOURCE_DIR}/tools/tavik-replay.cpp)
-target_link_libraries(tavik-replay PRIVATE tavik_replay_core tavik_platform_scripted tavik_core)
+# tavik-replay in the browser (the root list defines it and its libraries): the scripted backend without shared
+# memory, the levels and their replays preloaded, for the tests that compare its traces with the Linux tool's.
+target_sources(tavik_platform_scripted PRIVATE ${TAVIK_WEB_DIR}/no_shared_memory.cpp)
 target_link_options(tavik-replay PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createReplay
                     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
                     -sEXPORTED_RUNTIME_METHODS=FS "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
@@ -80,6 +66,73 @@ target_link_libraries(web_tour PRIVATE tavik_core tavik_platform_scripted tavik_
 target_link_options(web_tour PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTour
                     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1)
 configure_file(${CMAKE_SOURCE_DIR}/bench/web_tour.html ${CMAKE_BINARY_DIR}/web_tour.html COPYONLY)
+
+# The editor's page, web/edit/: tavik-edit's model, the text form, the baker and the engine's preview drawing in
+# one module (createTavikEdit), the page's TypeScript compiled by the pinned tsc of tests/web/node_modules, and the
+# same page as one file (tavik-edit.html) with the module and the scripts inside, which opens from file://.
+add_library(tavik_edit_api STATIC ${CMAKE_SOURCE_DIR}/web/edit/edit_api.cpp)
+target_compile_options(tavik_edit_api PRIVATE ${TAVIK_WEB_CODE_FLAGS})
+target_link_libraries(tavik_edit_api PUBLIC tavik_edit_model tavik_core)
+set(TAVIK_EDIT_EXPORTS
+    ed_init ed_new ed_open ed_load_textures ed_texture ed_save ed_export ed_export_from ed_text_form ed_restore_text ed_set_path
+    ed_undo ed_redo ed_go_to_step ed_dirty ed_mark_saved ed_step_id ed_begin_stroke ed_end_stroke ed_grid
+    ed_lightmap ed_set_cell ed_line ed_rectangle ed_fill ed_copy ed_cut ed_paste ed_clipboard_width
+    ed_clipboard_height ed_move_cells ed_clear_cells ed_add_object ed_move_object ed_delete_object
+    ed_duplicate_object ed_object_near ed_set_object ed_set_behaviour ed_link_door ed_add_exit ed_exit_at
+    ed_delete_exit ed_set_exit ed_add_light ed_move_light ed_delete_light ed_light_near ed_set_light
+    ed_set_lighting ed_paint_lightmap ed_bake ed_set_start ed_set_header ed_insert_event ed_delete_event
+    ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)
+list(TRANSFORM TAVIK_EDIT_EXPORTS PREPEND _)
+string(REPLACE ";" "," TAVIK_EDIT_EXPORT_LIST "${TAVIK_EDIT_EXPORTS}")
+set(TAVIK_EDIT_MODULE_FLAGS ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTavikEdit
+    -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sFILESYSTEM=1
+    -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString -sEXPORTED_FUNCTIONS=${TAVIK_EDIT_EXPORT_LIST})
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/edit)
+add_executable(tavik-edit ${CMAKE_SOURCE_DIR}/web/edit/edit_main.cpp)
+target_link_libraries(tavik-edit PRIVATE tavik_edit_api tavik_edit_model tavik_core tavik_platform_scripted tavik_core)
+target_link_options(tavik-edit PRIVATE ${TAVIK_EDIT_MODULE_FLAGS})
+set_target_properties(tavik-edit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/edit)
+# The same module with the WebAssembly inside its script, for the one-file page.
+add_executable(tavik-edit-single ${CMAKE_SOURCE_DIR}/web/edit/edit_main.cpp)
+target_link_libraries(tavik-edit-single PRIVATE tavik_edit_api tavik_edit_model tavik_core tavik_platform_scripted
+                      tavik_core)
+target_link_options(tavik-edit-single PRIVATE ${TAVIK_EDIT_MODULE_FLAGS} -sSINGLE_FILE=1)
+
+set(TAVIK_TSC ${CMAKE_SOURCE_DIR}/tests/web/node_modules/typescript/bin/tsc)
+find_program(TAVIK_BUILD_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
+file(GLOB TAVIK_EDIT_TS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/edit/*.ts)
+if(EXISTS ${TAVIK_TSC} AND TAVIK_BUILD_NODE)
+  # link.js (a level in a link) is the game page's too.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/edit/editor.js ${CMAKE_BINARY_DIR}/edit/link.js
+                     COMMAND ${TAVIK_BUILD_NODE} ${TAVIK_TSC} -p ${CMAKE_SOURCE_DIR}/web/edit/tsconfig.json
+                             --outDir ${CMAKE_BINARY_DIR}/edit
+                     DEPENDS ${TAVIK_EDIT_TS} ${CMAKE_SOURCE_DIR}/web/edit/tsconfig.json
+                     COMMENT "tsc --strict web/edit")
+  foreach(page_file index.html editor.css)
+    configure_file(${CMAKE_SOURCE_DIR}/web/edit/${page_file} ${CMAKE_BINARY_DIR}/edit/${page_file} COPYONLY)
+  endforeach()
+  # The package's levels for ?level=NAME, with the texture pack they are drawn with.
+  file(GLOB TAVIK_EDIT_LEVELS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.dat)
+  foreach(level ${TAVIK_EDIT_LEVELS})
+    get_filename_component(level_name ${level} NAME)
+    configure_file(${level} ${CMAKE_BINARY_DIR}/edit/levels/${level_name} COPYONLY)
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/assets/textures/texturepack.bin
+                 ${CMAKE_BINARY_DIR}/edit/levels/textures/texturepack.bin COPYONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tavik-edit.html
+                     COMMAND python3 ${CMAKE_SOURCE_DIR}/web/edit/one_file.py ${CMAKE_SOURCE_DIR}/web/edit/index.html
+                             ${CMAKE_SOURCE_DIR}/web/edit/editor.css $<TARGET_FILE:tavik-edit-single>
+                             ${CMAKE_BINARY_DIR}/edit/link.js ${CMAKE_BINARY_DIR}/edit/editor.js
+                             ${CMAKE_BINARY_DIR}/tavik-edit.html
+                     DEPENDS ${CMAKE_SOURCE_DIR}/web/edit/one_file.py ${CMAKE_SOURCE_DIR}/web/edit/index.html
+                             ${CMAKE_SOURCE_DIR}/web/edit/editor.css tavik-edit-single ${CMAKE_BINARY_DIR}/edit/editor.js
+                     COMMENT "tavik-edit.html, the editor's page in one file")
+  add_custom_target(tavik-edit-page ALL DEPENDS ${CMAKE_BINARY_DIR}/edit/editor.js ${CMAKE_BINARY_DIR}/tavik-edit.html)
+  add_dependencies(tavik-edit-page tavik-edit)
+else()
+  message(STATUS "SKIPPED: the editor's page is not built: typescript is missing from tests/web/node_modules "
+                 "(scripts/setup installs it)")
+endif()
 
 if(TAVIK_BUILD_TESTS)
   enable_testing()

@@ -22,7 +22,8 @@ add_library(tavik_platform_files ALIAS tavik_platform_win32_files)
 
 # The game's backend: window and GDI, keys, clocks, sound, the preview's shared memory and process watch.
 file(GLOB TAVIK_WIN32_SOURCES CONFIGURE_DEPENDS ${TAVIK_WIN32_DIR}/*.cpp)
-list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_BASE_SOURCES} ${TAVIK_WIN32_DIR}/headless.cpp)
+list(REMOVE_ITEM TAVIK_WIN32_SOURCES ${TAVIK_WIN32_BASE_SOURCES} ${TAVIK_WIN32_DIR}/headless.cpp
+     ${TAVIK_WIN32_DIR}/png_codec.cpp)
 add_library(tavik_platform_win32 STATIC ${TAVIK_WIN32_SOURCES})
 target_link_libraries(tavik_platform_win32 PUBLIC tavik_platform_win32_files winmm gdi32 user32)
 

@@ -5,6 +5,7 @@
 
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
+#include "output/tool_output.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr char kUsage[] =
     "The level's lights, lighting block and everything else are kept. The text form is written as\n"
     "tavik-level dump writes it: comments of a source text are not kept.\n"
     "Exit status: 0 when the baked level is written, 1 when the level cannot be read or written, 2 on a\n"
-    "usage error.\n";
+    "usage error or an OUT that is LEVEL.\n";
 
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "tavik-bake: %s\n%s", what.c_str(), kUsage);
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return UsageError(std::string("missing value after ") + word);
       const char* value = argv[++i];
       if (std::strcmp(word, "-o") == 0) {
+        // An empty name is no output, not "over the level".
+        if (value[0] == 0) return UsageError("-o wants a file name");
         out = value;
       } else if (std::strcmp(word, "--ambient") == 0) {
         if (!ParseNumber(value, 255, options.Ambient))
@@ -70,7 +73,13 @@ int main(int argc, char** argv) {
     level = word;
   }
   if (level.empty()) return UsageError("no level named");
-  if (out.empty()) out = level;
+  // Without -o the level itself is baked in place; an -o that names the level (through a link too) is refused
+  // as the other tools refuse an output that is their input.
+  if (out.empty()) {
+    out = level;
+  } else if (tavik::tooloutput::IsAnInput(out, {level})) {
+    return 2;
+  }
 
   tavik::edit::LevelModel model;
   int32_t version = 0;
@@ -83,12 +92,16 @@ int main(int argc, char** argv) {
   tavik::edit::BakeLightmap(model, options, baked);
   std::memcpy(model.Lightmap, baked, sizeof(baked));
   // A lightmap needs version 5; a level opened as an older version grows to it.
-  if (!tavik::edit::SaveLevelFile(out, model, version, error, note)) {
+  std::string bytes;
+  if (!tavik::edit::LevelBytesFor(out, model, version, bytes, error, note)) {
     std::fprintf(stderr, "tavik-bake: %s\n", error.c_str());
     return 1;
   }
+  // The tools' one writer: a device or pipe is written straight (-o /dev/null keeps nothing), a file is replaced
+  // whole with its mode kept, and a failure (-o /dev/full) is an error.
+  if (!tavik::tooloutput::WriteWholeFile(out, bytes.data(), bytes.size())) return 1;
   if (!note.empty()) std::fprintf(stderr, "tavik-bake: %s: %s\n", out.c_str(), note.c_str());
   std::printf("%s: baked %zu lights into %s (ambient %d, blur %d)\n", level.c_str(), model.Lights.size(), out.c_str(),
               options.Ambient >= 0 ? options.Ambient : static_cast<int32_t>(model.Lighting[1]), options.Blur);
-  return 0;
+  return tavik::tooloutput::FinishStandardOutput("tavik-bake", 0);
 }

@@ -3,18 +3,19 @@
 #include <cstring>
 
 #include "core/world_state.h"
+#include "level_warnings/level_warnings.h"
 #include "output/tool_output.h"
 #include "platform/platform.h"
-#include "sim/transition.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace {
 
-// A scratch world: files are read into its staging and never installed anywhere.
-tavik::WorldState gWorld;
-// Where exits' destinations are read, so that the checked file's staging stays as it is.
-tavik::WorldState gDestinations;
+// Where files are read; nothing is ever installed from them. Exits' destinations have a staging of their own, so
+// that the checked level's stays as it is.
+tavik::TexturePackStaging gPack;
+tavik::LevelStaging gLevel;
+tavik::LevelStaging gDestinations;
 
 constexpr char kUsage[] =
     "usage: tavik-check [--help] [--] FILE...\n"
@@ -23,7 +24,9 @@ constexpr char kUsage[] =
     "  FILE: ok (version V, N objects, N exits, N events, N texts, N lights)\n"
     "  FILE: ok (texture pack, version V, N textures)\n"
     "  FILE: rejected: REASON\n"
-    "A level exit whose destination the game could not load is warned about, with the reason:\n"
+    "What a player would trip over in a level the engine accepts is warned about, objects first, then exits:\n"
+    "  FILE: warning: object N stands inside cell (X, Y) of kind K, ..., where the player can never see or reach it\n"
+    "  FILE: warning: object N locks the door at (X, Y) with a key, and the level holds K keys for L key locks; ...\n"
     "  FILE: warning: exit N leads to \"NAME\", which the game cannot load from PATH: REASON\n"
     "The game looks for every destination under assets/ of its working directory, wherever the level that\n"
     "leads there lies; run tavik-check from the folder the game runs in.\n"
@@ -54,7 +57,7 @@ Counted Count(int32_t n, const char* noun) {
 
 bool CheckPack(const char* path) {
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gWorld, path, &report)) {
+  if (!tavik::CheckTexturePackFile(gPack, path, &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);
@@ -64,33 +67,23 @@ bool CheckPack(const char* path) {
   return true;
 }
 
-// Each exit is followed exactly as the game follows it: the same name resolution, the same loader, the exit's own
-// arrival cell.
-void WarnAboutUnloadableDestinations(const char* path) {
-  const tavik::LevelStaging& s = gWorld.Staging;
-  for (int32_t i = 0; i < s.ExitCount; ++i) {
-    const tavik::LevelExit& exit = s.Exits[i];
-    char destination[sizeof(exit.Destination) + 1] = {};
-    std::memcpy(destination, exit.Destination, sizeof(exit.Destination));
-    char resolved[tavik::kPathCapacity];
-    tavik::LoadReport report;
-    if (tavik::ReadExitDestination(gDestinations, destination, exit.SpawnX, exit.SpawnY, exit.SpawnAngle, resolved,
-                                   &report)) {
-      continue;
-    }
-    char words[256];
-    tavik::DescribeLoadReport(report, words, sizeof(words));
-    for (char* c = resolved; *c != 0; ++c) {
-      if (*c == '\\') *c = '/';
-    }
-    std::printf("%s: warning: exit %d leads to \"%s\", which the game cannot load from %s: %s\n", path, i, destination,
-                resolved, words);
-  }
+// The warnings tavik-edit lists too, from the one place that finds them; exits are followed from the working
+// folder, as the game follows them.
+void Warn(const char* path) {
+  const tavik::LevelStaging& s = gLevel;
+  tavik::warnings::LevelRecords level;
+  level.Grid = s.Grid;
+  level.Objects = s.Objects;
+  level.ObjectCount = s.ObjectCount;
+  level.Exits = s.Exits;
+  level.ExitCount = s.ExitCount;
+  for (const tavik::warnings::LevelWarning& w : tavik::warnings::FindLevelWarnings(level, "", gDestinations))
+    std::printf("%s: warning: %s\n", path, w.Text.c_str());
 }
 
 bool CheckLevel(const char* path) {
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gLevel, path, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::printf("%s: rejected: %s\n", path, words);
@@ -100,7 +93,7 @@ bool CheckLevel(const char* path) {
               Count(report.ObjectCount, "object").Text, Count(report.ExitCount, "exit").Text,
               Count(report.EventCount, "event").Text, Count(report.TextCount, "text").Text,
               Count(report.LightCount, "light").Text);
-  WarnAboutUnloadableDestinations(path);
+  Warn(path);
   return true;
 }
 

@@ -63,7 +63,7 @@ int Build(const char* in, std::string out) {
   // a refused level never leaves a file behind.
   tavik::LoadReport report;
   auto judge = [&](const char* path) {
-    if (tavik::ReadLevelFile(gWorld, path, -1, -1, 0, &report)) return true;
+    if (tavik::ReadLevelFile(gWorld.Staging, path, -1, -1, 0, &report)) return true;
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     int32_t line = tavik::leveltext::LineOfRefusal(model, report);
@@ -85,7 +85,7 @@ int Build(const char* in, std::string out) {
 int Dump(const char* in, const std::string& out) {
   if (!out.empty() && tavik::tooloutput::IsAnInput(out, {in})) return 2;
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gWorld, in, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gWorld.Staging, in, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: rejected: %s\n", in, words);

@@ -8,13 +8,14 @@
 #include "core/world_state.h"
 #include "output/tool_output.h"
 #include "png/png_image.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace {
 
-// A scratch world: packs are read into its staging by the engine's own pack check.
-tavik::WorldState gWorld;
+// Packs are read here by the engine's own pack check; the built-in textures are made in gBank.
+tavik::TexturePackStaging gPack;
+tavik::TextureBank gBank;
 
 constexpr uint32_t kTransparentKey = 0xFF00FF;
 
@@ -88,7 +89,7 @@ int Build(const std::vector<std::string>& images, const std::string& out, bool s
   }
   tavik::PackReport report;
   auto judge = [&](const char* path) {
-    if (tavik::CheckTexturePackFile(gWorld, path, &report)) return true;
+    if (tavik::CheckTexturePackFile(gPack, path, &report)) return true;
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: the engine refuses this pack: %s\n", out.c_str(), words);
@@ -123,7 +124,7 @@ std::string SlotName(const std::string& folder, int32_t slot) {
 
 int Extract(const char* pack, const std::string& folder) {
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gWorld, pack, &report)) {
+  if (!tavik::CheckTexturePackFile(gPack, pack, &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: rejected: %s\n", pack, words);
@@ -135,7 +136,7 @@ int Extract(const char* pack, const std::string& folder) {
   if (!MakeFolder(folder)) return 1;
   std::vector<uint32_t> pixels(tavik::kTexelsPerTexture);
   for (int32_t slot = 0; slot < report.Count; ++slot) {
-    const uint8_t* texels = gWorld.PackStaging.Bytes + static_cast<size_t>(slot) * tavik::kTexelsPerTexture * 4;
+    const uint8_t* texels = tavik::PackTexels(gPack.Bytes, slot);
     for (int32_t i = 0; i < tavik::kTexelsPerTexture; ++i) {
       const uint8_t* t = texels + i * 4;
       pixels[i] = (static_cast<uint32_t>(t[2]) << 16) | (static_cast<uint32_t>(t[1]) << 8) | t[0];
@@ -149,11 +150,11 @@ int Extract(const char* pack, const std::string& folder) {
 
 int ExtractBuiltIn(const std::string& folder) {
   if (!MakeFolder(folder)) return 1;
-  tavik::BuildDefaultTextures(gWorld);
+  tavik::BuildDefaultTextures(gBank);
   for (int32_t slot = 0; slot < tavik::kTextureSlots; ++slot) {
-    if (!WriteTexture(SlotName(folder, slot), gWorld.Textures.Slots[slot].Texels)) return 1;
+    if (!WriteTexture(SlotName(folder, slot), gBank.Slots[slot].Texels)) return 1;
   }
-  if (!WriteTexture(folder + "/portal.png", gWorld.Textures.Portal.Texels)) return 1;
+  if (!WriteTexture(folder + "/portal.png", gBank.Portal.Texels)) return 1;
   std::printf("the built-in textures: 16 slots and the portal written to %s\n", folder.c_str());
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "png/png_image.h"
 #include "preview_client/preview_client.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace {
@@ -154,22 +154,30 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return 0;
 }
 
+#if defined(_WIN32)
+constexpr char kEngineName[] = "tavik.exe";
+constexpr char kPathSeparator = ';';
+#else
+constexpr char kEngineName[] = "tavik";
+constexpr char kPathSeparator = ':';
+#endif
+
 // The tavik beside this tool, else the first on the PATH.
 std::string FindEngine(const char* argv0) {
   std::filesystem::path self(argv0);
-  if (self.has_parent_path()) return (self.parent_path() / "tavik").string();
+  if (self.has_parent_path()) return (self.parent_path() / kEngineName).string();
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "";
   size_t start = 0;
   while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
+    size_t end = folders.find(kPathSeparator, start);
     if (end == std::string::npos) end = folders.size();
-    std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / "tavik";
+    std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / kEngineName;
     std::error_code error;
     if (end > start && std::filesystem::is_regular_file(candidate, error)) return candidate.string();
     start = end + 1;
   }
-  return "tavik";
+  return kEngineName;
 }
 
 // The pack as the game would lay it over the generated textures; the generated ones alone when there is none.
@@ -178,17 +186,13 @@ void FillTextures(tavik::PreviewBlock& block, const char* level) {
   std::error_code error;
   if (!std::filesystem::exists(pack, error)) return;
   tavik::PackReport report;
-  if (!tavik::CheckTexturePackFile(gScratch, pack.string().c_str(), &report)) {
+  tavik::BuildDefaultTextures(gScratch.Textures);
+  if (!tavik::LoadTexturePackFile(gScratch.Textures, gScratch.PackStaging, pack.string().c_str(), &report)) {
     char words[256];
     tavik::DescribePackReport(report, words, sizeof(words));
     std::fprintf(stderr, "tavik-render: %s: rejected, drawing with the generated textures: %s\n", pack.string().c_str(),
                  words);
     return;
-  }
-  tavik::BuildDefaultTextures(gScratch);
-  for (int32_t slot = 0; slot < report.Count; ++slot) {
-    std::memcpy(gScratch.Textures.Slots[slot].Texels, gScratch.PackStaging.Bytes + slot * tavik::kTexelsPerTexture * 4,
-                sizeof(gScratch.Textures.Slots[slot].Texels));
   }
   tavik::FillPreviewTextures(block, gScratch.Textures, 1);
 }
@@ -226,7 +230,12 @@ bool WriteBmp(const std::string& path, int32_t width, int32_t height) {
 void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn, int32_t views) {
   char how[96];
   if (exitCode < -1) {
+#if defined(_WIN32)
+    // Windows ends a process with an exit code; no engine there reports a signal.
+    std::snprintf(how, sizeof(how), "was killed by signal %d", -exitCode);
+#else
     std::snprintf(how, sizeof(how), "was killed by signal %d (%s)", -exitCode, strsignal(-exitCode));
+#endif
   } else if (exitCode == -1) {
     std::snprintf(how, sizeof(how), "ended abnormally");
   } else {
@@ -242,12 +251,12 @@ void ReportEngineEnd(const std::string& engine, int32_t exitCode, int32_t drawn,
 
 int Render(const Options& o, const std::string& engine) {
   tavik::PreviewClient client;
+  // Killed by a signal, tavik-render still removes its block and ends its engine; guarded from before it is made.
+  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   if (!tavik::CreatePreviewBlock(client)) {
     std::fprintf(stderr, "tavik-render: cannot make a shared-memory block: %s\n", std::strerror(errno));
     return 1;
   }
-  // Killed by a signal, tavik-render still removes its block and ends its engine.
-  tavik::RemoveBlockOnTermination(&client.Shared, &client.Engine);
   tavik::PreviewBlock& block = *client.Block;
   tavik::LoadReport report;
   if (!tavik::FillPreviewFromLevelFile(block, gScratch, o.Level, &report)) {

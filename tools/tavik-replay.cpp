@@ -20,6 +20,7 @@
 #include "sim/transition.h"
 #include "world/level_file.h"
 #include "world/lights.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace {
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
   host.Frequency = tavik::replay::kFrequency;
   w.Shell.Window = tavik::scripted::kWindow;
   tavik::BuildViewTables(w);
-  tavik::BuildDefaultTextures(w);
-  tavik::LoadTexturePack(w);
+  tavik::BuildDefaultTextures(w.Textures);
+  tavik::LoadTexturePackFile(w.Textures, w.PackStaging, tavik::kTexturePackPath);
   tavik::ResetLighting(w);
   // The level is the file named, wherever it is: an absolute path is used by the loader as it stands. An empty
   // name, or a relative one once the working folder is gone, has no absolute form.
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tavik::LoadReport report;
-  if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w, path.c_str(), -1, -1, 0, &report)) {
+  if (path.size() >= sizeof(w.Argument.Text) || !tavik::ReadLevelFile(w.Staging, path.c_str(), -1, -1, 0, &report)) {
     char words[256] = "the path is too long";
     if (path.size() < sizeof(w.Argument.Text)) tavik::DescribeLoadReport(report, words, sizeof(words));
     std::fprintf(stderr, "%s: rejected: %s\n", level, words);

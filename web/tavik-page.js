@@ -234,5 +234,37 @@
     }
   });
 
-  startGame().catch((error) => setStatus('The game could not start: ' + error.message));
+  // A level in the address (#level=, from the editor's "Copy link" or its F5) is taken as a dropped file is; a
+  // link that does not decode is refused with its reason and the game starts as without it. "&pack=opener" asks
+  // the editor's tab that opened this one for the level's texture pack.
+  function packFromOpener() {
+    return new Promise((resolve) => {
+      if (!window.opener) return resolve(null);
+      const timer = setTimeout(() => resolve(null), 3000);
+      window.addEventListener('message', function answer(event) {
+        if (event.origin !== location.origin || !event.data || event.data.tavik !== 'pack') return;
+        window.removeEventListener('message', answer);
+        clearTimeout(timer);
+        resolve(event.data.bytes || null);
+      });
+      window.opener.postMessage({ tavik: 'pack?' }, location.origin);
+    });
+  }
+
+  async function startFromLink() {
+    const [fragment, ...options] = location.hash.split('&');
+    const bytes = await decodeLevelLink(fragment);
+    if (typeof bytes === 'string') {
+      addMessage('link.dat: rejected: ' + bytes, true);
+      return startGame();
+    }
+    const files = [new File([bytes], 'link.dat')];
+    const pack = options.includes('pack=opener') ? await packFromOpener() : null;
+    if (pack) files.push(new File([pack], 'texturepack.bin'));
+    await takeFiles(files);
+    if (!game && page.ended === null) await startGame();
+  }
+
+  (location.hash.startsWith('#level=') ? startFromLink() : startGame()).catch((error) =>
+    setStatus('The game could not start: ' + error.message));
 })();

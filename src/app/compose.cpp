@@ -6,6 +6,7 @@
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
+#include "hud/toast.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"
 #include "sim/scene.h"
@@ -36,6 +37,7 @@ void ComposeFrame(WorldState& w) {
   if (w.Scene.Active == 0) DrawStatusBar(w);
   DrawSceneFade(w);
   DrawPauseMenu(w);
+  DrawSaveNote(w);
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
     w.Input.ScreenshotPressed = 0;

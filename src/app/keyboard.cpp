@@ -2,55 +2,45 @@
 #include "app/keyboard.h"
 
 #include "app/shell_input.h"
-#include "core/pad_keys.h"
 #include "sim/game_tick.h"
 
 namespace tavik {
 
 namespace {
 
-// Letters are their capital ASCII codes; the digits 1..5 run from kKeyDigit1.
-constexpr int32_t kKeyC = 'C';
-constexpr int32_t kKeyD = 'D';
-constexpr int32_t kKeyE = 'E';
-constexpr int32_t kKeyF = 'F';
-constexpr int32_t kKeyH = 'H';
-constexpr int32_t kKeyL = 'L';
-constexpr int32_t kKeyM = 'M';
-constexpr int32_t kKeyR = 'R';
-constexpr int32_t kKeyS = 'S';
-constexpr int32_t kKeyW = 'W';
-
 void ClearScreenshotRequest(InputState& input) { input.ScreenshotPressed = 0; }
 
-// The gamepad's default share of the actions, beside their keys: the left stick and the d-pad walk, the right
-// stick and the d-pad's sides turn, the right trigger fires, A uses (and restarts after death, and skips a
-// scene), X, Y and B take the knife, pistol and shotgun, the left trigger or a pressed-in left stick runs, Start
-// pauses, Back shows the minimap, the left shoulder switches the flashlight.
-struct PadDefaults {
-  int32_t Forward[2] = {kPadLeftStickUp, kPadUp};
-  int32_t Backward[2] = {kPadLeftStickDown, kPadDown};
-  int32_t StrafeLeft[2] = {kPadLeftStickLeft, 0};
-  int32_t StrafeRight[2] = {kPadLeftStickRight, 0};
-  int32_t TurnLeft[2] = {kPadRightStickLeft, kPadLeft};
-  int32_t TurnRight[2] = {kPadRightStickRight, kPadRight};
-  int32_t Run[2] = {kPadLeftTrigger, kPadLeftStick};
-  int32_t Use = kPadA;
-  int32_t Fire = kPadRightTrigger;
-  int32_t Weapons[3] = {kPadX, kPadY, kPadB};
-  int32_t Pause = kPadStart;
-  int32_t Minimap = kPadBack;
-  int32_t Flashlight = kPadLeftShoulder;
+// One sample's view of the keys through the binding table. The left mouse button's level is the one the mouse
+// handling worked out (a click that took the mouse is no press), asked once per sample.
+struct BoundKeys {
+  const KeyBindings& Table;
+  bool Button;
+
+  bool CodeDown(int32_t code) const {
+    if (code <= 0) return false;
+    if (code == kKeyMouseLeft) return Button;
+    return KeyIsDown(code);
+  }
+  const int32_t* Codes(Action action) const { return Table.Codes[static_cast<int32_t>(action)]; }
+  bool Down(Action action) const {
+    bool down = false;
+    for (int32_t slot = 0; slot < kBindingSlots; ++slot) down = CodeDown(Codes(action)[slot]) || down;
+    return down;
+  }
+  bool Bound(Action action, int32_t code) const {
+    for (int32_t slot = 0; slot < kBindingSlots; ++slot) {
+      if (code != 0 && Codes(action)[slot] == code) return true;
+    }
+    return false;
+  }
 };
-constexpr PadDefaults kPad;
-
-bool PadDown(const int32_t (&codes)[2]) { return KeyDown(codes[0], codes[1]) != 0; }
-
-uint8_t EitherDown(int32_t first, int32_t second, const int32_t (&pad)[2]) {
-  return static_cast<uint8_t>(KeyDown(first, second) != 0 || PadDown(pad) ? 1 : 0);
-}
 
 }  // namespace
+
+bool ActionDown(const WorldState& w, Action action) {
+  const bool button = w.Mouse.ButtonHeld != 0 && w.Mouse.SwallowClick == 0;
+  return BoundKeys{w.Options.Bindings, button}.Down(action);
+}
 
 int32_t KeyDown(int32_t first, int32_t second) {
   bool down = KeyIsDown(first);
@@ -94,32 +84,45 @@ void SampleInput(WorldState& w) {
   if (regained) w.Clock.ResetRequested = 1;
   input.Focused = 1;
 
-  input.Forward = EitherDown(kKeyW, kKeyUp, kPad.Forward);
-  input.Backward = EitherDown(kKeyS, kKeyDown, kPad.Backward);
-  input.StrafeLeft = EitherDown(kKeyA, 0, kPad.StrafeLeft);
-  input.StrafeRight = EitherDown(kKeyD, 0, kPad.StrafeRight);
-  input.TurnLeft = EitherDown(kKeyLeft, 0, kPad.TurnLeft);
-  input.TurnRight = EitherDown(kKeyRight, 0, kPad.TurnRight);
-  input.Run = EitherDown(kKeyShift, 0, kPad.Run);
+  // The left button fires whatever the table says; it is also a code that any action may name.
+  const bool button = SampleMouseButton(w);
+  const BoundKeys keys{w.Options.Bindings, button};
+  input.Forward = keys.Down(Action::Forward) ? 1 : 0;
+  input.Backward = keys.Down(Action::Backward) ? 1 : 0;
+  input.StrafeLeft = keys.Down(Action::StrafeLeft) ? 1 : 0;
+  input.StrafeRight = keys.Down(Action::StrafeRight) ? 1 : 0;
+  input.TurnLeft = keys.Down(Action::TurnLeft) ? 1 : 0;
+  input.TurnRight = keys.Down(Action::TurnRight) ? 1 : 0;
+  input.Run = (keys.Down(Action::Run) != (w.Options.AlwaysRun != 0)) ? 1 : 0;
 
-  // A pad button shares the held memory of its action's keys: one press between them is one press.
-  SampleEdgeLevel(KeyDown(kKeyE, kKeySpace) != 0 || KeyIsDown(kPad.Use), input.UseHeld, input.UsePressed);
-  // Ctrl and the left button are one source; the click that takes the mouse for turning is not part of it.
-  const bool buttonFires = SampleMouseButton(w);
-  SampleEdgeLevel(KeyIsDown(kKeyCtrl) || buttonFires || KeyIsDown(kPad.Fire), input.FireHeld, input.FirePressed);
-  SampleEdge(kKeySpace, 0, input.FireSpaceHeld, input.FirePressed);
-  SampleEdge(kKeyR, kPad.Use, input.RestartHeld, input.RestartPressed);
-  SampleEdge(kKeyC, 0, input.SceneHeld, input.ScenePressed);
-  SampleEdge(kKeyTab, kPad.Use, input.SkipSceneHeld, input.SkipScenePressed);
-  SampleEdge(kKeyM, kPad.Minimap, input.MinimapHeld, input.MinimapPressed);
-  SampleEdge(kKeyF12, 0, input.ScreenshotHeld, input.ScreenshotPressed);
-  SampleEdge(kKeyF1, kKeyH, input.HudHeld, input.HudPressed);
-  SampleEdge(kKeyF, kPad.Flashlight, input.FlashlightHeld, input.FlashlightPressed);
-  SampleEdge(kKeyL, 0, input.LightingHeld, input.LightingPressed);
-  SampleEdge(kKeyEscape, kPad.Pause, input.PauseHeld, input.PausePressed);
-  for (int32_t i = 0; i < 3; ++i) {
-    SampleEdge(kKeyDigit1 + i, kPad.Weapons[i], input.WeaponHeld[i], input.WeaponPressed[i]);
+  SampleEdgeLevel(keys.Down(Action::Use), input.UseHeld, input.UsePressed);
+  // Fire has two sources with a memory each: a key it shares with use (Space) presses both in one stroke and so
+  // fires even while another fire key is held; every other fire key, the left button among them, is one source.
+  bool fireDown = button;
+  bool fireSharedDown = false;
+  for (int32_t slot = 0; slot < kBindingSlots; ++slot) {
+    const int32_t code = keys.Codes(Action::Fire)[slot];
+    if (code == kKeyMouseLeft) continue;
+    if (keys.Bound(Action::Use, code)) {
+      fireSharedDown = keys.CodeDown(code) || fireSharedDown;
+    } else {
+      fireDown = keys.CodeDown(code) || fireDown;
+    }
   }
+  SampleEdgeLevel(fireDown, input.FireHeld, input.FirePressed);
+  SampleEdgeLevel(fireSharedDown, input.FireSpaceHeld, input.FirePressed);
+  SampleEdgeLevel(keys.Down(Action::Restart), input.RestartHeld, input.RestartPressed);
+  SampleEdgeLevel(keys.Down(Action::Scene), input.SceneHeld, input.ScenePressed);
+  SampleEdgeLevel(keys.Down(Action::SkipScene), input.SkipSceneHeld, input.SkipScenePressed);
+  SampleEdgeLevel(keys.Down(Action::Minimap), input.MinimapHeld, input.MinimapPressed);
+  SampleEdgeLevel(keys.Down(Action::Screenshot), input.ScreenshotHeld, input.ScreenshotPressed);
+  SampleEdgeLevel(keys.Down(Action::DebugHud), input.HudHeld, input.HudPressed);
+  SampleEdgeLevel(keys.Down(Action::Flashlight), input.FlashlightHeld, input.FlashlightPressed);
+  SampleEdgeLevel(keys.Down(Action::Lighting), input.LightingHeld, input.LightingPressed);
+  SampleEdgeLevel(keys.Down(Action::Pause), input.PauseHeld, input.PausePressed);
+  constexpr Action kWeapons[3] = {Action::Weapon1, Action::Weapon2, Action::Weapon3};
+  for (int32_t i = 0; i < 3; ++i) SampleEdgeLevel(keys.Down(kWeapons[i]), input.WeaponHeld[i], input.WeaponPressed[i]);
+  // The pause menu's items are the digits, whatever the weapons are bound to.
   for (int32_t i = 0; i < 5; ++i) SampleEdge(kKeyDigit1 + i, 0, input.MenuHeld[i], input.MenuPressed[i]);
 
   SampleMouseMotion(w);

@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/saved_game.h"
 #include "app/shell_input.h"
 #include "app/sound_effects.h"
 #include "preview/preview_link.h"
@@ -13,6 +14,7 @@
 #include "sim/scene.h"
 #include "sim/transition.h"
 #include "world/lights.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace tavik {
@@ -41,8 +43,8 @@ void Main(WorldState& w) {
 void StartUp(WorldState& w) {
   BeginFineTimer();
   BuildViewTables(w);
-  BuildDefaultTextures(w);
-  LoadTexturePack(w);
+  BuildDefaultTextures(w.Textures);
+  LoadTexturePackFile(w.Textures, w.PackStaging, kTexturePackPath);
   ResetLighting(w);
   // The world is complete before the window exists.
   LoadFirstLevel(w);
@@ -71,6 +73,8 @@ bool RunMainLoopPass(WorldState& w) {
   SampleShellKeys(w);
   const LightingWatch lighting = WatchLighting(w);
   AdvanceClock(w);
+  // After the ticks: a save holds the state the picture shows, and a load is what the next tick starts from.
+  AnswerSaveKeys(w);
   NoteLightingChange(w, lighting);
   FollowLevelMusic(w);
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.

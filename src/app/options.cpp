@@ -5,6 +5,7 @@
 
 #include "core/file_format.h"
 #include "platform/platform.h"
+#include "world/level_file.h"
 
 namespace tavik {
 
@@ -68,7 +69,29 @@ int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32
   return value;
 }
 
+// The command line's switch words.
+constexpr const char* kSwitchWords[] = {"noweapons", "adventure", "action", "debug-hud", "clean-hud", "english"};
+
+// Whether a level file of this name is there to be opened, looked up as the loader looks it up.
+bool NamesALevelFile(const char* name) {
+  char path[kPathCapacity];
+  if (!ResolveLevelPath(name, path)) return false;
+  const PlatformHandle file = OpenFileForReading(path);
+  if (file == 0) return false;
+  CloseFile(file);
+  return true;
+}
+
 }  // namespace
+
+bool IsSwitchWord(const char* name) {
+  for (const char* word : kSwitchWords) {
+    int32_t i = 0;
+    while (word[i] != 0 && Fold(name[i]) == static_cast<uint8_t>(word[i])) ++i;
+    if (word[i] == 0 && name[i] == 0) return true;
+  }
+  return false;
+}
 
 int32_t ContainsNoCase(const char* text, const char* word) {
   if (text == nullptr || text[0] == 0 || word == nullptr) return 0;
@@ -162,6 +185,10 @@ LaunchOptions ReadCommandLineOptions() {
     } else if (argument[0] == '-' && !preview) {
       // Only the editor's preview request may look like a switch; anything else with a dash is no level.
       options.Dropped = DroppedArgument::Dash;
+      argument[0] = 0;
+    } else if (IsSwitchWord(argument) && !NamesALevelFile(argument)) {
+      // "tavik english" means the campaign in English; a level file of that name still wins.
+      options.Dropped = DroppedArgument::SwitchWord;
       argument[0] = 0;
     }
   }

@@ -35,6 +35,8 @@ void ReadProjectSettings(WorldState& w);
 LaunchOptions ReadCommandLineOptions();
 // Sets w.Argument and the switches' records from the command line.
 void ParseCommandLine(WorldState& w);
+// Whether name is one of the command line's switch words, folding ASCII capitals.
+bool IsSwitchWord(const char* name);
 // 1 when word occurs anywhere in text, folding ASCII capitals only; 0 otherwise.
 int32_t ContainsNoCase(const char* text, const char* word);
 

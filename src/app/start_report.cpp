@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "preview/preview_block.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace tavik {
 
@@ -44,22 +44,6 @@ void AddLine(StartReport& report, const char* path, const char* reason, const ch
   Append(line, used, outcome);
 }
 
-// The command line's switch words; one given first is taken for the level's name, as any first word is.
-constexpr const char* kSwitchWords[] = {"noweapons", "adventure", "action", "debug-hud", "clean-hud"};
-
-bool IsSwitchWord(const char* name) {
-  for (const char* word : kSwitchWords) {
-    int32_t i = 0;
-    for (; word[i] != 0; ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-      if (c != word[i]) break;
-    }
-    if (word[i] == 0 && name[i] == 0) return true;
-  }
-  return false;
-}
-
 // The first argument as written on the command line, found by the parser's own steps but without its length
 // limit, so that a dropped one can be named. Its length goes to length; its text runs on to the line's end.
 const char* FirstWordOf(const char* line, uint32_t& length) {
@@ -89,8 +73,8 @@ void CopyWord(const char* word, uint32_t length, char (&out)[kShownWord + 4]) {
 
 // A dropped first argument leaves the game to its default level: what that turns out to be.
 const char* DefaultOutcome(WorldState& w) {
-  return ReadLevelFile(w, kDefaultLevelPath, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
-                                                                 : "playing the built-in level";
+  return ReadLevelFile(w.Staging, kDefaultLevelPath, -1, -1, 0, nullptr) ? "playing assets/map.dat instead"
+                                                                         : "playing the built-in level";
 }
 
 // One line for a first argument the parse dropped, named by its start, with why and what the game does instead.
@@ -130,7 +114,7 @@ void CheckFirstLevel(WorldState& w, const char* name, PathProbe probe, StartRepo
   char path[kPathCapacity];
   LoadReport report;
   bool resolved = ResolveLevelPath(named ? name : kDefaultLevelPath, path);
-  if (resolved && ReadLevelFile(w, path, -1, -1, 0, &report)) return;
+  if (resolved && ReadLevelFile(w.Staging, path, -1, -1, 0, &report)) return;
   if (!resolved) Refuse(&report, LevelRefusal::PathTooLong);
   const bool present = probe != nullptr && resolved && probe(path);
   char words[kStartReportLineSize];
@@ -154,7 +138,7 @@ void CheckFirstLevel(WorldState& w, const char* name, PathProbe probe, StartRepo
 
 void CheckPack(WorldState& w, PathProbe probe, StartReport& out) {
   PackReport report;
-  if (CheckTexturePackFile(w, kTexturePackPath, &report)) return;
+  if (CheckTexturePackFile(w.PackStaging, kTexturePackPath, &report)) return;
   char words[kStartReportLineSize];
   if (report.Reason == PackRefusal::CannotOpen) {
     // A missing pack is the normal start; one that is there but cannot be read is not.

@@ -12,14 +12,15 @@
 #include "platform/web/web_backend.h"
 #include "preview/preview_link.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 
 namespace {
 
 // The one world of the game; it holds several MiB of textures and staging.
 tavik::WorldState gWorld;
-// A scratch world for checking dropped files: they are read into its staging and never installed.
-tavik::WorldState gCheckWorld;
+// Where dropped files are read for checking; nothing is ever installed from them.
+tavik::LevelStaging gCheckLevel;
+tavik::TexturePackStaging gCheckPack;
 char gCheckLine[768];
 
 // One pass of the main loop per animation frame. The pass that takes a quit message, or the one after the pause
@@ -43,7 +44,7 @@ const char* tavik_check_file(const char* path, const char* shownName, int32_t ki
   char words[512];
   if (kind == 1) {
     tavik::PackReport report;
-    if (!tavik::CheckTexturePackFile(gCheckWorld, path, &report)) {
+    if (!tavik::CheckTexturePackFile(gCheckPack, path, &report)) {
       tavik::DescribePackReport(report, words, sizeof(words));
       std::snprintf(gCheckLine, sizeof(gCheckLine), "%s: rejected: %s", shownName, words);
     } else {
@@ -53,7 +54,7 @@ const char* tavik_check_file(const char* path, const char* shownName, int32_t ki
     return gCheckLine;
   }
   tavik::LoadReport report;
-  if (!tavik::ReadLevelFile(gCheckWorld, path, -1, -1, 0, &report)) {
+  if (!tavik::ReadLevelFile(gCheckLevel, path, -1, -1, 0, &report)) {
     tavik::DescribeLoadReport(report, words, sizeof(words));
     std::snprintf(gCheckLine, sizeof(gCheckLine), "%s: rejected: %s", shownName, words);
     return gCheckLine;

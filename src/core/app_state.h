@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/bindings.h"
 #include "core/capacities.h"
 #include "platform/platform.h"
 
@@ -31,7 +32,8 @@ struct FpsCounter {
   int32_t Fps = 60;
 };
 
-// The player's own settings from the project file: mouse turning and the sound volume.
+// The player's own settings from the project file and the options screen: the mouse, running, the sound volume and
+// the binding table.
 inline constexpr int32_t kMouseSpeedMin = 1;
 inline constexpr int32_t kMouseSpeedMax = 64;
 inline constexpr int32_t kMouseSpeedDefault = 8;  // sixteenths of an angle step per pixel of motion
@@ -40,6 +42,9 @@ struct PlayerOptions {
   int32_t MouseTurning = 1;
   int32_t MouseSpeed = kMouseSpeedDefault;
   int32_t Volume = kVolumeMax;
+  int32_t MouseInvert = 0;  // 1: moving the mouse right turns left
+  int32_t AlwaysRun = 0;    // 1: the run key walks
+  KeyBindings Bindings = kDefaultBindings;
   int32_t MusicVolume = kVolumeMax;
 };
 
@@ -64,6 +69,9 @@ struct ShellKeys {
   uint8_t FullScreenHeld = 0;
   uint8_t VolumeDownHeld = 0;
   uint8_t VolumeUpHeld = 0;
+  uint8_t QuickSaveHeld = 0;
+  uint8_t QuickLoadHeld = 0;
+  uint8_t OptionsHeld = 0;
 };
 
 // The picture the window shows now, as last sent: a frame equal to it is not sent again.
@@ -79,6 +87,7 @@ enum class DroppedArgument : int32_t {
   TooLong,         // more than 258 characters
   Dash,            // starts with '-' and is no preview request
   PreviewRefused,  // a preview request that cannot be served: too long, or cut short by a '"' inside it
+  SwitchWord,      // a switch word ("english") that names no level file: a switch, and the campaign plays
 };
 
 // Written by app/'s option parsing.

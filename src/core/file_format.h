@@ -17,9 +17,35 @@ inline constexpr uint32_t kSceneEventSize = 16;
 inline constexpr uint32_t kLightBlockSize = 32;
 inline constexpr uint32_t kLightEntrySize = 40;
 inline constexpr uint32_t kLightmapSize = kCellCount * 4;
+// The largest level a file can hold: version 5 with every section full.
+inline constexpr uint32_t kMaxLevelFileSize = kLevelHeaderSize + kCellCount + kLevelObjectSize * kMaxObjects +
+                                              kLevelExitSize * kMaxExits + kSceneEventSize * kMaxEvents +
+                                              kSceneTextSize * kMaxTexts + kLightBlockSize +
+                                              kLightEntrySize * kMaxLevelLights + kLightmapSize;
+
+// A texture pack: "TVTX", version and count (16 bits each), then the textures.
+inline constexpr uint32_t kTexturePackHeaderSize = 8;
 
 // The lighting block of a file without one (versions below 5): the six settings, then Format 1 and Reserved 0.
 inline constexpr uint32_t kDefaultLightBlock[8] = {0, 40, 1, 384, 240, 45, 1, 0};
+
+// The ranges a level's values must lie in, inclusive: the loader refuses a value outside, and the editor clamps
+// what is typed into the same range, so the two cannot disagree.
+struct ValueRange {
+  uint32_t Low, High;
+  constexpr bool Holds(uint32_t v) const { return v >= Low && v <= High; }
+  constexpr uint32_t Clamp(int64_t v) const { return v < Low ? Low : v > High ? High : static_cast<uint32_t>(v); }
+};
+// The lighting block's six settings: mode, ambient, flashlight on, its range, intensity and half angle.
+inline constexpr ValueRange kLightingRanges[6] = {{0, 2}, {0, 255}, {0, 1}, {32, 2048}, {0, 255}, {1, 96}};
+inline constexpr ValueRange kMapPositionRange = {0, 2047};  // objects, lights, camera targets, in map units
+inline constexpr ValueRange kLightRadiusRange = {1, 2048};
+inline constexpr ValueRange kIntensityRange = {0, 255};
+inline constexpr ValueRange kObjectScaleRange = {0, 0x100000};  // 16.16; 0 draws at the natural size
+inline constexpr ValueRange kAngleRange = {0, 511};
+inline constexpr ValueRange kEventDurationRange = {0, 3600};
+inline constexpr ValueRange kFadeDarknessRange = {0, 16};
+inline constexpr ValueRange kEventTimeRange = {0, 65535};
 
 // The texel colour that is never drawn: what a sprite shows through.
 inline constexpr uint32_t kKeyColour = 0xFF00FF;

@@ -35,14 +35,13 @@ inline constexpr int32_t kPadRightStickRight = 0x117;
 inline constexpr int32_t kFirstPadKey = kPadA;
 inline constexpr int32_t kLastPadKey = kPadRightStickRight;
 inline constexpr int32_t kPadKeyCount = kLastPadKey - kFirstPadKey + 1;
+// Every engine key name is below this: the keyboard's and the mouse's 256 codes, then the pad's.
+inline constexpr int32_t kKeyCodeCount = kLastPadKey + 1;
 
 // A stick's lean past which it counts as a direction, of 32767; about a quarter of the way, as pads rest a little
 // off centre. A trigger counts as pressed past the same share of its travel.
 inline constexpr int32_t kPadStickDeadZone = 8000;
 inline constexpr int32_t kPadTriggerThreshold = 8000;
-
-// Every engine key name, keyboard, mouse and pad, is below this: the size of a table indexed by them.
-inline constexpr int32_t kEngineKeyCount = kLastPadKey + 1;
 
 constexpr bool IsPadKey(int32_t key) { return key >= kFirstPadKey && key <= kLastPadKey; }
 

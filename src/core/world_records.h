@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/capacities.h"
+#include "core/file_format.h"
 #include "core/lighting_state.h"
 #include "core/scene_state.h"
 
@@ -131,9 +132,9 @@ struct TextureBank {
   TextureRowSpan OpaqueRows[kTextureSlots][kTextureSize] = {};
 };
 
-// The texture pack is read here whole before any slot changes. Written by world/.
+// The texture pack file is read here whole, header and all, before any slot changes. Written by world/.
 struct TexturePackStaging {
-  uint8_t Bytes[kTextureSlots * kTexelsPerTexture * 4] = {};
+  uint8_t Bytes[kTexturePackHeaderSize + kTextureSlots * kTexelsPerTexture * 4] = {};
 };
 
 struct LevelFileHeader {
@@ -181,8 +182,8 @@ struct LevelStaging {
   int32_t StartX = 0;
   int32_t StartY = 0;
   int32_t StartAngle = 0;
-  // Raw bytes of the largest section, read in one call and then decoded field by field.
-  uint8_t Raw[kCellCount * 4] = {};
+  // A level file read whole by ReadLevelFile, then decoded field by field like any other bytes.
+  uint8_t Raw[kMaxLevelFileSize] = {};
 };
 
 }  // namespace tavik

@@ -8,6 +8,7 @@
 #include "core/lighting_state.h"
 #include "core/preview_state.h"
 #include "core/render_state.h"
+#include "core/save_state.h"
 #include "core/scene_state.h"
 #include "core/sim_state.h"
 #include "core/sound_cues.h"
@@ -45,6 +46,8 @@ struct WorldState {
   LightingNote Note;
   LevelStaging Staging;
   PreviewLink Preview;
+  SaveStaging Saves;
+  SaveNote Saved;
 };
 
 }  // namespace tavik

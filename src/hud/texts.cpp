@@ -16,6 +16,13 @@ constexpr Cp1251Text kRuRestart("[4] ПЕРЕЗАПУСК УРОВНЯ");
 constexpr Cp1251Text kRuQuit("[5] ВЫХОД В WINDOWS");
 constexpr Cp1251Text kRuDeath("ВЫ ПОГИБЛИ! НАЖМИТЕ [R]");
 constexpr Cp1251Text kRuVolume("ГРОМКОСТЬ: ");
+constexpr Cp1251Text kRuSaved("ИГРА СОХРАНЕНА");
+constexpr Cp1251Text kRuSaveFailed("НЕ УДАЛОСЬ СОХРАНИТЬ");
+constexpr Cp1251Text kRuLoaded("ИГРА ЗАГРУЖЕНА");
+constexpr Cp1251Text kRuLoadFailed("НЕ ЗАГРУЖЕНО");
+constexpr Cp1251Text kRuNoSave("НЕТ СОХРАНЕНИЯ");
+constexpr Cp1251Text kRuLevelChanged("УРОВЕНЬ ИЗМЕНЕН");
+constexpr Cp1251Text kRuDamaged("ФАЙЛ ПОВРЕЖДЕН");
 
 // The quit item names what the player goes back to; only on Windows is that Windows.
 #if defined(_WIN32)
@@ -44,6 +51,13 @@ constexpr TextPair kTexts[] = {
     {"[E] - Enter Portal", "[E] - Enter Portal"},
     {"Cannot load destination level", "Cannot load destination level"},
     {kRuVolume.c_str(), "VOLUME: "},
+    {kRuSaved.c_str(), "GAME SAVED"},
+    {kRuSaveFailed.c_str(), "COULD NOT SAVE"},
+    {kRuLoaded.c_str(), "GAME LOADED"},
+    {kRuLoadFailed.c_str(), "NOT LOADED"},
+    {kRuNoSave.c_str(), "NO SAVE"},
+    {kRuLevelChanged.c_str(), "LEVEL CHANGED"},
+    {kRuDamaged.c_str(), "FILE DAMAGED"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(EngineTextId::Count));
 

@@ -19,6 +19,13 @@ enum class EngineTextId : int32_t {
   PortalPrompt,
   CannotLoad,
   VolumeLabel,  // followed by the volume, 0..100
+  GameSaved,
+  SaveFailed,
+  GameLoaded,
+  LoadFailed,
+  NoSave,
+  SaveLevelChanged,
+  SaveDamaged,
   Count
 };
 

@@ -23,4 +23,16 @@ void DrawToast(WorldState& w) {
   for (int32_t i = 0; i < n; ++i) DrawGlyph(w, x + 8 * i, 19, static_cast<uint8_t>(text[i]), toast.Colour);
 }
 
+void DrawSaveNote(WorldState& w) {
+  constexpr uint32_t kNoteColour = 0x7CD67C;
+  const SaveNote& note = w.Saved;
+  if (note.Visible == 0) return;
+  int32_t n = 0;
+  while (n < kToastTextSize - 1 && note.Text[n] != '\0') ++n;
+  const int32_t x = (kScreenWidth - 8 * n) / 2;
+  FillRect(w, x - 6, 34, 8 * n + 12, 14, 0x101010);
+  DrawRectOutline(w, x - 6, 34, 8 * n + 12, 14, kNoteColour);
+  for (int32_t i = 0; i < n; ++i) DrawGlyph(w, x + 8 * i, 37, static_cast<uint8_t>(note.Text[i]), kNoteColour);
+}
+
 }  // namespace tavik

@@ -100,8 +100,11 @@ bool TakeWindowMessage(WindowMessage& message);
 // Queues a quit message that a later drain sees.
 void PostQuit();
 PlatformHandle ForegroundWindow();
-// Whether the key with this virtual-key code is down at this moment. The gamepad's buttons, triggers and stick
-// directions answer too, by the codes of core/pad_keys.h (any connected pad; pads come and go while the game runs).
+// Whether the key with this virtual-key code is down at this moment. The left mouse button (kKeyMouseLeft) is also
+// down once for a click that went down and up again since it was last asked, so that no click shorter than the
+// time between two samples is lost; the engine asks for it once per sample. The gamepad's buttons, triggers and
+// stick directions answer too, by the codes of core/pad_keys.h (any connected pad; pads come and go while the game
+// runs).
 bool KeyIsDown(int32_t virtualKey);
 // Copies the 320 by 240 picture into the window, scaled to fit it at 4:3 with black bars (FitPicture in
 // platform/picture_fit.h): 4 by 4 blocks in the window's first size of 1280 by 960.
@@ -152,6 +155,9 @@ void* MapSharedBlock(PlatformHandle block, uint32_t size);
 void UnmapSharedBlock(void* view, uint32_t size);
 // Closes a block opened by OpenSharedBlock; its views stay valid until unmapped.
 void CloseSharedBlock(PlatformHandle block);
+// Removes the name of a block opened by OpenSharedBlock whose maker has ended, so that it goes with the last view;
+// where a block goes with its last handle anyway (Windows) this does nothing.
+void RemoveSharedBlockName(PlatformHandle block);
 // Opens a handle on a running process by its id with the right to wait for its end and nothing else, not
 // inherited; 0 when no such process can be opened.
 PlatformHandle WatchProcess(uint32_t processId);

@@ -21,9 +21,13 @@ bool CreateEditorBlock(EditorBlock& block, uint32_t size);
 void DestroyEditorBlock(EditorBlock& block);
 // From now until the process ends, a termination signal (SIGTERM, SIGHUP, SIGINT) first removes the block's name
 // and kills the child whose id *child holds (0: none), then ends the process as the signal would, so that a
-// killed editor leaves no block behind. One block at a time; null forgets it. Windows removes a mapping with its
-// last handle, so there this does nothing.
+// killed editor leaves no block behind. One block at a time; null forgets it. A block not made yet is guarded from
+// the moment CreateEditorBlock makes it, with no moment between in which a signal would leave it. Windows removes a
+// mapping with its last handle, so there this does nothing.
 void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child);
+// Removes the blocks that editors which have ended (killed, crashed) left behind under this user's names; the
+// blocks of running editors are kept. Windows removes a mapping with its last handle, so there this does nothing.
+void RemoveStaleEditorBlocks();
 // This process's id, as the engine watches it.
 uint32_t EditorProcessId();
 // Starts program with the one argument in the current folder; the child's id, or 0 when it could not start. The

@@ -76,7 +76,10 @@ bool DrawPreviewOverlay(WorldState& w, const PreviewBlock& block) {
   return true;
 }
 
-[[noreturn]] void EndPreviewCleanly(WorldState& w) {
+// An editor that ended without asking (a kill, a crash) cannot remove its block's name any more: the engine does,
+// so that no block outlives both.
+[[noreturn]] void EndPreviewCleanly(WorldState& w, bool editorGone) {
+  if (editorGone) RemoveSharedBlockName(w.Preview.Mapping);
   UnmapSharedBlock(w.Preview.View, kPreviewBlockSize);
   w.Preview.View = nullptr;
   CloseProcessWatch(w.Preview.EditorProcess);
@@ -99,7 +102,7 @@ bool AttachPreview(WorldState& w, const char* name) {
   if (w.Preview.EditorProcess == 0) return false;
   w.Preview.LastTextureGeneration = 0xFFFFFFFF;
   BuildViewTables(w);
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   return true;
 }
 
@@ -163,10 +166,10 @@ void RunPreviewIfRequested(WorldState& w) {
   if (!AttachPreview(w, w.Argument.Text + kPreviewArgumentPrefixLength)) ExitProcessWith(kPreviewFailureExitCode);
   auto& block = *static_cast<PreviewBlock*>(w.Preview.View);
   for (;;) {
-    if (ProcessHasEnded(w.Preview.EditorProcess)) EndPreviewCleanly(w);
+    if (ProcessHasEnded(w.Preview.EditorProcess)) EndPreviewCleanly(w, true);
     // The compilers' own atomic load: the web build's standard library has no std::atomic_ref yet.
     uint32_t command = __atomic_load_n(&block.Command, __ATOMIC_ACQUIRE);
-    if (command == static_cast<uint32_t>(PreviewCommand::Quit)) EndPreviewCleanly(w);
+    if (command == static_cast<uint32_t>(PreviewCommand::Quit)) EndPreviewCleanly(w, false);
     if (command != static_cast<uint32_t>(PreviewCommand::RenderRequest)) {
       SleepMilliseconds(1);
       continue;

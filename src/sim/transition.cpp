@@ -78,7 +78,7 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
   PerformLevelExit(w);
 }
 
-bool ReadExitDestination(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
+bool ReadExitDestination(LevelStaging& s, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
                          char (&path)[kPathCapacity], LoadReport* report) {
   // The first half of LoadLevel. A bare name, so the game looks for it under assets\ of the working directory,
   // wherever the level that leads there came from.
@@ -86,7 +86,7 @@ bool ReadExitDestination(WorldState& w, const char* destination, int32_t spawnX,
     if (report != nullptr) *report = LoadReport{};
     return Refuse(report, LevelRefusal::PathTooLong);
   }
-  return ReadLevelFile(w, path, spawnX, spawnY, spawnAngle, report);
+  return ReadLevelFile(s, path, spawnX, spawnY, spawnAngle, report);
 }
 
 namespace {

@@ -21,9 +21,9 @@ void RequestLevelExit(WorldState& w, const char* destination, int32_t spawnX, in
 // Loads the pending destination; a failure keeps everything, starts the failed-load line and names the file and the
 // reason on the diagnostics line.
 void PerformLevelExit(WorldState& w);
-// Reads and checks an exit's destination into w.Staging exactly as leaving through that exit does, and nothing
-// else; path receives the file the name leads to. The game installs what this accepts; tavik-check only reports.
-bool ReadExitDestination(WorldState& w, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
+// Reads and checks an exit's destination into s exactly as leaving through that exit does, and nothing else; path
+// receives the file the name leads to. The game installs what this accepts; tavik-check only reports.
+bool ReadExitDestination(LevelStaging& s, const char* destination, int32_t spawnX, int32_t spawnY, int32_t spawnAngle,
                          char (&path)[kPathCapacity], LoadReport* report);
 void AdvanceTransition(WorldState& w);
 bool LoadFirstLevel(WorldState& w);

@@ -8,13 +8,6 @@ namespace tavik {
 
 namespace {
 
-static_assert(sizeof(LevelStaging::Raw) >= kMaxTexts * kSceneTextSize && sizeof(LevelStaging::Raw) >= kLightmapSize &&
-                  sizeof(LevelStaging::Raw) >= kMaxEvents * kSceneEventSize &&
-                  sizeof(LevelStaging::Raw) >= kMaxObjects * kLevelObjectSize &&
-                  sizeof(LevelStaging::Raw) >= kMaxExits * kLevelExitSize &&
-                  sizeof(LevelStaging::Raw) >= kMaxLevelLights * kLightEntrySize,
-              "every section must fit the raw buffer in one read");
-
 uint32_t Length(const char* text) {
   uint32_t n = 0;
   while (text[n] != 0) ++n;
@@ -23,10 +16,20 @@ uint32_t Length(const char* text) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
-// Reads exactly size bytes into the raw buffer; a count of 0 reads nothing.
-bool ReadExact(PlatformHandle file, uint8_t* buffer, uint32_t size) {
-  return size == 0 || ReadFileBytes(file, buffer, size) == size;
-}
+// A level file's bytes being decoded: the next section starts at At, and Size bytes were read in all.
+struct ByteCursor {
+  const uint8_t* Bytes;
+  uint32_t Size;
+  uint32_t At = 0;
+
+  // The next size bytes, or nullptr when the bytes end sooner; a count of 0 takes nothing.
+  const uint8_t* Take(uint32_t size) {
+    if (size > Size - At) return nullptr;
+    const uint8_t* p = Bytes + At;
+    At += size;
+    return p;
+  }
+};
 
 void DecodeHeader(const uint8_t* raw, LevelFileHeader& h) {
   for (int32_t i = 0; i < 4; ++i) h.Magic[i] = static_cast<char>(raw[i]);
@@ -88,13 +91,13 @@ int64_t ExpectedSize(const LevelStaging& s, uint16_t version) {
 }
 
 // Reads the grid, objects, exits, events and texts, then the lighting (defaults below version 5).
-bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
-  uint8_t* raw = s.Raw;
-  if (!ReadExact(file, s.Grid, kCellCount)) return Refuse(report, LevelRefusal::ShortRead);
+bool ReadSections(ByteCursor& in, LevelStaging& s, LoadReport* report) {
+  const uint8_t* raw = in.Take(kCellCount);
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
+  for (int32_t i = 0; i < kCellCount; ++i) s.Grid[i] = raw[i];
 
-  if (!ReadExact(file, raw, kLevelObjectSize * static_cast<uint32_t>(s.ObjectCount))) {
-    return Refuse(report, LevelRefusal::ShortRead);
-  }
+  raw = in.Take(kLevelObjectSize * static_cast<uint32_t>(s.ObjectCount));
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < s.ObjectCount; ++i) {
     const uint8_t* p = raw + i * kLevelObjectSize;
     LevelObject& o = s.Objects[i];
@@ -106,9 +109,8 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
     o.Behaviour = ReadU32(p + 20);
   }
 
-  if (!ReadExact(file, raw, kLevelExitSize * static_cast<uint32_t>(s.ExitCount))) {
-    return Refuse(report, LevelRefusal::ShortRead);
-  }
+  raw = in.Take(kLevelExitSize * static_cast<uint32_t>(s.ExitCount));
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < s.ExitCount; ++i) {
     const uint8_t* p = raw + i * kLevelExitSize;
     LevelExit& e = s.Exits[i];
@@ -122,9 +124,8 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
     e.Reserved = p[41];
   }
 
-  if (!ReadExact(file, raw, kSceneEventSize * static_cast<uint32_t>(s.EventCount))) {
-    return Refuse(report, LevelRefusal::ShortRead);
-  }
+  raw = in.Take(kSceneEventSize * static_cast<uint32_t>(s.EventCount));
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < s.EventCount; ++i) {
     const uint8_t* p = raw + i * kSceneEventSize;
     SceneEvent& e = s.Events[i];
@@ -136,9 +137,8 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
     e.Arg2 = ReadU32(p + 12);
   }
 
-  if (!ReadExact(file, raw, kSceneTextSize * static_cast<uint32_t>(s.TextCount))) {
-    return Refuse(report, LevelRefusal::ShortRead);
-  }
+  raw = in.Take(kSceneTextSize * static_cast<uint32_t>(s.TextCount));
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < s.TextCount; ++i) {
     for (int32_t k = 0; k < kSceneTextSize; ++k) s.Texts[i].Bytes[k] = static_cast<char>(raw[i * kSceneTextSize + k]);
   }
@@ -148,13 +148,14 @@ bool ReadSections(PlatformHandle file, LevelStaging& s, LoadReport* report) {
   for (uint32_t& colour : s.Lightmap) colour = kDefaultLightmapColour;
   if (s.Header.Version != 5) return true;
 
-  if (!ReadExact(file, raw, kLightBlockSize)) return Refuse(report, LevelRefusal::ShortRead);
+  raw = in.Take(kLightBlockSize);
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t k = 0; k < 8; ++k) s.Lighting.Values[k] = ReadU32(raw + 4 * k);
-  if (!ReadExact(file, raw, kLightEntrySize * static_cast<uint32_t>(s.LightCount))) {
-    return Refuse(report, LevelRefusal::ShortRead);
-  }
+  raw = in.Take(kLightEntrySize * static_cast<uint32_t>(s.LightCount));
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < s.LightCount; ++i) s.Lights[i] = ReadLightEntry(raw + i * kLightEntrySize);
-  if (!ReadExact(file, raw, kLightmapSize)) return Refuse(report, LevelRefusal::ShortRead);
+  raw = in.Take(kLightmapSize);
+  if (raw == nullptr) return Refuse(report, LevelRefusal::ShortRead);
   for (int32_t i = 0; i < kCellCount; ++i) s.Lightmap[i] = ReadU32(raw + 4 * i);
   return true;
 }
@@ -253,27 +254,37 @@ bool CheckStart(LevelStaging& s, int32_t startX, int32_t startY, int32_t startAn
   return true;
 }
 
-bool ReadAndCheck(WorldState& w, PlatformHandle file, int32_t startX, int32_t startY, int32_t startAngle,
-                  LoadReport* report) {
-  LevelStaging& s = w.Staging;
-  if (ReadFileBytes(file, s.Raw, kLevelHeaderSize) != kLevelHeaderSize)
-    return Refuse(report, LevelRefusal::ShortHeader);
-  DecodeHeader(s.Raw, s.Header);
+// fileSize is the size of the whole file, of which the first available bytes are at bytes; a file larger than any
+// level is refused by its size alone, so its reader need not keep more than the header.
+bool CheckBytes(LevelStaging& s, const uint8_t* bytes, uint32_t available, int64_t fileSize, int32_t startX,
+                int32_t startY, int32_t startAngle, LoadReport* report) {
+  if (report != nullptr) *report = LoadReport{};
+  ByteCursor in{bytes, available};
+  const uint8_t* header = in.Take(kLevelHeaderSize);
+  if (header == nullptr) return Refuse(report, LevelRefusal::ShortHeader);
+  DecodeHeader(header, s.Header);
   if (!CheckHeader(s, report)) return false;
   int64_t expected = ExpectedSize(s, s.Header.Version);
-  int64_t actual = FileSizeOf(file);
-  if (actual != expected) {
+  if (fileSize != expected) {
     if (report != nullptr) report->Expected = expected;
-    return Refuse(report, LevelRefusal::WrongFileSize, -1, actual);
+    return Refuse(report, LevelRefusal::WrongFileSize, -1, fileSize);
   }
-  if (!ReadSections(file, s, report)) return false;
+  if (!ReadSections(in, s, report)) return false;
   if (!CheckLighting(s, report)) return false;
-  if (!ValidateEventsAndTexts(w, static_cast<uint32_t>(s.EventCount), static_cast<uint32_t>(s.TextCount), s.Flags,
-                              s.Grid, static_cast<uint32_t>(s.ExitCount), report)) {
+  if (!ValidateEventsAndTexts(s, report)) return false;
+  if (!CheckGridAndObjects(s, report) || !CheckExitsAndPortals(s, report) ||
+      !CheckStart(s, startX, startY, startAngle, report)) {
     return false;
   }
-  return CheckGridAndObjects(s, report) && CheckExitsAndPortals(s, report) &&
-         CheckStart(s, startX, startY, startAngle, report);
+  if (report != nullptr) {
+    report->Version = s.Header.Version;
+    report->ObjectCount = s.ObjectCount;
+    report->ExitCount = s.ExitCount;
+    report->EventCount = s.EventCount;
+    report->TextCount = s.TextCount;
+    report->LightCount = s.LightCount;
+  }
+  return true;
 }
 
 }  // namespace
@@ -314,10 +325,15 @@ bool ResolveLevelPath(const char* name, char (&out)[kPathCapacity]) {
   return true;
 }
 
-bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t startY, int32_t startAngle,
+bool ReadLevelBytes(LevelStaging& s, const uint8_t* bytes, uint32_t size, int32_t startX, int32_t startY,
+                    int32_t startAngle, LoadReport* report) {
+  s.Path[0] = 0;
+  return CheckBytes(s, bytes, size, size, startX, startY, startAngle, report);
+}
+
+bool ReadLevelFile(LevelStaging& s, const char* path, int32_t startX, int32_t startY, int32_t startAngle,
                    LoadReport* report) {
   if (report != nullptr) *report = LoadReport{};
-  LevelStaging& s = w.Staging;
   uint32_t length = path != nullptr ? Length(path) : 0;
   if (length > static_cast<uint32_t>(kMaxPathLength)) return Refuse(report, LevelRefusal::PathTooLong, -1, length);
   // The caller's path may live anywhere, even in the staging itself; copy it byte by byte forwards.
@@ -326,17 +342,12 @@ bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t star
 
   PlatformHandle file = OpenFileForReading(s.Path);
   if (file == 0) return Refuse(report, LevelRefusal::CannotOpen);
-  bool ok = ReadAndCheck(w, file, startX, startY, startAngle, report);
+  int64_t fileSize = FileSizeOf(file);
+  uint32_t wanted =
+      fileSize >= 0 && fileSize <= int64_t{kMaxLevelFileSize} ? static_cast<uint32_t>(fileSize) : kLevelHeaderSize;
+  uint32_t got = ReadFileBytes(file, s.Raw, wanted);
   CloseFile(file);
-  if (ok && report != nullptr) {
-    report->Version = s.Header.Version;
-    report->ObjectCount = s.ObjectCount;
-    report->ExitCount = s.ExitCount;
-    report->EventCount = s.EventCount;
-    report->TextCount = s.TextCount;
-    report->LightCount = s.LightCount;
-  }
-  return ok;
+  return CheckBytes(s, s.Raw, got, fileSize, startX, startY, startAngle, report);
 }
 
 void InstallStagedLevel(WorldState& w) {
@@ -390,7 +401,7 @@ bool LoadLevel(WorldState& w, const char* name, int32_t startX, int32_t startY, 
     if (report != nullptr) *report = LoadReport{};
     return Refuse(report, LevelRefusal::PathTooLong);
   }
-  if (!ReadLevelFile(w, path, startX, startY, startAngle, report)) return false;
+  if (!ReadLevelFile(w.Staging, path, startX, startY, startAngle, report)) return false;
   InstallStagedLevel(w);
   return true;
 }

@@ -15,11 +15,16 @@ bool LoadLevel(WorldState& w, const char* name, int32_t startX, int32_t startY, 
 // Turns a level name into the path to open; false when the result would exceed 258 characters.
 bool ResolveLevelPath(const char* name, char (&out)[kPathCapacity]);
 
-// The first half of LoadLevel: reads the file at path, exactly as given, into w.Staging and checks all of it.
-// Nothing outside w.Staging changes, so tools can check files without a game around them.
-bool ReadLevelFile(WorldState& w, const char* path, int32_t startX, int32_t startY, int32_t startAngle,
+// The first half of LoadLevel on a level file's bytes: decodes the size bytes at bytes into s and checks all of it,
+// so tools and the editor check a level without a file or a game around it. Nothing outside s changes; s.Path
+// becomes empty.
+bool ReadLevelBytes(LevelStaging& s, const uint8_t* bytes, uint32_t size, int32_t startX, int32_t startY,
+                    int32_t startAngle, LoadReport* report = nullptr);
+// The same for the file at path, exactly as given: reads it whole into s.Raw, checks it as ReadLevelBytes does,
+// and keeps the path in s.Path.
+bool ReadLevelFile(LevelStaging& s, const char* path, int32_t startX, int32_t startY, int32_t startAngle,
                    LoadReport* report = nullptr);
-// The second half: installs what ReadLevelFile accepted into the level, the player and the lighting.
+// The second half: installs what w.Staging accepted into the level, the player and the lighting.
 void InstallStagedLevel(WorldState& w);
 
 // One kLightEntrySize-byte light entry of a version 5 file, every field as stored (little-endian).
@@ -34,8 +39,7 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
                         LoadReport* report = nullptr);
 // How long an event keeps the script busy, by type; 0 for the instant ones.
 uint32_t SceneEventDuration(const SceneEvent& e);
-// The staged texts and events (w.Staging) against the counts, the flags, the staged grid and the exit count.
-bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
-                            const uint8_t* grid, uint32_t exitCount, LoadReport* report = nullptr);
+// The staged texts and events against the staging's counts, flags, grid and exit count.
+bool ValidateEventsAndTexts(const LevelStaging& s, LoadReport* report = nullptr);
 
 }  // namespace tavik

@@ -37,23 +37,6 @@ constexpr ReasonInfo kReasons[] = {
 };
 static_assert(sizeof(kReasons) / sizeof(kReasons[0]) == static_cast<size_t>(LevelRefusal::Count));
 
-const char* KindWords(int64_t kind) {
-  switch (kind) {
-    case 0:
-      return "empty floor";
-    case 5:
-      return "a closed door";
-    case 6:
-      return "an open door";
-    case 8:
-      return "glass";
-    case 10:
-      return "a portal";
-    default:
-      return kind >= 1 && kind <= 15 ? "a wall" : "no kind at all";
-  }
-}
-
 const char* SubjectWords(RefusalSubject subject) {
   switch (subject) {
     case RefusalSubject::Object:
@@ -112,7 +95,7 @@ void DescribeRule(const LoadReport& r, char* out, size_t size) {
       std::snprintf(out, size, info.Message, x, y, hex);
       return;
     case RefusalShows::CellAndKind:
-      std::snprintf(out, size, info.Message, x, y, v, KindWords(r.Value));
+      std::snprintf(out, size, info.Message, x, y, v, CellKindWords(r.Value));
       return;
   }
 }
@@ -136,6 +119,23 @@ void DescribeLoadReport(const LoadReport& report, char* out, uint32_t size) {
   if (subject != nullptr) prefix = std::snprintf(out, size, "%s %d: ", subject, report.Index);
   if (prefix < 0 || static_cast<uint32_t>(prefix) >= size) return;
   DescribeRule(report, out + prefix, size - static_cast<uint32_t>(prefix));
+}
+
+const char* CellKindWords(int64_t kind) {
+  switch (kind) {
+    case 0:
+      return "empty floor";
+    case 5:
+      return "a closed door";
+    case 6:
+      return "an open door";
+    case 8:
+      return "glass";
+    case 10:
+      return "a portal";
+    default:
+      return kind >= 1 && kind <= 15 ? "a wall" : "no kind at all";
+  }
 }
 
 }  // namespace tavik

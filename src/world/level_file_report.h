@@ -55,5 +55,7 @@ RefusalSubject LevelRefusalSubject(LevelRefusal reason);
 // The report in plain words, e.g. "exit 0: cell (12, 7) is kind 2, a wall; an exit must stand on kind 0, 6 or 10".
 // Always NUL-terminated within size bytes.
 void DescribeLoadReport(const LoadReport& report, char* out, uint32_t size);
+// A cell kind in a message's words: "empty floor", "a closed door", "a wall"...
+const char* CellKindWords(int64_t kind);
 
 }  // namespace tavik

@@ -5,7 +5,7 @@ namespace tavik {
 
 namespace {
 
-constexpr uint32_t kMaxDuration = 3600;
+constexpr uint32_t kMaxDuration = kEventDurationRange.High;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
@@ -117,12 +117,13 @@ bool IsValidSoundFileName(const char* text) { return IsValidFileName(text, 64, "
 
 bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint32_t count, LoadReport* report) {
   const uint32_t* v = block.Values;
-  if (v[0] > 2) return Refuse(report, LevelRefusal::LightModeOutOfRange, -1, v[0]);
-  if (v[1] > 255) return Refuse(report, LevelRefusal::AmbientOutOfRange, -1, v[1]);
-  if (v[2] > 1) return Refuse(report, LevelRefusal::FlashlightOnOutOfRange, -1, v[2]);
-  if (v[3] < 32 || v[3] > 2048) return Refuse(report, LevelRefusal::FlashlightRangeOutOfRange, -1, v[3]);
-  if (v[4] > 255) return Refuse(report, LevelRefusal::FlashlightIntensityOutOfRange, -1, v[4]);
-  if (v[5] < 1 || v[5] > 96) return Refuse(report, LevelRefusal::FlashlightHalfAngleOutOfRange, -1, v[5]);
+  constexpr LevelRefusal kRefusals[6] = {
+      LevelRefusal::LightModeOutOfRange,           LevelRefusal::AmbientOutOfRange,
+      LevelRefusal::FlashlightOnOutOfRange,        LevelRefusal::FlashlightRangeOutOfRange,
+      LevelRefusal::FlashlightIntensityOutOfRange, LevelRefusal::FlashlightHalfAngleOutOfRange};
+  for (int32_t i = 0; i < 6; ++i) {
+    if (!kLightingRanges[i].Holds(v[i])) return Refuse(report, kRefusals[i], -1, v[i]);
+  }
   if (v[6] != 1) return Refuse(report, LevelRefusal::LightFormatNotOne, -1, v[6]);
   if (v[7] != 0) return Refuse(report, LevelRefusal::LightReservedNotZero, -1, v[7]);
   if (count > static_cast<uint32_t>(kMaxLevelLights)) return Refuse(report, LevelRefusal::TooManyLights, -1, count);
@@ -130,13 +131,14 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
     const LightSource& l = lights[i];
     auto index = static_cast<int32_t>(i);
     auto u = [](int32_t value) { return static_cast<uint32_t>(value); };
-    if (u(l.X) >= 2048) return Refuse(report, LevelRefusal::LightXOutOfRange, index, u(l.X));
-    if (u(l.Y) >= 2048) return Refuse(report, LevelRefusal::LightYOutOfRange, index, u(l.Y));
-    if (u(l.Radius) < 1 || u(l.Radius) > 2048)
+    if (!kMapPositionRange.Holds(u(l.X))) return Refuse(report, LevelRefusal::LightXOutOfRange, index, u(l.X));
+    if (!kMapPositionRange.Holds(u(l.Y))) return Refuse(report, LevelRefusal::LightYOutOfRange, index, u(l.Y));
+    if (!kLightRadiusRange.Holds(u(l.Radius)))
       return Refuse(report, LevelRefusal::LightRadiusOutOfRange, index, u(l.Radius));
-    if (u(l.BaseIntensity) > 255)
+    if (!kIntensityRange.Holds(u(l.BaseIntensity)))
       return Refuse(report, LevelRefusal::LightBaseIntensityOutOfRange, index, u(l.BaseIntensity));
-    if (u(l.Intensity) > 255) return Refuse(report, LevelRefusal::LightIntensityOutOfRange, index, u(l.Intensity));
+    if (!kIntensityRange.Holds(u(l.Intensity)))
+      return Refuse(report, LevelRefusal::LightIntensityOutOfRange, index, u(l.Intensity));
     if (l.Type != 0 && l.Type != 1 && l.Type != 4)
       return Refuse(report, LevelRefusal::LightTypeInvalid, index, u(l.Type));
     if (l.Flags > 7) return Refuse(report, LevelRefusal::LightFlagsInvalid, index, l.Flags);
@@ -145,9 +147,12 @@ bool ValidateLightBlock(const LightBlock& block, const LightSource* lights, uint
   return true;
 }
 
-bool ValidateEventsAndTexts(const WorldState& w, uint32_t eventCount, uint32_t textCount, uint32_t flags,
-                            const uint8_t* grid, uint32_t exitCount, LoadReport* report) {
-  const LevelStaging& s = w.Staging;
+bool ValidateEventsAndTexts(const LevelStaging& s, LoadReport* report) {
+  const auto eventCount = static_cast<uint32_t>(s.EventCount);
+  const auto textCount = static_cast<uint32_t>(s.TextCount);
+  const uint32_t flags = s.Flags;
+  const uint8_t* grid = s.Grid;
+  const auto exitCount = static_cast<uint32_t>(s.ExitCount);
   if (eventCount > static_cast<uint32_t>(kMaxEvents))
     return Refuse(report, LevelRefusal::TooManyEvents, -1, eventCount);
   if (textCount > static_cast<uint32_t>(kMaxTexts)) return Refuse(report, LevelRefusal::TooManyTexts, -1, textCount);

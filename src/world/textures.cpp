@@ -1,9 +1,7 @@
-// The texture bank: generated textures and sprites, and the texture pack.
+// The texture bank: generated textures and sprites, and the index of their opaque rows.
 #include "world/textures.h"
 
 #include "core/file_format.h"
-#include "platform/platform.h"
-#include "world/texture_pack_check.h"
 
 namespace tavik {
 
@@ -98,12 +96,11 @@ uint32_t Pillar(int32_t u, int32_t v) {
 
 }  // namespace
 
-void BuildDefaultTextures(WorldState& w) {
-  TextureBank& bank = w.Textures;
+void BuildDefaultTextures(TextureBank& bank) {
   for (Texture& slot : bank.Slots) {
     for (uint32_t& texel : slot.Texels) texel = 0;
   }
-  BuildDefaultSprites(w);
+  BuildDefaultSprites(bank);
   Generate(bank.Slots[1], Brick);
   Generate(bank.Slots[2], Planks);
   Generate(bank.Slots[3], StoneBlocks);
@@ -116,8 +113,7 @@ void BuildDefaultTextures(WorldState& w) {
   IndexOpaqueRows(bank);
 }
 
-void BuildDefaultSprites(WorldState& w) {
-  TextureBank& bank = w.Textures;
+void BuildDefaultSprites(TextureBank& bank) {
   for (int32_t slot = 10; slot < kTextureSlots; ++slot) {
     for (uint32_t& texel : bank.Slots[slot].Texels) texel = kKeyColour;
   }
@@ -125,21 +121,6 @@ void BuildDefaultSprites(WorldState& w) {
   Generate(bank.Slots[11], Barrel);
   Generate(bank.Slots[12], Pillar);
   IndexOpaqueRows(bank);
-}
-
-bool LoadTexturePack(WorldState& w) {
-  PackReport report;
-  if (!CheckTexturePackFile(w, kTexturePackPath, &report)) return false;
-  const int32_t count = report.Count;
-  const uint8_t* bytes = w.PackStaging.Bytes;
-  for (int32_t slot = 0; slot < count; ++slot) {
-    uint32_t* texels = w.Textures.Slots[slot].Texels;
-    for (int32_t i = 0; i < kTexelsPerTexture; ++i, bytes += 4) {
-      texels[i] = ReadU32(bytes);
-    }
-  }
-  IndexOpaqueRows(w.Textures);
-  return true;
 }
 
 void IndexOpaqueRows(TextureBank& bank) {

@@ -33,7 +33,7 @@ class ComposeOrderTest : public test::WorldTest {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
     BuildViewTables(W());
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     std::strcpy(W().Level.Texts[0].Bytes, "A subtitle over the letterbox");
     W().Level.TextCount = 1;
@@ -77,6 +77,14 @@ void Scene(WorldState& w) {
   w.Scene.Active = 1;
   w.Scene.SubtitleText = 0;
 }
+// The game's first frame: the level's scene is asked for and starts with the first tick.
+void SceneDue(WorldState& w) { w.Scene.Requested = 1; }
+// The fade into a level whose scene starts once the picture is clear.
+void SceneDueInAFadeIn(WorldState& w) {
+  w.Scene.Requested = 1;
+  w.Transition.Phase = TransitionPhase::FadeIn;
+  w.Transition.FadeLevel = 6;
+}
 void PlayWithPanels(WorldState& w) {
   w.Screen.DebugHud = 1;
   w.Screen.Paused = 1;
@@ -101,6 +109,14 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
        Scene,
        {View, DrawInfoOverlay, DrawSceneFade},
        {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade}},
+      {"the status bar while a scene is due but not yet playing",
+       SceneDue,
+       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade},
+       {View, DrawInfoOverlay, DrawSceneFade}},
+      {"the status bar in the fade-in before a level's scene",
+       SceneDueInAFadeIn,
+       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawTransitionFade},
+       {View, DrawInfoOverlay, DrawSceneFade, DrawTransitionFade}},
       {"the status bar while none plays",
        PlayWithPanels,
        {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawPauseMenu},

@@ -16,6 +16,7 @@
 #include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "app/options.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "world/level.h"
@@ -61,6 +62,33 @@ TEST_F(MainLoopTest, StartUpCreatesTheOneWindowAndTakesItsContext) {
   EXPECT_EQ(Platform().FineTimerDepth, 1);
   EXPECT_EQ(W().Fps.LastTick, 123456u);
   EXPECT_EQ(Platform().FramesPresented, 0);
+}
+
+// The project's Volume setting holds from the very first sound, before any volume key: here a scene that plays one
+// the moment the level starts.
+TEST_F(MainLoopTest, TheVolumeOfTheSettingsHoldsFromTheFirstSound) {
+  test::ScopedTempDir dir;
+  std::filesystem::create_directories("assets");
+  test::LevelFileBuilder level;
+  level.Flags = kLevelFlagSceneOnStart;
+  level.AddText("hum.wav");
+  level.AddEvent(0, SceneEventType::PlaySound, 0);
+  level.AddEvent(30, SceneEventType::End);
+  ASSERT_TRUE(level.WriteTo("assets/map.dat"));
+  test::WriteText("project.tavikproj", "Name=Loud\r\nVolume=30\r\n");
+  ReadProjectSettings(W());
+  StartUp(W());
+  // The first sound that plays: a stop before it, as a level's start makes, is silence at any volume.
+  auto played = [] {
+    for (int32_t i = 0; i < Platform().SoundCount; ++i) {
+      if (!Platform().Sounds[i].Stop) return &Platform().Sounds[i];
+    }
+    return static_cast<test::SoundCall*>(nullptr);
+  };
+  for (int32_t pass = 0; pass < 20 && played() == nullptr; ++pass) ASSERT_TRUE(RunMainLoopPass(W()));
+  ASSERT_NE(played(), nullptr) << "the scene played no sound";
+  EXPECT_STREQ(played()->Path, "assets\\sounds\\hum.wav");
+  EXPECT_EQ(played()->Volume, 30);
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowEndsTheLoopWithoutAnotherFrame) {
@@ -196,7 +224,7 @@ class ComposeFrameTest : public test::WorldTest {
     W().Shell.DeviceContext = test::kTestContext;
     // As after start-up: the view is drawn from real tables over the built-in level.
     BuildViewTables(W());
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     // A screenshot lands in the working directory; keep it out of the build tree.
     previous = std::filesystem::current_path();

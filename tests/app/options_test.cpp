@@ -4,10 +4,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "level_file_builder.h"
+#include "sim/transition.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -162,17 +164,18 @@ TEST_F(OptionsTest, CommandLine) {
       {"tavik \"--preview:X\" q", "--preview:X"},
       {"tavik --preview:" + std::string(248, 'b'), "--preview:" + std::string(248, 'b')},
       {"tavik --preview:" + std::string(249, 'b'), ""},
-      // Switches are looked for in the whole line, in their fixed order.
-      {"tavik noweapons", "noweapons", Weapons::Off},
+      // Switches are looked for in the whole line, in their fixed order; a switch word first that names no level
+      // file is a switch only.
+      {"tavik noweapons", "", Weapons::Off},
       {"tavik map.dat ADVENTURE", "map.dat", Weapons::Off},
-      {"tavik noweapons action", "noweapons", Weapons::On},
-      {"tavik action noweapons", "action", Weapons::On},
-      {"tavik adventure action", "adventure", Weapons::On},
+      {"tavik noweapons action", "", Weapons::On},
+      {"tavik action noweapons", "", Weapons::On},
+      {"tavik adventure action", "", Weapons::On},
       {"tavik levels\\action\\a.dat", "levels\\action\\a.dat", Weapons::On},
       {"/opt/noweapons/tavik", "", Weapons::Off},
-      {"tavik debug-hud", "debug-hud", Weapons::Untouched, 1},
-      {"tavik debug-hud clean-hud", "debug-hud", Weapons::Untouched, 0},
-      {"tavik clean-hud debug-hud", "clean-hud", Weapons::Untouched, 0},
+      {"tavik debug-hud", "", Weapons::Untouched, 1},
+      {"tavik debug-hud clean-hud", "", Weapons::Untouched, 0},
+      {"tavik clean-hud debug-hud", "", Weapons::Untouched, 0},
       {"tavik -x Debug-HUD", "", Weapons::Untouched, 1},
   };
   for (const CommandCase& c : cases) {
@@ -207,6 +210,41 @@ TEST_F(OptionsTest, ADroppedFirstArgumentSaysWhy) {
     test::Platform().CommandLine = c.Line.c_str();
     ParseCommandLine(W());
     EXPECT_EQ(W().Argument.Dropped, c.Dropped) << c.Line.substr(0, 40);
+  }
+}
+
+// "tavik english" starts the campaign in English; only a level file of that very name makes the word a level.
+TEST_F(OptionsTest, ASwitchWordFirstIsASwitchUnlessItNamesALevelFile) {
+  ASSERT_TRUE(test::LevelFileBuilder().WriteTo("assets/map.dat"));
+  const struct {
+    const char* Line;
+    bool FileOfThatName;
+    const char* Argument;
+    int32_t English;
+    DroppedArgument Dropped;
+  } cases[] = {
+      {"tavik english", false, "", 1, DroppedArgument::SwitchWord},
+      {"tavik ENGLISH", false, "", 1, DroppedArgument::SwitchWord},
+      {"tavik english", true, "english", 1, DroppedArgument::None},
+      {"tavik noweapons english", false, "", 1, DroppedArgument::SwitchWord},
+      {"tavik englishx", false, "englishx", 1, DroppedArgument::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    std::remove("assets/english");
+    if (c.FileOfThatName) {
+      ASSERT_TRUE(test::LevelFileBuilder().WriteTo("assets/english"));
+    }
+    world = test::MakeWorld();
+    test::Platform().CommandLine = c.Line;
+    ParseCommandLine(W());
+    EXPECT_EQ(std::string(W().Argument.Text), c.Argument);
+    EXPECT_EQ(W().Argument.Dropped, c.Dropped);
+    EXPECT_EQ(W().Texts.English, c.English);
+    if (c.Argument[0] == 0 || c.FileOfThatName) {
+      EXPECT_TRUE(LoadFirstLevel(W()));
+      EXPECT_EQ(std::string(W().Level.Path), c.FileOfThatName ? "assets\\english" : "assets\\map.dat");
+    }
   }
 }
 

@@ -43,13 +43,10 @@ TEST_F(StartReportTest, SaysWhyAStartFileIsNotUsed) {
       {"tavik missing.dat", true, false, false, false,
        "tavik: assets/missing.dat: rejected: the file cannot be opened; playing the built-in level"},
       {"tavik --preview:link", false, true, false, false, ""},
-      // A switch word first is the level's name, as any first word is; the line says where switches go.
-      {"tavik noweapons", true, false, false, false,
-       "tavik: assets/noweapons: rejected: the file cannot be opened; playing the built-in level (switches come "
-       "after the level: tavik map.dat noweapons)"},
-      {"tavik Debug-HUD action", true, false, false, false,
-       "tavik: assets/Debug-HUD: rejected: the file cannot be opened; playing the built-in level (switches come "
-       "after the level: tavik map.dat Debug-HUD)"},
+      // A switch word first that names no level file is a switch: the campaign plays and nothing is said.
+      {"tavik noweapons", true, false, false, false, ""},
+      {"tavik Debug-HUD action", true, false, false, false, ""},
+      {"tavik english", false, false, false, false, ""},
       {"tavik noweaponsx", true, false, false, false,
        "tavik: assets/noweaponsx: rejected: the file cannot be opened; playing the built-in level"},
       {"tavik", false, false, false, true,

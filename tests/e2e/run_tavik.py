@@ -37,14 +37,15 @@ import hashlib
 import ctypes
 import ctypes.util
 import os
-import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import testkit  # noqa: E402
 
 TITLE = "TAVIK ENGINE 3D - Retro Raycaster [Pure x86 Assembly]"
 WINDOW_CLASS = "TavikEngine3DWndClass"
@@ -175,28 +176,7 @@ class X11:
             self.lib.XDestroyImage(image)
 
 
-def remove_abandoned_folders():
-    """Removes the working folders of drivers that were killed outright (no clean-up ran): their pid is gone."""
-    root = tempfile.gettempdir()
-    for name in os.listdir(root):
-        parts = name.split("_", 3)
-        if len(parts) != 4 or parts[:2] != ["tavik", "e2e"] or not parts[2].isdigit():
-            continue
-        try:
-            os.kill(int(parts[2]), 0)
-        except ProcessLookupError:
-            shutil.rmtree(os.path.join(root, name), ignore_errors=True)
-        except OSError:
-            pass
-
-
-def _die_with_parent():
-    """Run in each child before exec: the kernel kills it if the driver itself is killed outright (a timeout)."""
-    try:
-        libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-        libc.prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
-    except OSError:
-        pass
+_die_with_parent = testkit.die_with_parent
 
 
 class Run:
@@ -205,8 +185,7 @@ class Run:
     def __init__(self, args):
         self.args = args
         self.failures = []
-        remove_abandoned_folders()
-        self.work = tempfile.mkdtemp(prefix=f"tavik_e2e_{os.getpid()}_")
+        self.work = testkit.scratch_folder("tavik_e2e")
         self.xvfb = None
         self.tavik = None
         self.window = None
@@ -217,26 +196,10 @@ class Run:
     # ---- processes -------------------------------------------------------------------------------------------
 
     def start_xvfb(self, screen="1600x1200"):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 10
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([read_end], [], [], max(left, 0))
-            if not ready:
-                os.close(read_end)
-                raise Failure("Xvfb did not report a display within 10 s")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                os.close(read_end)
-                raise Failure(f"Xvfb ended before reporting a display (exit code {self.xvfb.poll()})")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        try:
+            self.xvfb, self.display = testkit.start_xvfb(screen)
+        except testkit.XvfbFailure as failure:
+            raise Failure(str(failure))
         log(f"Xvfb on display {self.display}")
         self.x11 = X11(self.display)
 

@@ -56,7 +56,7 @@ endforeach()
 
 # The window on the real engine (window_cases.py): the picture fitted to a resized window and to the full screen,
 # the English texts, the held mouse; and the picture check itself against a wrong picture.
-foreach(window_case letterbox fullscreen english mouse small_desktop selfcheck)
+foreach(window_case letterbox fullscreen english mouse quick_clicks small_desktop selfcheck)
   add_test(NAME e2e.window.${window_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/window_cases.py --tavik $<TARGET_FILE:tavik>
                    --case ${window_case})

@@ -10,6 +10,8 @@ Cases:
   english     the switch word english: the pause menu is drawn in English, the rest of the screen as in Russian
   mouse       a click into the window takes the mouse and fires nothing; motion turns the view; the next click
               fires; Esc lets the mouse go; with MouseTurn=0 in the project file the first click fires
+  quick_clicks
+              ten clicks whose press and release come at once each fire
   small_desktop  on a 1024 by 700 screen the window starts at 640 by 480, the largest whole multiple that fits
               with a title bar, and shows the picture at twice its size
   selfcheck   the picture check itself, against a picture with one wrong pixel: it must notice
@@ -191,6 +193,24 @@ class WindowRun(run_tavik.Run):
         self.click(window)
         self.expect(self.take_screenshot("after a click with MouseTurn=0") != start,
                     "with MouseTurn=0 the first click did not fire")
+        self.quit_with_menu()
+
+    def case_quick_clicks(self):
+        """Clicks whose press and release come in one go, as quick as a mouse sends them: each one fires (the
+        ammunition count changes the picture), with the button read as events rather than polled."""
+        with open(os.path.join(self.work, "project.tavikproj"), "w") as settings:
+            settings.write("MouseTurn=0\n")
+        window = self.start_still()
+        self.tool("xdotool", "mousemove", "--window", str(window), "640", "480")
+        before = self.take_screenshot("at the start")
+        fired = 0
+        for _ in range(10):
+            self.tool("xdotool", "click", "1")
+            time.sleep(0.5)  # past the pistol's cooldown and the flash
+            after = self.take_screenshot("after a quick click")
+            fired += after != before
+            before = after
+        self.expect(fired == 10, f"{fired} of 10 quick clicks fired")
         self.quit_with_menu()
 
     def case_small_desktop(self):

@@ -1,7 +1,13 @@
-// The baker: the engine's falloff and shadows per cell, the ambient floor, blur, cancel, and the sample vault.
+// The baker: the engine's falloff and shadows per cell, the ambient floor, blur, cancel, and tavik-bake run for real.
 #include "edit/model/bake.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tool_run.h"
 
 namespace tavik::edit {
 namespace {
@@ -80,6 +86,95 @@ TEST(BakeTest, BlurSpreadsOverOpenCellsOnlyAndKeepsAFlatMapFlat) {
   for (uint32_t colour : soft) ASSERT_EQ(colour, 0x141414u);
 }
 
+// Mirror images of one light about the middle of a cell light it alike: every sample point across the cell counts,
+// placed the same along both axes. Each light is near one corner with a short reach, so it lights only the few
+// samples nearest that corner.
+TEST(BakeTest, EverySamplePointCountsSoMirroredLightsGiveTheSameColour) {
+  const int32_t middle = 10 * 64 + 32;
+  struct Offset {
+    int32_t dx, dy;
+  } const offsets[] = {{30, -30}, {28, -12}, {5, -31}, {20, 3}};
+  for (const Offset& o : offsets) {
+    SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy));
+    // The same light placed north-east, north-west, south-east, south-west and with x and y swapped.
+    const Offset placed[] = {{o.dx, o.dy}, {-o.dx, o.dy}, {o.dx, -o.dy}, {-o.dx, -o.dy}, {o.dy, o.dx}};
+    uint32_t colours[5];
+    for (int32_t i = 0; i < 5; ++i) {
+      LevelModel m = Room();
+      AddLight(m, middle + placed[i].dx, middle + placed[i].dy);
+      m.Lights[0].Radius = 24;
+      m.Lights[0].BaseIntensity = 255;
+      uint32_t map[kCellCount];
+      ASSERT_TRUE(BakeLightmap(m, {}, map));
+      colours[i] = map[10 * kGridSize + 10];
+    }
+    EXPECT_GT(Channel(colours[0], 0), 20u) << "the light must reach some samples of the cell";
+    for (int32_t i = 1; i < 5; ++i) EXPECT_EQ(colours[i], colours[0]) << "placement " << i;
+  }
+}
+
+// However many lights add up, each channel stops at 255: a sum that ran over would carry into the next channel,
+// or into the top byte, which the engine's loader refuses.
+TEST(BakeTest, AnOverlitCellIsWhiteAndEveryEntryIsOneTheEngineTakes) {
+  LevelModel m = Room();
+  for (int32_t i = 0; i < 6; ++i) {
+    AddLight(m, 10 * 64 + 32, 10 * 64 + 32);
+    m.Lights.back().Radius = 2000;
+    m.Lights.back().BaseIntensity = 255;
+  }
+  m.Lights.back().Colour = 0xFF0000;
+  uint32_t map[kCellCount];
+  ASSERT_TRUE(BakeLightmap(m, {}, map));
+  EXPECT_EQ(map[10 * kGridSize + 10], 0xFFFFFFu);
+  EXPECT_EQ(map[10 * kGridSize + 11], 0xFFFFFFu);
+  for (int32_t cell = 0; cell < kCellCount; ++cell) ASSERT_EQ(map[cell] >> 24, 0u) << "cell " << cell;
+}
+
+// Open floor, an open door and a portal take the light as floor does; the rest get the ambient alone.
+TEST(BakeTest, OpenKindsTakeTheLightAndOtherKindsTheAmbient) {
+  const struct {
+    uint8_t kind;
+    bool lit;
+  } cases[] = {{0, true}, {6, true}, {10, true}, {1, false}, {5, false}, {8, false}, {15, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    LevelModel m = Room();
+    m.Grid[10 * kGridSize + 10] = c.kind;
+    AddLight(m, 9 * 64 + 32, 10 * 64 + 32);
+    uint32_t map[kCellCount];
+    ASSERT_TRUE(BakeLightmap(m, {}, map));
+    if (c.lit) {
+      EXPECT_EQ(map[10 * kGridSize + 10], map[10 * kGridSize + 8]) << "lit as the floor cell the same way off";
+      EXPECT_GT(Channel(map[10 * kGridSize + 10], 0), 100u);
+    } else {
+      EXPECT_EQ(map[10 * kGridSize + 10], 0x141414u);
+    }
+  }
+}
+
+// Walls beside an open cell keep their ambient out of its average: a lit cell walled in on all sides is its own
+// only neighbour, and stays as bright as it was baked.
+TEST(BakeTest, BlurTakesNoWallIntoAnOpenCellsAverage) {
+  LevelModel m = Room();
+  for (int32_t cell = 0; cell < kCellCount; ++cell) m.Grid[cell] = 1;
+  m.Grid[10 * kGridSize + 10] = 0;
+  m.Grid[10 * kGridSize + 11] = 10;  // a portal beside it is open, and shares its light
+  AddLight(m, 10 * 64 + 32, 10 * 64 + 32);
+  uint32_t sharp[kCellCount], soft[kCellCount];
+  ASSERT_TRUE(BakeLightmap(m, {}, sharp));
+  BakeOptions options;
+  options.Blur = 3;
+  ASSERT_TRUE(BakeLightmap(m, options, soft));
+  const uint32_t a = sharp[10 * kGridSize + 10], b = sharp[10 * kGridSize + 11];
+  ASSERT_NE(a, b);
+  for (int32_t shift : {0, 8, 16}) {
+    const uint32_t mean = (Channel(a, shift) + Channel(b, shift) + 1) / 2;
+    EXPECT_NEAR(Channel(soft[10 * kGridSize + 10], shift), mean, 1u);
+    EXPECT_NEAR(Channel(soft[10 * kGridSize + 11], shift), mean, 1u);
+  }
+  EXPECT_EQ(soft[10 * kGridSize + 12], 0x141414u);
+}
+
 TEST(BakeTest, ACancelledBakeStops) {
   LevelModel m = Room();
   AddLight(m, 500, 500);
@@ -90,6 +185,48 @@ TEST(BakeTest, ACancelledBakeStops) {
   cancel = false;
   EXPECT_TRUE(BakeLightmap(m, {}, map, &progress, &cancel));
   EXPECT_EQ(progress.load(), kCellCount);
+}
+
+// tavik-bake on a level of ambient 20 with one light: what its options give and what a failed write ends with.
+TEST(BakeTool, TheAmbientGivenIsTheOneBakedAndAFailedWriteEndsWith1) {
+  char pattern[] = "/tmp/tavik-bake-tool-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  LevelModel m = Room();
+  AddLight(m, 10 * 64 + 32, 10 * 64 + 32);
+  std::string error, note;
+  ASSERT_TRUE(SaveLevelFile(folder + "/in.dat", m, 0, error, note)) << error;
+  const struct {
+    const char* arguments;
+    int status;
+    uint32_t wall;  // the baked colour of a wall cell
+  } cases[] = {
+      {"--ambient 0", 0, 0x000000},
+      {"--ambient 1", 0, 0x010101},
+      {"", 0, 0x141414},  // the level's own
+      {"--ambient 255 --blur 2", 0, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string out = folder + "/out.dat";
+    test::ToolRun run = test::RunTool(TAVIK_BAKE_PATH, "'" + folder + "/in.dat' -o '" + out + "' " + c.arguments);
+    ASSERT_EQ(run.Status, c.status) << run.Out;
+    LevelModel baked;
+    int32_t version = 0;
+    ASSERT_TRUE(OpenLevelFile(out, baked, version, error)) << error;
+    EXPECT_EQ(baked.Lightmap[0], c.wall);
+    EXPECT_EQ(baked.Lighting[1], 20u) << "the level's own ambient setting is kept";
+    std::filesystem::remove(out);
+  }
+  // A folder that is not there, and one that is the output's name.
+  std::filesystem::create_directory(folder + "/taken.dat");
+  for (const std::string& out : {folder + "/missing/out.dat", folder + "/taken.dat"}) {
+    SCOPED_TRACE(out);
+    test::ToolRun run = test::RunTool(TAVIK_BAKE_PATH, "'" + folder + "/in.dat' -o '" + out + "'");
+    EXPECT_EQ(run.Status, 1) << run.Out;
+    EXPECT_NE(run.Out.find(out), std::string::npos) << "the failure names the output: " << run.Out;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Files: the version a level is saved as, saves that never lose the old file, text form, recovery, recent files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,26 +93,65 @@ TEST_F(EditFilesTest, ARefusedLevelIsNotSavedAsDatAndTheOldFileStays) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }
 
-TEST_F(EditFilesTest, ASaveThatCannotWriteItsNewFileSaysWhyAndKeepsTheOldOne) {
-  // A name of 250 characters is a valid file, but the new file beside it would need 264, past what any folder
-  // takes: the save fails before the old file is touched, for root too.
-  const std::string level = Path((std::string(246, 'a') + ".dat").c_str());
-  std::string before;
+TEST_F(EditFilesTest, ASaveGoesThroughTheOneWriterAndReplacesOnlyAFile) {
+  // A name of 250 bytes is a valid file; the temporary beside it keeps within the name limit.
+  const std::string longName = Path((std::string(246, 'a') + ".dat").c_str());
+  ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
+  std::string plain;
   {
     std::string error, note;
-    ASSERT_TRUE(SaveLevelFile(Path("plain.dat"), NewLevel(), 0, error, note));
-    ASSERT_TRUE(ReadWholeFile(Path("plain.dat"), before));
-    fs::rename(Path("plain.dat"), level);
+    ASSERT_TRUE(SaveLevelFile(Path("private.dat"), NewLevel(), 0, error, note)) << error;
+    ASSERT_EQ(chmod(Path("private.dat").c_str(), 0600), 0);
+    ASSERT_TRUE(ReadWholeFile(Path("private.dat"), plain));
   }
   LevelModel changed = NewLevel();
   changed.Grid[100] = 2;
+  const struct {
+    std::string Path;
+    bool Saves;
+    const char* Reason;
+  } cases[] = {
+      {longName, true, ""},
+      {Path("private.dat"), true, ""},
+      {Path("pipe.dat"), false, "is a named pipe, not a file"},
+      {"/dev/null", false, "is a system name"},
+      {"/dev/full", false, "is a system name"},
+      {Path("no/such/folder.dat"), false, "cannot be made in its folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    std::string error, note;
+    EXPECT_EQ(SaveLevelFile(c.Path, changed, 0, error, note), c.Saves) << error;
+    EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.dat")));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(fs::status(Path("private.dat")).permissions() & fs::perms::all, fs::perms(0600))
+      << "a saved level keeps the mode of the file it replaced";
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(longName, saved));
+  EXPECT_EQ(static_cast<uint8_t>(saved[38 + 100]), 2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{std::string(246, 'a') + ".dat", "pipe.dat", "private.dat"}));
+}
+
+TEST_F(EditFilesTest, LeftoversOfKilledSavesAreRemovedAndARunningSaveIsKept) {
+  const std::string level = Path("a.dat");
   std::string error, note;
-  EXPECT_FALSE(SaveLevelFile(level, changed, 0, error, note));
-  EXPECT_NE(error.find("cannot write beside it"), std::string::npos) << error;
-  std::string after;
-  ASSERT_TRUE(ReadWholeFile(level, after));
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(Names().size(), 1u);
+  ASSERT_TRUE(SaveLevelFile(level, NewLevel(), 0, error, note));
+  // A process that has ended: a child that is already reaped.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string dead = ".a.dat." + std::to_string(child) + "-1f2e.tmp";
+  const std::string running = ".a.dat." + std::to_string(getpid()) + "-1f2e.tmp";
+  for (const std::string& name : {std::string("a.dat.saving-Ab12Cd"), dead, running, std::string("b.dat.saving-Ab12Cd"),
+                                  std::string("a.dat.saving-notmine.txt")}) {
+    std::ofstream(Path(name.c_str())) << "part of a save";
+  }
+  RemoveLeftoverSaves(level);
+  EXPECT_EQ(Names(), (std::vector<std::string>{running, "a.dat", "a.dat.saving-notmine.txt", "b.dat.saving-Ab12Cd"}));
 }
 
 TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {
@@ -130,30 +171,147 @@ TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {
   EXPECT_NE(error.find("pipe.dat"), std::string::npos) << error;
 }
 
-TEST_F(EditFilesTest, RecoveryLivesBesideTheLevelAndIsOfferedWhenNewer) {
+// Another editor in the registry, as a test can make one: its lock file, held while it "runs".
+class OtherEditor {
+ public:
+  OtherEditor(const std::string& cache, const std::string& id, const std::string& level)
+      : path(cache + "/tavik-edit/editors/" + id + ".lock") {
+    fs::create_directories(fs::path(path).parent_path());
+    fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);
+      if (write(fd, level.data(), level.size()) < 0) End();
+    }
+  }
+  ~OtherEditor() { End(); }
+  void End() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+
+ private:
+  std::string path;
+  int fd = -1;
+};
+
+void WriteRecoveryOf(const std::string& path, const std::string& owner, uint8_t kind) {
+  LevelModel work = NewLevel();
+  work.Grid[100] = kind;
+  std::ofstream(path) << "# tavik-edit autosave of editor " << owner << "\n" << leveltext::DumpLevelText(work);
+}
+
+TEST_F(EditFilesTest, RecoveryOffersExactlyTheWorkOfEndedEditorsAndNeverWritesOverAnother) {
+  const std::string cache = Path("cache");
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  ASSERT_TRUE(JoinEditorRegistry());
   const std::string level = Path("a.dat");
   std::string error, note;
   ASSERT_TRUE(SaveLevelFile(level, NewLevel(), 0, error, note));
-  EXPECT_FALSE(RecoveryIsNewer(level));
+
+  // This editor's own autosave sits beside the level, and is never offered while the editor runs.
+  const std::string own = RecoveryPathFor(level);
+  EXPECT_EQ(own, level + ".recovery");
   LevelModel work = NewLevel();
   work.Grid[100] = 10;  // work in progress the engine would refuse
-  ASSERT_TRUE(WriteRecovery(level, work, error)) << error;
-  EXPECT_EQ(RecoveryPath(level), level + ".recovery");
-  EXPECT_TRUE(RecoveryIsNewer(level));
+  ASSERT_TRUE(WriteRecovery(own, work, error)) << error;
+  EXPECT_EQ(RecoveryPathFor(level), own) << "the name stays this editor's";
+  EXPECT_TRUE(OrphanedRecoveries(level).empty());
   LevelModel recovered;
-  ASSERT_TRUE(ReadRecovery(level, recovered, error)) << error;
+  ASSERT_TRUE(ReadRecovery(own, recovered, error)) << error;
   EXPECT_EQ(recovered.Grid[100], 10);
-  std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(level, bytes));
-  EXPECT_EQ(bytes.size(), 38u + 1024u) << "the level itself is untouched";
-  // A save after the recovery makes the level the newer one.
-  struct timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
-  times[1].tv_sec = time(nullptr) - 100;
-  times[1].tv_nsec = 0;
-  utimensat(AT_FDCWD, RecoveryPath(level).c_str(), times, 0);
-  EXPECT_FALSE(RecoveryIsNewer(level));
-  RemoveRecovery(level);
-  EXPECT_FALSE(fs::exists(RecoveryPath(level)));
+  // A recovery file opens by hand as the text form it is.
+  int32_t version = 0;
+  ASSERT_TRUE(OpenLevelFile(own, recovered, version, error)) << error;
+  EXPECT_EQ(recovered.Grid[100], 10);
+  RemoveRecovery(own);
+
+  // Another editor's autosave of the same level: this editor writes beside it, not over it, and offers it only
+  // once that editor has ended.
+  {
+    OtherEditor other(cache, "999-abc", level);
+    WriteRecoveryOf(level + ".recovery", "999-abc", 2);
+    EXPECT_EQ(RecoveryPathFor(level), level + "." + EditorId() + ".recovery");
+    EXPECT_TRUE(OrphanedRecoveries(level).empty()) << "the work of a running editor was offered";
+    EXPECT_EQ(OtherEditorsWith(level), std::vector<uint32_t>{999});
+    EXPECT_TRUE(OtherEditorsWith(Path("b.dat")).empty());
+    other.End();
+    EXPECT_EQ(OrphanedRecoveries(level), std::vector<std::string>{level + ".recovery"});
+    EXPECT_TRUE(OtherEditorsWith(level).empty()) << "an ended editor still counted";
+  }
+  EXPECT_EQ(RecoveryPathFor(level), level + "." + EditorId() + ".recovery") << "an offer not yet taken is kept";
+
+  // Untitled levels: one file per editor in the cache, each offered when its own editor has ended.
+  const std::string untitled = RecoveryPathFor("");
+  EXPECT_NE(untitled.find(EditorId()), std::string::npos);
+  ASSERT_TRUE(WriteRecovery(untitled, work, error)) << error;
+  WriteRecoveryOf(cache + "/tavik-edit/untitled-777-def.recovery", "777-def", 3);
+  EXPECT_EQ(OrphanedRecoveries(""), std::vector<std::string>{cache + "/tavik-edit/untitled-777-def.recovery"});
+  EXPECT_TRUE(OrphanedRecoveries(Path("b.dat")).empty()) << "another level's work was offered";
+  RemoveRecovery(untitled);
+  unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(EditFilesTest, AChangeOnDiskShowsInTheFilesStamp) {
+  const std::string level = Path("a.dat");
+  std::string error, note;
+  ASSERT_TRUE(SaveLevelFile(level, NewLevel(), 0, error, note));
+  const FileStamp opened = StampOf(level);
+  EXPECT_TRUE(opened.Exists);
+  EXPECT_TRUE(SameStamp(opened, StampOf(level)));
+  // Another editor's save: same size, a new file renamed over it; then with the old time put back.
+  LevelModel other = NewLevel();
+  other.Grid[100] = 2;
+  ASSERT_TRUE(SaveLevelFile(level, other, 0, error, note));
+  EXPECT_FALSE(SameStamp(opened, StampOf(level)));
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {opened.ModifiedNs / 1000000000, opened.ModifiedNs % 1000000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, level.c_str(), times, 0), 0);
+  EXPECT_FALSE(SameStamp(opened, StampOf(level))) << "a file renamed over it is another file";
+  fs::remove(level);
+  EXPECT_FALSE(SameStamp(opened, StampOf(level)));
+}
+
+TEST(AutosaveClock, AFailureWaitsLongerEachTimeAndASuccessStartsAfresh) {
+  AutosaveClock c;
+  EXPECT_TRUE(AutosaveMayTry(c, 5000));
+  uint32_t now = 10000;
+  uint32_t waited = 0;
+  for (int32_t failure = 1; failure <= 8; ++failure) {
+    AutosaveFailed(c, now);
+    EXPECT_FALSE(AutosaveMayTry(c, now + 1)) << "tried again at once after failure " << failure;
+    EXPECT_GT(c.Delay, waited);
+    EXPECT_LE(c.Delay, kAutosaveLongestRetryMs);
+    if (failure > 1) {
+      EXPECT_TRUE(c.Delay == waited * 2 || c.Delay == kAutosaveLongestRetryMs);
+    }
+    waited = c.Delay;
+    now += c.Delay;
+    EXPECT_TRUE(AutosaveMayTry(c, now));
+    if (c.Delay == kAutosaveLongestRetryMs) break;
+  }
+  EXPECT_EQ(c.Delay, kAutosaveLongestRetryMs);
+  AutosaveSucceeded(c);
+  EXPECT_TRUE(AutosaveMayTry(c, now));
+  AutosaveFailed(c, now);
+  EXPECT_EQ(c.Delay, kAutosaveDelayMs);
+}
+
+TEST_F(EditFilesTest, RecentFilesHoldAbsoluteNamesThatOpenFromAnyFolder) {
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  std::string error, note;
+  ASSERT_TRUE(SaveLevelFile(Path("a.dat"), NewLevel(), 0, error, note));
+  fs::create_directory(Path("sub"));
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  AddRecentFile("sub/../a.dat");
+  fs::current_path(Path("sub"));
+  std::vector<std::string> recent = LoadRecentFiles();
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0], Path("a.dat"));
+  LevelModel m;
+  int32_t version = 0;
+  EXPECT_TRUE(OpenLevelFile(recent[0], m, version, error)) << error;
+  fs::current_path(before);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(EditFilesTest, RecentFilesNewestFirstWithoutRepeats) {

@@ -47,6 +47,19 @@ TEST(EditHistoryTest, AnEditAfterUndoDropsTheRedoAndNoChangeMakesNoStep) {
   EXPECT_FALSE(CanRedo(s));
   EXPECT_EQ(s.History.back().Label, "three");
   EXPECT_EQ(CellAt(s.Level, 4, 3), 0);
+  // Undo walks back past "three" to "one", never into the dropped "two".
+  ASSERT_TRUE(Undo(s));
+  EXPECT_EQ(s.History[static_cast<size_t>(s.Current)].Label, "one");
+  EXPECT_EQ(CellAt(s.Level, 3, 3), 4);
+  EXPECT_EQ(CellAt(s.Level, 4, 3), 0);
+  EXPECT_EQ(CellAt(s.Level, 5, 3), 0);
+  ASSERT_TRUE(Undo(s));
+  EXPECT_EQ(CellAt(s.Level, 3, 3), 0);
+  EXPECT_FALSE(CanUndo(s));
+  ASSERT_TRUE(Redo(s));
+  ASSERT_TRUE(Redo(s));
+  EXPECT_EQ(CellAt(s.Level, 5, 3), 7);
+  EXPECT_EQ(CellAt(s.Level, 4, 3), 0);
   EXPECT_FALSE(Commit(s, "nothing")) << "a commit without a change makes no step";
   BeginStroke(s);
   EXPECT_FALSE(EndStroke(s, "empty stroke"));

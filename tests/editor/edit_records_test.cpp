@@ -148,5 +148,28 @@ TEST(EditRecordsTest, SubtitlesAreStoredInWindows1251AndACharacterWithoutAPlaceI
   EXPECT_FALSE(SetTextUtf8(m, 2, "gap", error)) << "texts are numbered without gaps";
 }
 
+TEST(EditRecordsTest, BytesThatAreNoUtf8AreRefusedByTheirPlace) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Says;
+  } cases[] = {
+      {"overlong NUL", "ab\xC0\x80", "at byte 3 (C0 80)"},
+      {"overlong slash", "\xE0\x80\xAF", "at byte 1 (E0 80 AF)"},
+      {"lone continuation byte", "\xD0\x9F\x80x", "at byte 3 (80)"},
+      {"cut sequence", "a\xD0", "at byte 2 (D0)"},
+      {"surrogate half", "\xED\xA0\x80", "at byte 1 (ED A0 80)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LevelModel m = NewLevel();
+    std::string error;
+    EXPECT_FALSE(SetTextUtf8(m, 0, c.Text, error));
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+    EXPECT_EQ(error.find("FFFFFFFF"), std::string::npos) << error;
+    EXPECT_TRUE(m.Texts.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tavik::edit

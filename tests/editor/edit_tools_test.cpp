@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/model/edit_model.h"
+#include "edit/model/edit_ops.h"
 
 namespace tavik::edit {
 namespace {
@@ -81,6 +82,10 @@ TEST(EditToolsTest, Rectangle) {
        [](LevelModel& m) { DrawRectangle(m, RectBetween(5, 3, 4, 2), 7, true); },
        {{4, 2, 7}, {5, 2, 7}, {4, 3, 7}, {5, 3, 7}}},
       {"one cell", [](LevelModel& m) { DrawRectangle(m, RectBetween(8, 8, 8, 8), 1, false); }, {{8, 8, 1}}},
+      // Three by three, so that the middle cell tells a filled rectangle from an outline.
+      {"filled (Shift) holds its middle",
+       [](LevelModel& m) { DrawRectangle(m, RectBetween(4, 4, 6, 6), 2, true); },
+       {{4, 4, 2}, {5, 4, 2}, {6, 4, 2}, {4, 5, 2}, {5, 5, 2}, {6, 5, 2}, {4, 6, 2}, {5, 6, 2}, {6, 6, 2}}},
   };
   for (const ToolCase& c : cases) RunCase(c);
 }
@@ -112,6 +117,16 @@ TEST(EditToolsTest, EyedropperReadsTheKindAndTheOutsideIsWall) {
     int32_t X, Y, Kind;
   } cases[] = {{10, 10, 5}, {9, 10, 3}, {5, 5, 0}, {0, 0, 1}, {-1, 4, 1}, {4, 32, 1}};
   for (const auto& c : cases) EXPECT_EQ(CellAt(m, c.X, c.Y), c.Kind) << c.X << ", " << c.Y;
+}
+
+TEST(EditToolsTest, TheEyedropperPicksTheCellUnderTheCursorNotItsMirror) {
+  // Cells whose mirrors (y, x) hold another kind.
+  LevelModel m = Fixture();
+  m.Grid[3 * kGridSize + 12] = 9;
+  const struct {
+    int32_t X, Y, Kind;
+  } cases[] = {{12, 3, 9}, {3, 12, 0}, {10, 10, 5}, {15, 10, 3}, {10, 15, 0}, {0, 7, 1}};
+  for (const auto& c : cases) EXPECT_EQ(PickKind(m, c.X, c.Y), c.Kind) << c.X << ", " << c.Y;
 }
 
 TEST(EditToolsTest, SelectionCopyPasteMoveClear) {

@@ -91,6 +91,27 @@ TEST(EditValidateTest, EveryProblemIsListedWithTheLevelsOwnNumbers) {
   EXPECT_EQ(problems[2].CellX + problems[3].CellX, 6 + 9);
 }
 
+TEST(EditValidateTest, EveryBadObjectIsListedNotOnlyTheFirst) {
+  LevelModel m = Fixture();
+  const size_t first = m.Objects.size();
+  AddObject(m, 100, 100, 3);
+  AddObject(m, 200, 200, 3);
+  AddObject(m, 300, 300, 3);
+  AddObject(m, 400, 400, 3);
+  m.Objects[first].Sprite = 20;
+  m.Objects[first + 2].Scale = 0x200000;
+  m.Objects[first + 3].Sprite = 16;
+  const std::vector<Problem> problems = Validate(m);
+  ASSERT_EQ(problems.size(), 3u);
+  const int32_t expected[3] = {static_cast<int32_t>(first), static_cast<int32_t>(first + 2),
+                               static_cast<int32_t>(first + 3)};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(problems[i].Record, 'o');
+    EXPECT_EQ(problems[i].Index, expected[i]);
+  }
+  EXPECT_EQ(problems[1].Report.Reason, LevelRefusal::ObjectScaleOutOfRange);
+}
+
 TEST(EditValidateTest, AVersionOneLevelIgnoresWhatItsVersionDoesNotRead) {
   LevelModel m = NewLevel();
   m.Version = 1;
@@ -98,6 +119,32 @@ TEST(EditValidateTest, AVersionOneLevelIgnoresWhatItsVersionDoesNotRead) {
   EXPECT_TRUE(Validate(m).empty());
   m.Grid[40] = 10;
   ASSERT_EQ(Validate(m).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavik::edit
+
+namespace tavik::edit {
+namespace {
+
+TEST(EditWarningsTest, TheEditorListsTheCheckersWarningsWithTheirPlaces) {
+  LevelModel m = NewLevel();
+  m.Grid[4 * kGridSize + 9] = 3;
+  AddObject(m, 9 * 64 + 8, 4 * 64 + 8, 13);
+  AddExit(m, 6, 6, "nowhere.dat");
+  const std::vector<Problem> found = Warnings(m, "/nonexistent-game-folder");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_TRUE(found[0].Warning);
+  EXPECT_EQ(found[0].Record, 'o');
+  EXPECT_EQ(found[0].Index, 0);
+  EXPECT_EQ(found[0].CellX, 9);
+  EXPECT_EQ(found[0].CellY, 4);
+  EXPECT_EQ(found[1].Record, 'e');
+  EXPECT_NE(found[1].Text.find("cannot load from /nonexistent-game-folder/assets/nowhere.dat"), std::string::npos)
+      << found[1].Text;
+  EXPECT_TRUE(Validate(m).empty()) << "warnings are not refusals";
+  // The game runs a level from the folder above the level's, and finds exits under its assets/.
+  EXPECT_EQ(GameFolderOf("/work/campaign/assets/a.dat"), "/work/campaign");
 }
 
 }  // namespace

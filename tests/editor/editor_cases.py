@@ -122,7 +122,7 @@ class Case:
         self.check(self.read_level() == self.original, "the autosave wrote over the level")
         self.check(os.path.exists(self.level + ".recovery"), "no recovery file beside the level")
         self.e.start(self.level)
-        self.e.wait_for("is newer than " + self.level + ": offering it")
+        self.e.wait_for("tavik-edit: offering " + self.level + ".recovery")
         self.e.keys("Return")
         self.e.wait_for("tavik-edit: restored")
         self.e.keys("ctrl+s")
@@ -203,6 +203,126 @@ class Case:
         with open(os.path.join(self.e.env["XDG_CONFIG_HOME"], "tavik-edit", "recent.txt")) as f:
             recent = f.read().split()
         self.check(recent[:3] == [copy, os.path.join(self.assets, "map.dat"), self.level], f"recent files: {recent}")
+
+    def engine_pid(self):
+        with open(f"/proc/{self.e.process.pid}/task/{self.e.process.pid}/children") as f:
+            for child in f.read().split():
+                with open(f"/proc/{child}/cmdline", "rb") as g:
+                    if b"--preview:" in g.read():
+                        return int(child)
+        raise editor_driver.Failure("no engine runs for the view")
+
+    def case_recovery_exact(self):
+        # Work undone back to the file is not offered; an untitled level's work is offered to the next editor that
+        # starts on a new level, and two untitled editors never share one file.
+        self.e.start(self.level)
+        self.paint()
+        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery", seconds=20)
+        self.e.keys("ctrl+z", "ctrl+z", "ctrl+z")
+        deadline = time.time() + 10
+        while os.path.exists(self.level + ".recovery") and time.time() < deadline:
+            time.sleep(0.1)
+        self.check(not os.path.exists(self.level + ".recovery"), "work undone back to the file kept its recovery file")
+        self.e.kill()
+        self.e.start(self.level)
+        time.sleep(1)
+        self.check("offering" not in self.e.errors(), "an undone edit was offered as lost work")
+        self.e.kill()
+        self.e.start()
+        self.paint()
+        self.e.wait_for("tavik-edit: autosaved ", seconds=20)
+        first = [l for l in self.e.errors().splitlines() if "autosaved" in l][-1].split()[-1]
+        self.check("untitled-" in first and first.endswith(".recovery"), f"untitled work went to {first}")
+        self.e.kill()
+        self.e.start()
+        self.e.wait_for("tavik-edit: offering " + first)
+        # Not now: the offer is kept, and this editor's own untitled work goes to a file of its own.
+        self.e.keys("Escape")
+        self.e.keys("Right", "Right", "Right", "3", "space")
+        self.e.wait_for("tavik-edit: autosaved ", seconds=20)
+        second = [l for l in self.e.errors().splitlines() if "autosaved" in l][-1].split()[-1]
+        self.check(second != first and os.path.exists(first), f"the second untitled editor wrote {second} over {first}")
+        self.e.kill()
+        self.e.start()
+        self.e.wait_for("tavik-edit: offering " + second)
+        self.e.keys("Return")
+        self.e.wait_for("tavik-edit: restored " + second)
+        # The other untitled work stays for a later start rather than being taken over by this one.
+        self.check(os.path.exists(first), "restoring one untitled level's work lost the other's")
+
+    def case_changed_on_disk(self):
+        self.e.start(self.level)
+        self.paint()
+        # Another editor's save, of the same size, between this editor's open and its save.
+        theirs = bytearray(self.original)
+        theirs[grid_offset(5, 5)] = 3
+        with open(self.level + ".theirs", "wb") as f:
+            f.write(theirs)
+        os.replace(self.level + ".theirs", self.level)
+        self.e.keys("ctrl+s")
+        self.e.wait_for("changed on disk since it was opened or saved here: asking")
+        self.check(self.read_level() == bytes(theirs), "the save went over the other editor's file without asking")
+        self.e.keys("o")
+        self.e.wait_for("tavik-edit: saved " + self.level)
+        self.check(self.read_level() == self.expected_bytes(), "overwrite did not save this editor's level")
+        # A change noticed while nobody saves (a checkout): reload takes the file as it is on disk.
+        time.sleep(1.2)
+        os.replace(self.level, self.level + ".mine")
+        with open(self.level, "wb") as f:
+            f.write(theirs)
+        self.e.wait_for("changed on disk: offering to reload it")
+        self.e.keys("r")
+        self.e.wait_for("tavik-edit: opened " + self.level, times=2)
+        self.e.keys("ctrl+s")
+        time.sleep(0.5)
+        self.check(self.read_level() == bytes(theirs), "the reloaded level is not the file on disk")
+
+    def case_engine_restart(self):
+        self.e.start(self.level)
+        self.paint()
+        self.e.keys("ctrl+s")
+        self.e.wait_for("tavik-edit: saved")
+        old = self.engine_pid()
+        os.kill(old, 9)
+        time.sleep(0.3)
+        # F12 after the engine died: a new engine, its frame of the level as it stands, and only then "wrote".
+        self.e.keys("F12")
+        self.e.wait_for("editor-view.bmp")
+        said = self.e.errors()
+        self.check("was started again" in said and said.index("was started again") < said.index("editor-view.bmp"),
+                   "F12 wrote before the view's engine was started again")
+        self.check(self.engine_pid() != old, "no new engine runs")
+        rendered = os.path.join(self.e.folder, "render.bmp")
+        out = subprocess.run([self.o.render, self.level, "--out", rendered], capture_output=True, text=True)
+        self.check(out.returncode == 0, f"tavik-render failed: {out.stderr}")
+        with open(os.path.join(self.assets, "editor-view.bmp"), "rb") as f, open(rendered, "rb") as g:
+            self.check(f.read()[54:] == g.read()[54:], "the shot is not the new engine's frame of the saved level")
+        # The note is shown over the view.
+        self.e.screenshot(os.path.join(self.e.folder, "restarted.png"))
+
+    def case_autosave_fails(self):
+        # An untitled level's recovery folder cannot be made (a file is in its way): every autosave fails, and
+        # is tried again ever later.
+        blocked = os.path.join(self.e.folder, "blocked")
+        with open(blocked, "w") as f:
+            f.write("in the way")
+        self.e.env["XDG_CACHE_HOME"] = os.path.join(blocked, "cache")
+        self.e.start()
+        self.paint()
+        self.e.wait_for("tavik-edit: autosave failed", seconds=20)
+        self.e.wait_for("cannot be autosaved")
+        time.sleep(8)
+        tries = self.e.errors().count("tavik-edit: autosave failed")
+        self.check(tries <= 4, f"{tries} autosaves failed in 8 seconds")
+
+    def case_title_follows(self):
+        self.e.start(self.level)
+        # A click with the pencil is a stroke, committed when the button is let go.
+        self.e.click(178 + 21 * 6 + 10, 50 + 21 * 2 + 10)  # a floor cell of the first room
+        time.sleep(0.3)
+        title = subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
+                               text=True).stdout
+        self.check("(changed)" in title, f"the window's title after a paint: {title!r}")
 
     def run(self, name):
         try:

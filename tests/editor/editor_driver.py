@@ -3,14 +3,16 @@ picture (Xlib through ctypes, written as PNG), and the lines the editor writes o
 
 import ctypes
 import ctypes.util
+import glob
 import os
 import shutil
 import signal
-import struct
 import subprocess
-import tempfile
+import sys
 import time
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import testkit  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 900
 
@@ -26,14 +28,7 @@ class _Image(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
-def write_png(path, width, height, rgb_rows):
-    """A plain RGB PNG from rows of bytes (red, green, blue per pixel)."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + row for row in rgb_rows)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+write_png = testkit.write_png
 
 
 class Editor:
@@ -41,7 +36,7 @@ class Editor:
 
     def __init__(self, editor, keep=False):
         self.editor = os.path.abspath(editor)
-        self.folder = tempfile.mkdtemp(prefix="tavik_edit_e2e_")
+        self.folder = testkit.scratch_folder("tavik_edit_e2e")
         self.keep = keep
         self.xvfb = None
         self.process = None
@@ -59,38 +54,13 @@ class Editor:
         self._start_xvfb()
 
     def _start_xvfb(self):
-        if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+        if shutil.which("xdotool") is None:
             raise Failure("Xvfb and xdotool are needed")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                                      "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            piece = os.read(read, 16)
-            if not piece:
-                break
-            number += piece
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number.decode().strip()
+        try:
+            self.xvfb, self.display = testkit.start_xvfb(f"{WIDTH}x{HEIGHT}")
+        except testkit.XvfbFailure as failure:
+            raise Failure(str(failure))
         self.env["DISPLAY"] = self.display
-        # The server may be a moment from taking clients after it names its display: wait until one connects.
-        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        lib.XOpenDisplay.restype = ctypes.c_void_p
-        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            connection = lib.XOpenDisplay(self.display.encode())
-            if connection:
-                lib.XCloseDisplay(connection)
-                return
-            time.sleep(0.1)
-        raise Failure(f"Xvfb on {self.display} takes no clients")
 
     def start(self, *args):
         # On a loaded machine the X server now and then turns a new client away; SDL then says so at once. Try
@@ -231,6 +201,13 @@ class Editor:
         if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
+            # An editor killed outright cannot remove its preview block; left there, it would be taken for the block
+            # of a later process that gets the same id.
+            for block in glob.glob("/dev/shm/tavik-preview-%d-*" % self.process.pid):
+                try:
+                    os.unlink(block)
+                except OSError:
+                    pass
 
     def close(self):
         self.kill()

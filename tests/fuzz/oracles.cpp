@@ -2,7 +2,9 @@
 #include "oracles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace tavik::fuzz {
 
@@ -49,6 +51,14 @@ std::string ExpectedLevelArgument(const std::string& line) {
   if (preview && p < line.size() && line[p] == '"' &&
       (!quoted || (p + 1 < line.size() && line[p + 1] != ' ' && line[p + 1] != '\t'))) {
     return "";
+  }
+  // A switch word that names no level file is a switch, and the default level plays.
+  const std::string lower = Lower(argument);
+  for (const char* word : {"noweapons", "adventure", "action", "debug-hud", "clean-hud", "english"}) {
+    if (lower != word) continue;
+    std::FILE* file = std::fopen(("assets/" + argument).c_str(), "rb");
+    if (file == nullptr) return "";
+    std::fclose(file);
   }
   return argument;
 }

@@ -7,6 +7,7 @@
 #include "fuzz_checks.h"
 #include "oracles.h"
 #include "test_platform.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace {
@@ -29,13 +30,13 @@ void Restore(int32_t slots) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = false;
   if (!ready) {
-    BuildDefaultTextures(gWorld);
+    BuildDefaultTextures(gWorld.Textures);
     gBuiltIn = gWorld.Textures;
     ready = true;
   }
   test::ForgetMemoryFiles();
   test::ServeMemoryFile("assets\\textures\\texturepack.bin", data, static_cast<uint32_t>(size));
-  const bool loaded = LoadTexturePack(gWorld);
+  const bool loaded = LoadTexturePackFile(gWorld.Textures, gWorld.PackStaging, kTexturePackPath);
   if (test::MemoryFilesOpen() != 0) fuzz::Fail("pack", "the file is closed when the loader returns");
   if (!loaded) {
     if (std::memcmp(&gWorld.Textures, &gBuiltIn, sizeof(TextureBank)) != 0) {

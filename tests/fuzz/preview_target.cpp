@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildTemplate();
     gBlock = gTemplate;
     BuildViewTables(gWorld);
-    BuildDefaultTextures(gWorld);
+    BuildDefaultTextures(gWorld.Textures);
     ready = true;
   }
   Overlay(data, size);

@@ -32,6 +32,13 @@ constexpr Cp1251Text kRuRestart("[4] ПЕРЕЗАПУСК УРОВНЯ");
 constexpr Cp1251Text kRuQuit("[5] ВЫХОД В WINDOWS");
 constexpr Cp1251Text kRuDeath("ВЫ ПОГИБЛИ! НАЖМИТЕ [R]");
 constexpr Cp1251Text kRuVolume("ГРОМКОСТЬ: ");
+constexpr Cp1251Text kRuSaved("ИГРА СОХРАНЕНА");
+constexpr Cp1251Text kRuSaveFailed("НЕ УДАЛОСЬ СОХРАНИТЬ");
+constexpr Cp1251Text kRuLoaded("ИГРА ЗАГРУЖЕНА");
+constexpr Cp1251Text kRuLoadFailed("НЕ ЗАГРУЖЕНО");
+constexpr Cp1251Text kRuNoSave("НЕТ СОХРАНЕНИЯ");
+constexpr Cp1251Text kRuLevelChanged("УРОВЕНЬ ИЗМЕНЕН");
+constexpr Cp1251Text kRuDamaged("ФАЙЛ ПОВРЕЖДЕН");
 #if defined(_WIN32)
 constexpr char kEnQuit[] = "[5] EXIT TO WINDOWS";
 #else
@@ -56,6 +63,13 @@ const TextRow kTextRows[] = {
     {EngineTextId::PortalPrompt, "[E] - Enter Portal", "[E] - Enter Portal"},
     {EngineTextId::CannotLoad, "Cannot load destination level", "Cannot load destination level"},
     {EngineTextId::VolumeLabel, kRuVolume.c_str(), "VOLUME: "},
+    {EngineTextId::GameSaved, kRuSaved.c_str(), "GAME SAVED"},
+    {EngineTextId::SaveFailed, kRuSaveFailed.c_str(), "COULD NOT SAVE"},
+    {EngineTextId::GameLoaded, kRuLoaded.c_str(), "GAME LOADED"},
+    {EngineTextId::LoadFailed, kRuLoadFailed.c_str(), "NOT LOADED"},
+    {EngineTextId::NoSave, kRuNoSave.c_str(), "NO SAVE"},
+    {EngineTextId::SaveLevelChanged, kRuLevelChanged.c_str(), "LEVEL CHANGED"},
+    {EngineTextId::SaveDamaged, kRuDamaged.c_str(), "FILE DAMAGED"},
 };
 
 TEST(EngineTextsTest, EveryTextInBothSets) {

@@ -1,4 +1,4 @@
-// The POSIX file layer: backslash paths, and only regular files open for reading.
+// The POSIX file layer: backslash paths, only regular files open for reading, and the tools' size limits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "level_file_builder.h"
+#include "platform/input_files.h"
 #include "platform/platform.h"
 
 namespace tavik {
@@ -33,6 +34,30 @@ TEST(PosixFiles, BackslashPathsReachTheFileAndOnlyRegularFilesOpen) {
   EXPECT_EQ(OpenFileForReading("missing.dat"), 0u);
   EXPECT_EQ(OpenFileForReading(""), 0u);
   EXPECT_EQ(OpenFileForReading(nullptr), 0u);
+}
+
+// A tool's input may be as large as its limit and not a byte larger, judged by the size on record and again by
+// what is read.
+TEST(PosixFiles, AnInputOfExactlyItsLimitIsReadAndOneByteMoreIsNot) {
+  test::ScopedTempDir dir;
+  test::WriteText("hundred.txt", std::string(100, 'a'));
+  test::WriteText("empty.txt", "");
+  const struct {
+    const char* path;
+    uint64_t limit;
+    InputFileResult result;
+    size_t size;
+  } cases[] = {
+      {"hundred.txt", 101, InputFileResult::Read, 100},  {"hundred.txt", 100, InputFileResult::Read, 100},
+      {"hundred.txt", 99, InputFileResult::TooLarge, 0}, {"hundred.txt", 0, InputFileResult::TooLarge, 0},
+      {"empty.txt", 0, InputFileResult::Read, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.limit));
+    std::string bytes = "left over";
+    EXPECT_EQ(ReadInputFile(c.path, c.limit, bytes), c.result);
+    EXPECT_EQ(bytes.size(), c.size);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // leaves, and that nothing waits on a pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -88,6 +92,12 @@ TEST(OutputFile, WhatIsNoFileIsRefusedOrWrittenStraightAndNeverReplaced) {
       mknod("null.bmp", S_IFCHR | 0666, makedev(1, 3)) == 0 && mknod("full.bmp", S_IFCHR | 0666, makedev(1, 7)) == 0;
   const std::string null = ownDevices ? "null.bmp" : "/dev/null";
   const std::string full = ownDevices ? "full.bmp" : "/dev/full";
+  const bool block = mknod("block.bmp", S_IFBLK | 0600, makedev(7, 0)) == 0;
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket.bmp");
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   struct Case {
     std::string path;
     uint32_t flags;
@@ -105,9 +115,12 @@ TEST(OutputFile, WhatIsNoFileIsRefusedOrWrittenStraightAndNeverReplaced) {
       {"/dev/new-name", kOutputStreams, false, false, "is not there, and nothing is made under /dev or /proc"},
       {"no/such/folder/x.bmp", 0, false, false, "cannot be made in its folder: No such file or directory"},
       {"", 0, false, false, "is no file name the system takes"},
+      {"socket.bmp", kOutputStreams, false, false, "is a socket, not a file"},
+      {"block.bmp", kOutputStreams, false, false, "is a block device, not a file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " with flags " + std::to_string(c.flags));
+    if (c.path == "block.bmp" && !block) continue;  // only root makes device nodes
     OutputFile out;
     ASSERT_EQ(BeginOutputFile(out, c.path.c_str(), c.flags), c.begins) << out.Reason;
     if (c.begins) {
@@ -118,6 +131,9 @@ TEST(OutputFile, WhatIsNoFileIsRefusedOrWrittenStraightAndNeverReplaced) {
     EXPECT_EQ(std::string(out.Reason), c.reason);
   }
   EXPECT_TRUE(fs::is_fifo("pipe.bmp"));
+  EXPECT_TRUE(fs::is_socket("socket.bmp"));
+  EXPECT_TRUE(!block || fs::is_block_file("block.bmp"));
+  close(socketFd);
   EXPECT_TRUE(fs::is_empty("folder.bmp"));
   if (ownDevices) {
     EXPECT_TRUE(fs::is_character_file("null.bmp"));
@@ -146,6 +162,87 @@ TEST(OutputFile, APipeWithAReaderGetsTheBytes) {
   EXPECT_FALSE(WriteOutputBytes(out, "lost", 4));
   EXPECT_FALSE(FinishOutputFile(out));
   EXPECT_EQ(std::string(out.Reason), "cannot be written: Broken pipe");
+}
+
+// A descriptor the process holds, as the shell gives standard output: written as it was opened, and never opened
+// again by its name, which would truncate a file opened for appending.
+TEST(OutputFile, ANameForAnOpenDescriptorWritesThroughItAsItWasOpened) {
+  test::ScopedTempDir dir;
+  struct Case {
+    const char* what;
+    int flags;
+    off_t at;
+    const char* prefix;  // the name's part before the descriptor's number
+    std::string expected;
+  } cases[] = {
+      {"appending", O_WRONLY | O_APPEND, 0, "/dev/fd/", "kept: the old contents, longer than the newnew"},
+      {"appending", O_WRONLY | O_APPEND, 0, "/proc/self/fd/", "kept: the old contents, longer than the newnew"},
+      {"at the start", O_WRONLY, 0, "/dev/fd/", "new"},
+      {"after a head", O_RDWR, 6, "/proc/self/fd/", "kept: new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " through " + c.prefix);
+    test::WriteText("log.txt", "kept: the old contents, longer than the new");
+    const int fd = open("log.txt", c.flags);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(lseek(fd, c.at, SEEK_SET), c.at);
+    OutputFile out;
+    const std::string name = c.prefix + std::to_string(fd);
+    EXPECT_TRUE(WriteWhole(name.c_str(), "new", kOutputStreams, out)) << out.Reason;
+    EXPECT_EQ(test::ReadText("log.txt"), c.expected);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.expected.size())) << "the descriptor moved on";
+    close(fd);
+    EXPECT_EQ(Names(), std::vector<std::string>{"log.txt"});
+  }
+}
+
+// The rename that puts the new file in place may be refused although the temporary file could be made: over
+// another user's file in a folder with the sticky bit, or once the output's name has become a folder. The old
+// file stays, the temporary file goes, and the write has failed.
+TEST(OutputFile, ARefusedRenameIsAFailureThatLeavesTheOldFile) {
+  test::ScopedTempDir dir;
+  fs::create_directory("shared");
+  test::WriteText("shared/theirs.dat", "another user's level");
+  OutputFile out;
+  ASSERT_TRUE(BeginOutputFile(out, "became-a-folder.dat", 0)) << out.Reason;
+  ASSERT_TRUE(WriteOutputBytes(out, "new", 3));
+  fs::create_directory("became-a-folder.dat");
+  EXPECT_FALSE(FinishOutputFile(out));
+  EXPECT_EQ(std::string(out.Reason), "cannot be replaced: Is a directory");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"became-a-folder.dat", "shared"}));
+  EXPECT_TRUE(fs::is_empty("became-a-folder.dat"));
+
+  // The sticky folder needs a second user: the test, as root, writes from a child that has become nobody.
+  if (geteuid() != 0) GTEST_SKIP() << "the sticky folder's case needs root to act as another user";
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    std::string said = "could not become nobody";
+    if (setgid(65534) == 0 && setuid(65534) == 0) {
+      OutputFile theirs;
+      const bool began = BeginOutputFile(theirs, "shared/theirs.dat", 0);
+      const bool written = began && WriteOutputBytes(theirs, "mine", 4);
+      said =
+          std::string(began ? "began " : "") + (written && FinishOutputFile(theirs) ? "finished " : "") + theirs.Reason;
+    }
+    const ssize_t put = write(report[1], said.data(), said.size());
+    _exit(put == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(report[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(report[0], buffer, sizeof(buffer))) > 0;) said.append(buffer, static_cast<size_t>(got));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(said, "began cannot be replaced: Operation not permitted");
+  EXPECT_EQ(test::ReadText("shared/theirs.dat"), "another user's level");
+  EXPECT_EQ(Names("shared"), std::vector<std::string>{"theirs.dat"});
 }
 
 TEST(OutputFile, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
@@ -201,6 +298,21 @@ TEST(OutputFile, NamesOfOneFileAreKnownThroughLinks) {
   EXPECT_FALSE(NamesSameFile("a.txt", "b.txt")) << "equal contents are not the same file";
   EXPECT_FALSE(NamesSameFile("a.txt", "missing.txt"));
   EXPECT_FALSE(NamesSameFile("", "a.txt"));
+}
+
+// A file number is only unique within its file system: two fresh ones number their first files alike.
+TEST(OutputFile, FilesOfOneNumberOnTwoFileSystemsAreNotTheSameFile) {
+  test::ScopedTempDir dir;
+  test::SmallDisk one("one"), other("other");
+  if (!one.Mounted() || !other.Mounted()) GTEST_SKIP() << "two file systems of its own need root";
+  test::WriteText("one/a.txt", "a");
+  test::WriteText("other/a.txt", "a");
+  struct stat first, second;
+  ASSERT_EQ(stat("one/a.txt", &first), 0);
+  ASSERT_EQ(stat("other/a.txt", &second), 0);
+  ASSERT_EQ(first.st_ino, second.st_ino) << "the case wants two files of one number";
+  EXPECT_FALSE(NamesSameFile("one/a.txt", "other/a.txt"));
+  EXPECT_TRUE(NamesSameFile("one/a.txt", "one\\a.txt"));
 }
 
 // F12 on the same writer: the game's screenshot.bmp, whatever the player's folder holds under that name.

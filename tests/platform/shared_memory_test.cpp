@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/preview_editor.h"
 
 namespace tavik {
 namespace {
@@ -50,6 +51,34 @@ TEST(SharedBlock, OpensOnlyExistingBlocksByPlainName) {
   EXPECT_EQ(words[2], 2u);
   UnmapSharedBlock(view, 8192);
   CloseSharedBlock(handle);
+}
+
+TEST(EditorBlocks, TheBlocksOfEndedEditorsAreRemovedAndRunningOnesKept) {
+  // An editor that has ended: a child already reaped.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string dead = "/tavik-preview-" + std::to_string(child) + "-1-abc";
+  const std::string running = "/tavik-preview-" + std::to_string(getppid()) + "-1-abc";
+  const std::string other = "/not-tavik-" + std::to_string(child) + "-1-abc";
+  for (const std::string& name : {dead, running, other}) {
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+  }
+  RemoveStaleEditorBlocks();
+  auto exists = [](const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  };
+  EXPECT_FALSE(exists(dead));
+  EXPECT_TRUE(exists(running));
+  EXPECT_TRUE(exists(other));
+  shm_unlink(running.c_str());
+  shm_unlink(other.c_str());
 }
 
 TEST(ProcessWatch, SeesAProcessEndWithoutWaitingForIt) {

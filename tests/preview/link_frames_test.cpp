@@ -1,7 +1,9 @@
 // Frames from the real tavik over the link: the same pixels as the game's own drawing in-process, the texture
 // generation rule, nothing carried over between requests, and the two clean ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,7 +125,7 @@ TEST(LinkFrames, LevelFileFramesEqualTheGamesLoadOfTheSameFile) {
     ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
     auto reference = std::make_unique<WorldState>();
     BuildViewTables(*reference);
-    BuildDefaultTextures(*reference);
+    BuildDefaultTextures(reference->Textures);
     ASSERT_TRUE(LoadLevel(*reference, path.c_str(), -1, -1, 0));
     reference->Lighting.Settings.Mode = static_cast<int32_t>(mode);
     PreviewView view{reference->Player.X, reference->Player.Y, reference->Player.Angle, 0};
@@ -258,6 +260,29 @@ int64_t MillisecondsFromEditorEndToEngineEnd() {
   waitpid(editor, &status, 0);
   if (!serving || engine.ExitCode() != 0) return -1;
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+}
+
+TEST(LinkEnd, AnEngineWhoseEditorWasKilledRemovesTheBlocksName) {
+  pid_t editor = fork();
+  ASSERT_GE(editor, 0);
+  if (editor == 0) {
+    pause();
+    _exit(0);
+  }
+  EngineSession engine;
+  ASSERT_TRUE(engine.Create());
+  test::FillSceneBlock(engine.Block(), 0);
+  engine.Block().EditorProcessId = static_cast<uint32_t>(editor);
+  ASSERT_TRUE(engine.Start());
+  ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
+  const std::string name = std::string("/") + engine.Client.Shared.Name;
+  kill(editor, SIGKILL);
+  int status = 0;
+  waitpid(editor, &status, 0);
+  ASSERT_EQ(engine.ExitCode(), 0);
+  const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  EXPECT_LT(fd, 0) << name << " outlived both its editor and its engine";
+  if (fd >= 0) close(fd);
 }
 
 TEST(LinkEnd, TheEditorsEndEndsTheEngineWith0Within100Ms) {

@@ -8,11 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine_session.h"
 #include "level_file_builder.h"
@@ -179,15 +183,24 @@ TEST(PreviewHostilePeer, ANameWithASpaceIsServedWhole) {
   EXPECT_EQ(engine.QuitAndExitCode(), 0);
 }
 
-// The blocks of one process in the shared-memory folder.
-int32_t BlocksOf(pid_t pid) {
+// The blocks in the shared-memory folder named for one process id, sorted.
+std::vector<std::string> BlocksOf(pid_t pid) {
   const std::string prefix = "tavik-preview-" + std::to_string(pid) + "-";
-  int32_t count = 0;
+  std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path().filename().string());
   }
-  return count;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Those of them that were not there before.
+std::vector<std::string> BlocksMadeSince(pid_t pid, const std::vector<std::string>& before) {
+  std::vector<std::string> made;
+  const std::vector<std::string> now = BlocksOf(pid);
+  std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(made));
+  return made;
 }
 
 TEST(PreviewHostilePeer, TavikRenderKilledBySignalLeavesNoBlock) {
@@ -201,23 +214,71 @@ TEST(PreviewHostilePeer, TavikRenderKilledBySignalLeavesNoBlock) {
   ASSERT_EQ(chmod("silent-engine", 0755), 0);
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
+    // tavik-render starts once the test has seen what the folder holds under its process id.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     pid_t render = fork();
     ASSERT_GE(render, 0);
     if (render == 0) {
+      close(go[1]);
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 1) _exit(126);
       execl(TAVIK_RENDER_PATH, TAVIK_RENDER_PATH, "room.dat", "--engine", "./silent-engine", "--out", "room.png",
             static_cast<char*>(nullptr));
       _exit(127);
     }
+    close(go[0]);
+    // Process ids come round again, and a process killed outright (an editor ended with SIGKILL) leaves its block:
+    // one of an earlier process of this id is no block of tavik-render's. The case makes one so as to meet it.
+    const std::string leftover = "/dev/shm/tavik-preview-" + std::to_string(render) + "-0-left-over";
+    std::ofstream(leftover).close();
+    const std::vector<std::string> before = BlocksOf(render);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
     const uint64_t start = SteadyNanoseconds();
-    while (BlocksOf(render) == 0 && SteadyNanoseconds() - start < 10000000000ull) SleepMicroseconds(2000);
-    ASSERT_EQ(BlocksOf(render), 1);
+    while (BlocksMadeSince(render, before).empty() && SteadyNanoseconds() - start < 10000000000ull) {
+      SleepMicroseconds(2000);
+    }
+    ASSERT_EQ(BlocksMadeSince(render, before).size(), 1u);
     SleepMicroseconds(50000);  // the engine is started, and tavik-render waits for its frame
     kill(render, signal);
     int status = 0;
     ASSERT_EQ(waitpid(render, &status, 0), render);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(BlocksOf(render), 0);
+    EXPECT_EQ(BlocksMadeSince(render, before), std::vector<std::string>{});
+    std::filesystem::remove(leftover);
   }
+}
+
+// tavik-render names its block to the guard before it makes it, so that no moment passes in which the block exists
+// and a termination signal would leave it: the block made after the guard was set is the one the signal removes.
+TEST(PreviewHostilePeer, AGuardSetBeforeTheBlockIsMadeRemovesIt) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    static EditorBlock block;
+    static int32_t noChild = 0;
+    RemoveBlockOnTermination(&block, &noChild);
+    if (!CreateEditorBlock(block, 4096)) _exit(1);
+    const ssize_t put = write(report[1], block.Name, std::strlen(block.Name));
+    close(report[1]);
+    raise(SIGTERM);
+    _exit(put > 0 ? 0 : 1);
+  }
+  close(report[1]);
+  std::string name;
+  char buffer[128];
+  for (ssize_t got; (got = read(report[0], buffer, sizeof(buffer))) > 0;) name.append(buffer, static_cast<size_t>(got));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  ASSERT_EQ(name.rfind("tavik-preview-" + std::to_string(child) + "-", 0), 0u) << name;
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + name));
+  shm_unlink(("/" + name).c_str());
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct PreviewView {
 inline std::unique_ptr<WorldState> MakePreviewScene(int32_t mode, uint32_t* lightCount) {
   auto w = std::make_unique<WorldState>();
   BuildViewTables(*w);
-  BuildDefaultTextures(*w);
+  BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   LightingSettings settings;
   settings.Mode = mode;

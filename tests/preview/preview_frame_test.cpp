@@ -32,7 +32,7 @@ std::unique_ptr<PreviewBlock> MakeBlock(const WorldState& scene, uint32_t lightC
 std::unique_ptr<WorldState> MakeAttachedWorld() {
   auto w = std::make_unique<WorldState>();
   BuildViewTables(*w);
-  BuildDefaultTextures(*w);
+  BuildDefaultTextures(w->Textures);
   return w;
 }
 

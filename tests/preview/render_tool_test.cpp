@@ -78,7 +78,7 @@ std::unique_ptr<WorldState> Reference(const std::string& level, const PreviewVie
                                       const TextureBank* textures = nullptr) {
   auto w = std::make_unique<WorldState>();
   BuildViewTables(*w);
-  BuildDefaultTextures(*w);
+  BuildDefaultTextures(w->Textures);
   if (textures != nullptr) {
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) w->Textures.Slots[slot] = textures->Slots[slot];
   }
@@ -173,7 +173,7 @@ TEST_F(RenderTool, TakesTheTexturePackBesideTheLevel) {
   Picture picture;
   ASSERT_TRUE(ReadPng("packed.png", picture));
   auto bank = std::make_unique<WorldState>();
-  BuildDefaultTextures(*bank);
+  BuildDefaultTextures(bank->Textures);
   for (int32_t slot = 0; slot < 4; ++slot) {
     for (uint32_t& texel : bank->Textures.Slots[slot].Texels) texel = 0x10A040 + static_cast<uint32_t>(slot) * 0x200000;
   }
@@ -203,7 +203,7 @@ TEST_F(RenderTool, RefusedLevelGivesTheLoadersReasonAndStatus1) {
   ASSERT_TRUE(bad.WriteTo("bad.dat"));
   auto scratch = std::make_unique<WorldState>();
   LoadReport report;
-  ASSERT_FALSE(ReadLevelFile(*scratch, "bad.dat", -1, -1, 0, &report));
+  ASSERT_FALSE(ReadLevelFile(scratch->Staging, "bad.dat", -1, -1, 0, &report));
   char words[256];
   DescribeLoadReport(report, words, sizeof(words));
 

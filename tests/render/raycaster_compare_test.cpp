@@ -78,7 +78,7 @@ class RaycasterCompareTest : public test::WorldTest {
     WorldTest::SetUp();
     BuildViewTables(W());
     ResetLighting(W());
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     // A portal unlike every slot, so that a wrong texture choice shows.
     for (int32_t i = 0; i < kTextureSize * kTextureSize; ++i) W().Textures.Portal.Texels[i] = 0x9E3779B1u * i;
     Lcg lcg{7};

@@ -285,7 +285,7 @@ class RaycasterFrameTest : public RaycasterTest {
  protected:
   void SetUp() override {
     RaycasterTest::SetUp();
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
   }
 };
@@ -331,7 +331,7 @@ class RaycasterSceneTest : public RaycasterTest {
  protected:
   void SetUp() override {
     RaycasterTest::SetUp();
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
   }
 };
 

@@ -25,3 +25,9 @@ set_tests_properties(replay.known_bad_trace_is_caught PROPERTIES WILL_FAIL TRUE)
 add_test(NAME replay.wrong_expectation_is_caught
          COMMAND sh -c "\"$0\" \"$1\"; test $? -eq 3" $<TARGET_FILE:tavik_replay>
                  ${TAVIK_REPLAY_DIR}/known_bad/wrong_expectation.keys)
+
+# Saved games: each script again with a quick save at the start of every screen state it reaches (and every 97th
+# tick), a detour and a quick load; the trace without the detour must be the script's own, byte for byte.
+add_test(NAME replay.save_round_trip
+         COMMAND Python3::Interpreter ${TAVIK_REPLAY_DIR}/save_round_trip.py $<TARGET_FILE:tavik_replay>
+                 ${TAVIK_REPLAY_SCRIPTS})

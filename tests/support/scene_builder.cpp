@@ -15,7 +15,7 @@ namespace tavik::test {
 
 void BuildEmptyScene(WorldState& w, int32_t x, int32_t y, int32_t angle) {
   BuildViewTables(w);
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   ResetLighting(w);
   for (int32_t cy = 0; cy < kGridSize; ++cy) {
     for (int32_t cx = 0; cx < kGridSize; ++cx) {

@@ -34,7 +34,7 @@ void ResetPlatform() {
 }
 
 void PressKey(int32_t virtualKey, bool down) {
-  if (virtualKey >= 0 && virtualKey < kEngineKeyCount) gPlatform.Keys[virtualKey] = down;
+  if (virtualKey >= 0 && virtualKey < kKeyCodeCount) gPlatform.Keys[virtualKey] = down;
 }
 
 }  // namespace tavik::test
@@ -92,7 +92,7 @@ bool TakeWindowMessage(WindowMessage& message) {
 void PostQuit() { test::Platform().QuitPosted = true; }
 PlatformHandle ForegroundWindow() { return test::Platform().Foreground; }
 bool KeyIsDown(int32_t virtualKey) {
-  return virtualKey >= 0 && virtualKey < kEngineKeyCount && test::Platform().Keys[virtualKey];
+  return virtualKey >= 0 && virtualKey < kKeyCodeCount && test::Platform().Keys[virtualKey];
 }
 
 void PresentPicture(PlatformHandle, const uint32_t* pixels) {
@@ -133,6 +133,7 @@ void PlaySoundFile(const char* path, bool loop) {
     test::CopyText(call.Path, sizeof(call.Path), path);
     call.Loop = loop;
     call.Stop = false;
+    call.Volume = p.SoundVolume;
   }
 }
 void StopSound() {
@@ -142,6 +143,7 @@ void StopSound() {
     call.Path[0] = 0;
     call.Loop = false;
     call.Stop = true;
+    call.Volume = p.SoundVolume;
   }
 }
 

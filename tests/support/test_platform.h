@@ -15,7 +15,8 @@ inline constexpr PlatformHandle kOtherWindow = 0x0BAD;
 struct SoundCall {
   char Path[260];
   bool Loop;
-  bool Stop;  // true for StopSound
+  bool Stop;       // true for StopSound
+  int32_t Volume;  // what SetSoundVolume had set when the call came; -1 before any
 };
 
 // A call to the effects and music side of the sound.
@@ -26,8 +27,8 @@ struct AudioCall {
 };
 
 struct TestPlatform {
-  bool Keys[kEngineKeyCount];  // the keyboard's, the mouse button's and the pad's
-  PlatformHandle Foreground;   // what ForegroundWindow reports
+  bool Keys[kKeyCodeCount];   // by engine key name: the keyboard's, then the pad's
+  PlatformHandle Foreground;  // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;
   uint32_t Milliseconds;

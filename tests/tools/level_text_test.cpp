@@ -128,7 +128,7 @@ TEST(LevelTextTest, DumpThenBuildGivesBackEveryValidFileByteForByte) {
     std::vector<uint8_t> bytes = c.Builder.Bytes();
     ASSERT_TRUE(c.Builder.WriteTo(dir.Path() + "/case.dat"));
     LoadReport report;
-    ASSERT_TRUE(ReadLevelFile(*world, (dir.Path() + "/case.dat").c_str(), -1, -1, 0, &report))
+    ASSERT_TRUE(ReadLevelFile(world->Staging, (dir.Path() + "/case.dat").c_str(), -1, -1, 0, &report))
         << LevelRefusalName(report.Reason) << " " << report.Index;
     std::string text;
     EXPECT_EQ(RoundTrip(bytes, &text), bytes) << text;
@@ -316,7 +316,7 @@ TEST(LevelTextTest, RefusalsPointAtTheLineOfTheRecord) {
     ASSERT_TRUE(leveltext::ParseLevelText(c.Text, m, error)) << error.Message;
     ASSERT_TRUE(WriteBytes(dir.Path() + "/refused.dat", leveltext::Serialise(m)));
     LoadReport report;
-    ASSERT_FALSE(ReadLevelFile(*world, (dir.Path() + "/refused.dat").c_str(), -1, -1, 0, &report));
+    ASSERT_FALSE(ReadLevelFile(world->Staging, (dir.Path() + "/refused.dat").c_str(), -1, -1, 0, &report));
     EXPECT_EQ(report.Reason, c.Reason) << LevelRefusalName(report.Reason);
     EXPECT_EQ(leveltext::LineOfRefusal(m, report), c.Line);
   }
@@ -368,7 +368,7 @@ TEST(LevelTextTest, TheDocumentedExampleBuildsAndLoads) {
   ScopedTempDir dir;
   ASSERT_TRUE(WriteBytes(dir.Path() + "/example.dat", leveltext::Serialise(m)));
   LoadReport report;
-  EXPECT_TRUE(ReadLevelFile(*world, (dir.Path() + "/example.dat").c_str(), -1, -1, 0, &report))
+  EXPECT_TRUE(ReadLevelFile(world->Staging, (dir.Path() + "/example.dat").c_str(), -1, -1, 0, &report))
       << LevelRefusalName(report.Reason) << " " << report.Index;
   EXPECT_EQ(report.Version, 5);
 }

@@ -16,6 +16,11 @@ namespace {
 
 using test::LevelFileBuilder;
 
+// A switch's link to the door at (x, y), needing a key when key is set.
+uint32_t LockWord(uint32_t x, uint32_t y, bool key) {
+  return kDoorLinkPattern | (key ? kDoorLinkKeyBit : 0u) | (x << 16) | (y << 24);
+}
+
 // Runs the tool in the working directory with its output and errors captured.
 test::ToolRun RunCheck(const std::string& arguments) { return test::RunTool(TAVIK_CHECK_PATH, arguments); }
 
@@ -173,6 +178,26 @@ TEST_F(TavikCheckTest, WarnsExactlyWhenTheGameCouldNotLoadADestination) {
     RequestLevelExit(*w, e.destination, e.spawnX, e.spawnX, 0, 0);
     EXPECT_EQ(w->Transition.CannotLoadTimer == 0, e.loads) << e.destination << " from " << e.spawnX;
   }
+}
+
+TEST_F(TavikCheckTest, WarnsAboutObjectsInWallsAndKeyLocksWithoutKeysBeforeExits) {
+  LevelFileBuilder a(3);
+  a.SetCell(9, 4, 3);
+  a.SetCell(10, 8, 5);
+  a.AddObject(9 * 64 + 10, 4 * 64 + 20, 13);         // an enemy inside the wall
+  a.AddObject(300, 300, 12, LockWord(10, 8, true));  // a key lock, and no key in the level
+  a.AddExit(6, 6, "gone.dat");
+  ASSERT_TRUE(a.WriteTo("a.dat"));
+  test::ToolRun run = RunCheck("a.dat");
+  EXPECT_EQ(run.Status, 0) << "a warning does not refuse";
+  EXPECT_EQ(run.Out,
+            "a.dat: ok (version 3, 2 objects, 1 exit, 0 events, 0 texts, 0 lights)\n"
+            "a.dat: warning: object 0 stands inside cell (9, 4) of kind 3, a wall, where the player can never see or "
+            "reach it\n"
+            "a.dat: warning: object 1 locks the door at (10, 8) with a key, and the level holds 0 keys for 1 key "
+            "lock; only a player who brings a key from another level opens it\n"
+            "a.dat: warning: exit 0 leads to \"gone.dat\", which the game cannot load from assets/gone.dat: the file "
+            "cannot be opened\n");
 }
 
 TEST_F(TavikCheckTest, ExitStatuses) {

@@ -10,6 +10,7 @@
 #include "level_file_builder.h"
 #include "png/png_image.h"
 #include "tool_run.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 #include "world_fixture.h"
 
@@ -43,9 +44,9 @@ TEST(TavikPackTest, APackOfImagesLoadsIntoTheEngineAsThoseImagesAndExtractsBack)
   EXPECT_EQ(run.Out, "assets/textures/texturepack.bin: texture pack, version 1, 2 textures\n");
 
   auto world = MakeWorld();
-  BuildDefaultTextures(*world);
+  BuildDefaultTextures(world->Textures);
   const Texture untouched = world->Textures.Slots[2];
-  ASSERT_TRUE(LoadTexturePack(*world));
+  ASSERT_TRUE(LoadTexturePackFile(world->Textures, world->PackStaging, kTexturePackPath));
   for (uint32_t slot = 0; slot < 2; ++slot) {
     std::vector<uint32_t> expected = Picture(128, 128, slot == 0 ? 7 : 9);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), world->Textures.Slots[slot].Texels)) << slot;
@@ -63,7 +64,7 @@ TEST(TavikPackTest, APackOfImagesLoadsIntoTheEngineAsThoseImagesAndExtractsBack)
   // The built-in bank, as the engine generates it, for packs that change only some slots.
   run = Pack("extract --built-in builtin");
   ASSERT_EQ(run.Status, 0) << run.Out;
-  BuildDefaultTextures(*world);
+  BuildDefaultTextures(world->Textures);
   for (int32_t slot : {5, 11}) {
     ASSERT_TRUE(png::ReadPng("builtin/slot-" + std::string(slot < 10 ? "0" : "") + std::to_string(slot) + ".png", image,
                              error));

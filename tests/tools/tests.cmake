@@ -2,7 +2,7 @@
 add_dependencies(tavik_tests tavik-check)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_CHECK_PATH="$<TARGET_FILE:tavik-check>")
 # The text form of levels is a tools library; its tests run in the unit suite.
-target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_png)
+target_link_libraries(tavik_tests PRIVATE tavik_level_text tavik_level_warnings tavik_png)
 add_dependencies(tavik_tests tavik-level tavik-pack tavik-replay)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:tavik-level>"
                                                TAVIK_PACK_PATH="$<TARGET_FILE:tavik-pack>"
@@ -10,6 +10,11 @@ target_compile_definitions(tavik_tests PRIVATE TAVIK_LEVEL_PATH="$<TARGET_FILE:t
 add_dependencies(tavik_tests tavik-fontsheet tavik-render)
 target_compile_definitions(tavik_tests PRIVATE TAVIK_FONTSHEET_PATH="$<TARGET_FILE:tavik-fontsheet>"
                                                TAVIK_RENDER_PATH="$<TARGET_FILE:tavik-render>")
+# The baker writes levels with the same rules (it is built where the editor's model is).
+if(TARGET tavik-bake)
+  add_dependencies(tavik_tests tavik-bake)
+  target_compile_definitions(tavik_tests PRIVATE TAVIK_BAKE_PATH="$<TARGET_FILE:tavik-bake>")
+endif()
 
 # Each level of the sample campaign has a replay that finishes it: tavik-replay plays it from the repository
 # root, where the campaign's assets are, and its last expectation names the next level.

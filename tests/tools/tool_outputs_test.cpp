@@ -55,6 +55,9 @@ const Writer kWriters[] = {
     {"render png", TAVIK_RENDER_PATH, "room.dat --out OUT", "room.dat", ".png"},
     {"replay trace", TAVIK_REPLAY_PATH, "room.dat walk.keys --trace OUT", "walk.keys", ".trace"},
     {"replay shot", TAVIK_REPLAY_PATH, "room.dat walk.keys --shot 1 OUT", "room.dat", ".bmp"},
+#ifdef TAVIK_BAKE_PATH
+    {"bake", TAVIK_BAKE_PATH, "room.dat -o OUT", "room.dat", ".dat"},
+#endif
 };
 
 std::string Command(const Writer& writer, const std::string& out) {
@@ -209,6 +212,34 @@ TEST_F(ToolOutputs, OnAFullDiskTheOldFileStaysAndNothingIsAdded) {
   }
 }
 
+TEST_F(ToolOutputs, AReplacedFileKeepsItsMode) {
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.Name);
+    const std::string out = std::string("private") + writer.Ending;
+    fs::copy_file(Reference(writer), out);
+    ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+    ToolRun run = Shell(Command(writer, out));
+    EXPECT_EQ(run.Status, 0) << run.Out;
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms(0600)) << "a private file was widened";
+    fs::remove(out);
+  }
+}
+
+#ifdef TAVIK_BAKE_PATH
+TEST_F(ToolOutputs, TheBakerBakesInPlaceOnlyWithoutAnOutputName) {
+  const std::string kept = ReadText("room.dat");
+  ToolRun run = Shell("'" TAVIK_BAKE_PATH "' room.dat -o ''");
+  EXPECT_EQ(run.Status, 2) << run.Out;
+  EXPECT_EQ(run.Out.rfind("tavik-bake: -o wants a file name\n", 0), 0u) << run.Out;
+  EXPECT_TRUE(ReadText("room.dat") == kept) << "an empty -o baked over the input";
+  ASSERT_EQ(chmod("room.dat", 0640), 0);
+  run = Shell("'" TAVIK_BAKE_PATH "' room.dat");
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find("into room.dat"), std::string::npos) << "no -o bakes the level itself: " << run.Out;
+  EXPECT_EQ(fs::status("room.dat").permissions() & fs::perms::all, fs::perms(0640));
+}
+#endif
+
 TEST_F(ToolOutputs, ALinkAsTheOutputIsReplacedAndItsTargetKept) {
   WriteText("precious.txt", "the user's own file");
   for (const Writer& writer : kWriters) {
@@ -251,6 +282,9 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenIsAnError) {
       {"'" TAVIK_REPLAY_PATH "' room.dat walk.keys > /dev/full", 2},
       {"'" TAVIK_CHECK_PATH "' room.dat > /dev/full", 1},
       {"'" TAVIK_REPLAY_PATH "' room.dat walk.keys --trace /dev/full", 2},
+#ifdef TAVIK_BAKE_PATH
+      {"'" TAVIK_BAKE_PATH "' room.dat -o baked.dat > /dev/full", 1},
+#endif
   };
   for (const auto& c : cases) {
     ToolRun run = Shell(c.command);
@@ -262,6 +296,15 @@ TEST_F(ToolOutputs, AStandardOutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(ReadText("via-stdout.txt"), ReadText(Reference(kWriters[1])));
   ToolRun piped = Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout | cat");
   EXPECT_EQ(piped.Out, ReadText(Reference(kWriters[1])));
+  // Written through the descriptor the shell opened: after >> it goes after what the file held, as it does without
+  // -o; a file opened without truncating it (1<>) ends where the output ends, with nothing of its old tail.
+  const std::string dumped = ReadText(Reference(kWriters[1]));
+  WriteText("log.txt", "kept\n");
+  EXPECT_EQ(Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout >> log.txt").Status, 0);
+  EXPECT_EQ(ReadText("log.txt"), "kept\n" + dumped);
+  WriteText("long.txt", std::string(dumped.size() + 1000, 'x'));
+  EXPECT_EQ(Shell("'" TAVIK_LEVEL_PATH "' dump room.dat -o /dev/stdout 1<> long.txt").Status, 0);
+  EXPECT_EQ(ReadText("long.txt"), dumped);
   EXPECT_TRUE(fs::is_symlink("/dev/stdout") || fs::is_character_file("/dev/stdout"));
 }
 

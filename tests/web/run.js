@@ -218,11 +218,21 @@ const cases = {
     await web.sleep(300);
     expectSameFrame(await web.canvasFrame(page), blurred, 'after the focus came back, W released meanwhile', 'before');
 
-    // The game's keys stay in the game: no scrolling, no focus moving away.
+    // The game's keys stay in the game: no scrolling, no focus moving away. A headless browser reloads on no key,
+    // so what keeps F5 from reloading the page is seen where the browser would look: the key's event comes out of
+    // the canvas with its default action prevented.
+    await page.evaluate(() => {
+      window.keptFromBrowser = {};
+      document.addEventListener('keydown', (event) => { window.keptFromBrowser[event.code] = event.defaultPrevented; });
+    });
     await page.evaluate(() => window.scrollTo(0, 0));
-    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5']) {
+    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5', 'F3']) {
       await page.keyboard.press(key);
     }
+    const kept = await page.evaluate(() => window.keptFromBrowser);
+    expect(kept.F5 === true, 'F5 should be kept from the browser, which would reload the page: ' + JSON.stringify(kept));
+    // The known-bad input of that check: keys the game leaves to the browser come out with their action.
+    expect(kept.PageDown === false && kept.F3 === false, 'PageDown and F3 should keep their browser actions: ' + JSON.stringify(kept));
     await web.sleep(300);
     const after = await page.evaluate(() => ({
       scroll: window.scrollY,
@@ -288,6 +298,18 @@ const cases = {
       const down = await downCodes();
       await page.keyboard.up(browserKey(key));
       expect(down.length === 0, `${key}, no key of the game, holds ${JSON.stringify(down)}`);
+    }
+    // Two keys held and one let go: that one is up and the other still down, whichever was pressed first.
+    for (const [first, second] of [['KeyW', 'KeyD'], ['KeyD', 'KeyW']]) {
+      await page.keyboard.down(first);
+      await page.keyboard.down(second);
+      await page.keyboard.up(first);
+      const held = await downCodes();
+      const code = second === 'KeyW' ? 0x57 : 0x44;
+      expect(held.length === 1 && held[0] === code,
+        `after ${first} and ${second} went down and ${first} up, only ${second} should be down: ` + JSON.stringify(held));
+      await page.keyboard.up(second);
+      expect((await downCodes()).length === 0, `after releasing ${second} too no code should be down`);
     }
     // A key held while the focus goes elsewhere is let go; keys pressed elsewhere do not reach the game.
     await page.keyboard.down('KeyW');

@@ -12,6 +12,16 @@ if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
                      --source ${CMAKE_SOURCE_DIR} --case ${web_case})
     set_tests_properties(web.${web_case} PROPERTIES TIMEOUT 120)
   endforeach()
+  # The editor's page (tests/web/edit_cases.js); the keyboard path against the desktop tavik-edit of the Linux
+  # build, under Xvfb.
+  if(TARGET tavik-edit-page)
+    foreach(edit_case keyboard_path offline view_render tools_undo link autosave refused types)
+      add_test(NAME web.edit.${edit_case}
+               COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/edit_cases.js --web ${CMAKE_BINARY_DIR}
+                       --linux ${TAVIK_LINUX_BUILD} --source ${CMAKE_SOURCE_DIR} --case ${edit_case})
+      set_tests_properties(web.edit.${edit_case} PROPERTIES TIMEOUT 180)
+    endforeach()
+  endif()
 endif()
 
 # The web backend's key map alone, against the key table both native backends are checked with.

@@ -7,10 +7,11 @@ the editor-side client preview_frames of each build against its engine and compa
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import testkit  # noqa: E402
 
 FRAME_BYTES = 320 * 240 * 4
 
@@ -18,7 +19,7 @@ FRAME_BYTES = 320 * 240 * 4
 def main():
     linux_client, linux_tavik, wine_run, prefix, windows_client, tavik_exe = sys.argv[1:7]
     turn = sys.argv[8] if len(sys.argv) > 8 and sys.argv[7] == "--turn" else None
-    work = tempfile.mkdtemp(prefix="tavik_preview_cmp_")
+    work = testkit.scratch_folder("tavik_preview_cmp")
     prefix = os.path.abspath(prefix)
     try:
         linux_out, windows_out = os.path.join(work, "linux.frames"), os.path.join(work, "windows.frames")
@@ -45,7 +46,7 @@ def main():
         print(f"{len(linux) // FRAME_BYTES} preview frames of tavik.exe equal the Linux tavik's")
         return 0
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        testkit.remove_folder(work)
 
 
 if __name__ == "__main__":

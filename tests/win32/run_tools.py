@@ -11,17 +11,18 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import run_tavik as e2e  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import testkit  # noqa: E402
 
 
 def main():
     wine_run, prefix, check, fontsheet = sys.argv[1:5]
     replay, linux_replay = (sys.argv[5:7] + [None, None])[:2]
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    work = tempfile.mkdtemp(prefix="tavik_tools_")
+    work = testkit.scratch_folder("tavik_tools")
     failures = []
 
     def run(*command):
@@ -61,7 +62,7 @@ def main():
             if not read("linux.bmp") or read("win.bmp") != read("linux.bmp"):
                 failures.append("tavik-replay.exe's screenshot at tick 30 is not the Linux tool's")
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        testkit.remove_folder(work)
     for failure in failures:
         print("FAIL: " + failure)
     if not failures:

@@ -46,7 +46,7 @@ endif()
 
 # The window cases of tests/e2e/window_cases.py on tavik.exe: StretchDIBits into the fitted rectangle, the popup
 # full screen, the English texts, the held mouse (ClipCursor and the pointer brought back to the centre).
-foreach(window_case letterbox fullscreen english mouse small_desktop)
+foreach(window_case letterbox fullscreen english mouse quick_clicks small_desktop)
   add_test(NAME win32.e2e.window.${window_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_cases_exe.py
                    --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${window_case})
@@ -80,6 +80,16 @@ add_test(NAME win32.tools_check_fails_on_the_wrong_tool
                  $<TARGET_FILE:tavik-fontsheet> $<TARGET_FILE:tavik-check>)
 set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
                      FIXTURES_REQUIRED wineprefix)
+
+# The level makers' toolkit against the Linux tools: the campaign built byte for byte, tavik-render's pixels, the
+# reasons of refused inputs, and the writer's file safety on Windows (tests/win32/toolkit_cases.py).
+add_executable(tavik_file_holder ${CMAKE_CURRENT_LIST_DIR}/file_holder.cpp)
+foreach(toolkit_case campaign render refusals safety)
+  add_test(NAME win32.toolkit.${toolkit_case}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/toolkit_cases.py --case ${toolkit_case}
+                   ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX} ${CMAKE_BINARY_DIR} ${TAVIK_LINUX_BUILD})
+  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix)
+endforeach()
 
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.
 set(TAVIK_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replay)

@@ -1,8 +1,10 @@
 // Every rule of the level loader: a file valid but for one field is refused for that rule and changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,15 @@ TEST_P(LevelRefusalTest, RefusedForItsRuleAndNothingChanges) {
 
   // Without a report the answer is the same.
   EXPECT_FALSE(LoadLevel(W(), c.Load.c_str(), c.StartX, c.StartY, c.StartAngle));
+
+  // The same bytes handed over without a file are refused for the same rule, with the same report.
+  if (c.Load != "bad.dat") return;
+  std::vector<uint8_t> bytes = bad.Bytes();
+  auto staging = std::make_unique<LevelStaging>();
+  LoadReport fromBytes;
+  EXPECT_FALSE(ReadLevelBytes(*staging, bytes.data(), static_cast<uint32_t>(bytes.size()), c.StartX, c.StartY,
+                              c.StartAngle, &fromBytes));
+  EXPECT_EQ(0, std::memcmp(&fromBytes, &report, sizeof(report))) << LevelRefusalName(fromBytes.Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRule, LevelRefusalTest, ::testing::ValuesIn(kCases),
@@ -364,6 +375,62 @@ TEST_F(LevelRefusalTest, TheBaseFileOfEveryVersionLoads) {
         << "version " << version << ": " << LevelRefusalName(report.Reason);
     EXPECT_EQ(report.Version, version);
   }
+}
+
+// A level read from bytes is staged exactly as the same level read from its file, whatever the staging held before.
+TEST_F(LevelRefusalTest, BytesStageWhatTheirFileStages) {
+  LevelFileBuilder full(5);
+  full.SetCell(9, 9, 5);
+  full.AddObject(300, 300, 13, 0xA805 | (9u << 16) | (9u << 24));
+  full.AddExit(4, 4, "next.dat", 5, 5, 64, 1);
+  full.AddText("line");
+  full.AddEvent(0, SceneEventType::End);
+  full.Flags = 1;
+  full.AddLight(500, 500);
+  full.Lightmap[33] = 0x102030;
+  ASSERT_TRUE(full.WriteTo("assets/full.dat"));
+  std::vector<uint8_t> bytes = full.Bytes();
+
+  auto fromFile = std::make_unique<LevelStaging>();
+  auto fromBytes = std::make_unique<LevelStaging>();
+  ASSERT_TRUE(ReadLevelFile(W().Staging, "assets/prev.dat", -1, -1, 0));
+  *fromBytes = W().Staging;
+  LoadReport fileReport, bytesReport;
+  ASSERT_TRUE(ReadLevelFile(*fromFile, "assets/full.dat", 3, 3, 7, &fileReport));
+  ASSERT_TRUE(ReadLevelBytes(*fromBytes, bytes.data(), static_cast<uint32_t>(bytes.size()), 3, 3, 7, &bytesReport));
+  EXPECT_EQ(0, std::memcmp(&fileReport, &bytesReport, sizeof(fileReport)));
+  EXPECT_STREQ(fromFile->Path, "assets/full.dat");
+  EXPECT_STREQ(fromBytes->Path, "");
+  // All but the path and the file's raw bytes, which only the file entry uses.
+  const auto* a = reinterpret_cast<const uint8_t*>(fromFile.get());
+  const auto* b = reinterpret_cast<const uint8_t*>(fromBytes.get());
+  const size_t from = offsetof(LevelStaging, Header), to = offsetof(LevelStaging, Raw);
+  EXPECT_EQ(0, std::memcmp(a + from, b + from, to - from));
+}
+
+// Bytes cut short anywhere, or run on past the largest level, are refused by size, never read past their end.
+TEST_F(LevelRefusalTest, BytesOfTheWrongSizeAreRefusedBySize) {
+  LevelFileBuilder full(5);
+  std::vector<uint8_t> bytes = full.Bytes();
+  auto staging = std::make_unique<LevelStaging>();
+  for (uint32_t size = 0; size < bytes.size(); ++size) {
+    // A copy of exactly size bytes, so that a read past the end is the sanitizers' to see.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + size);
+    LoadReport report;
+    EXPECT_FALSE(ReadLevelBytes(*staging, cut.data(), size, -1, -1, 0, &report));
+    EXPECT_EQ(report.Reason, size < kLevelHeaderSize ? LevelRefusal::ShortHeader : LevelRefusal::WrongFileSize) << size;
+  }
+  // A file far past any level: its size alone refuses it, read from a file as from bytes.
+  std::vector<uint8_t> long_ = bytes;
+  long_.resize(kMaxLevelFileSize * 3, 0);
+  ASSERT_TRUE(test::WriteBytes("assets/long.dat", long_));
+  LoadReport fileReport, bytesReport;
+  EXPECT_FALSE(ReadLevelFile(*staging, "assets/long.dat", -1, -1, 0, &fileReport));
+  EXPECT_FALSE(ReadLevelBytes(*staging, long_.data(), static_cast<uint32_t>(long_.size()), -1, -1, 0, &bytesReport));
+  EXPECT_EQ(fileReport.Reason, LevelRefusal::WrongFileSize);
+  EXPECT_EQ(fileReport.Value, static_cast<int64_t>(long_.size()));
+  EXPECT_EQ(fileReport.Expected, static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(0, std::memcmp(&fileReport, &bytesReport, sizeof(fileReport)));
 }
 
 // The snapshot comparison above must see a change of a single byte anywhere in a record.

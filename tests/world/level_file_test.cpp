@@ -405,7 +405,7 @@ TEST_F(LevelFileTest, ReadingAloneChangesOnlyTheStaging) {
   ASSERT_TRUE(b.WriteTo("plain.dat"));
   auto scratch = test::MakeWorld();
   auto before = std::make_unique<WorldState>(*scratch);  // several MiB: on the heap, not the stack
-  ASSERT_TRUE(ReadLevelFile(*scratch, "plain.dat", -1, -1, 0, &report));
+  ASSERT_TRUE(ReadLevelFile(scratch->Staging, "plain.dat", -1, -1, 0, &report));
   EXPECT_EQ(report.ObjectCount, 1);
   EXPECT_EQ(0, std::memcmp(&before->Level, &scratch->Level, sizeof(LevelState)));
   EXPECT_EQ(0, std::memcmp(&before->Player, &scratch->Player, sizeof(PlayerState)));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "world/texture_pack.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -24,7 +25,7 @@ class TexturesTest : public test::WorldTest {
     WorldTest::SetUp();
     // Leftovers that the build must overwrite.
     for (Texture& slot : W().Textures.Slots) slot.Texels[0] = 0x123456;
-    BuildDefaultTextures(W());
+    BuildDefaultTextures(W().Textures);
   }
   const Texture& Slot(int32_t i) { return W().Textures.Slots[i]; }
 };
@@ -237,7 +238,7 @@ class TexturePackTest : public TexturesTest {
     int32_t sizeChange = 0;  // bytes cut off (negative) or appended
   };
 
-  void WritePack(const Pack& p) {
+  static std::vector<uint8_t> PackBytes(const Pack& p) {
     std::vector<uint8_t> bytes(p.magic, p.magic + 4);
     for (uint16_t value : {p.version, p.count}) {
       bytes.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -252,6 +253,11 @@ class TexturePackTest : public TexturesTest {
     }
     if (p.sizeChange < 0) bytes.resize(bytes.size() + p.sizeChange);
     for (int32_t i = 0; i < p.sizeChange; ++i) bytes.push_back(0);
+    return bytes;
+  }
+
+  void WritePack(const Pack& p) {
+    std::vector<uint8_t> bytes = PackBytes(p);
     FILE* file = std::fopen("assets/textures/texturepack.bin", "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
@@ -267,6 +273,17 @@ class TexturePackTest : public TexturesTest {
       if (W().Textures.Slots[slot].Texels[i] != PackTexel(slot, i)) return false;
     }
     return true;
+  }
+  // The pack's bytes laid over the bank as it was before, with the report; the file entry must do the same.
+  bool SameFromBytes(const Pack& p, const PackReport& fileReport) {
+    std::vector<uint8_t> bytes = PackBytes(p);
+    auto bank = std::make_unique<TextureBank>(*before_);
+    PackReport report;
+    bool loaded = LoadTexturePackBytes(*bank, bytes.data(), static_cast<uint32_t>(bytes.size()), &report);
+    EXPECT_EQ(loaded, fileReport.Reason == PackRefusal::None);
+    return report.Reason == fileReport.Reason && report.Value == fileReport.Value &&
+           report.Expected == fileReport.Expected && report.Version == fileReport.Version &&
+           report.Count == fileReport.Count && std::memcmp(bank.get(), &W().Textures, sizeof(TextureBank)) == 0;
   }
   bool PortalUnchanged() {
     return std::equal(std::begin(W().Textures.Portal.Texels), std::end(W().Textures.Portal.Texels),
@@ -287,7 +304,10 @@ TEST_F(TexturePackTest, AcceptedPacksReplaceOnlyTheirSlots) {
     SCOPED_TRACE(c.name);
     W().Textures = *before_;
     WritePack(c.pack);
-    ASSERT_TRUE(LoadTexturePack(W()));
+    PackReport report;
+    ASSERT_TRUE(LoadTexturePackFile(W().Textures, W().PackStaging, kTexturePackPath, &report));
+    EXPECT_EQ(report.Count, c.pack.count);
+    EXPECT_TRUE(SameFromBytes(c.pack, report));
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
       if (slot < c.pack.count) {
         EXPECT_TRUE(SlotFromPack(slot)) << slot;
@@ -326,20 +346,25 @@ TEST_F(TexturePackTest, RejectedPacksLeaveTheBankAlone) {
       {"more textures than counted", {.count = 2, .textures = 3}},
       {"header only", {.count = 1, .textures = 0}},
       {"cut inside the header", {.count = 1, .textures = 0, .sizeChange = -3}},
+      {"cut inside the magic", {.count = 1, .textures = 0, .sizeChange = -6}},
+      {"far past any pack", {.count = 1, .sizeChange = 3 << 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WritePack(c.pack);
-    EXPECT_FALSE(LoadTexturePack(W()));
+    PackReport report;
+    EXPECT_FALSE(LoadTexturePackFile(W().Textures, W().PackStaging, kTexturePackPath, &report));
+    EXPECT_NE(report.Reason, PackRefusal::None);
+    EXPECT_TRUE(SameFromBytes(c.pack, report));
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) EXPECT_TRUE(SlotUnchanged(slot)) << slot;
     EXPECT_TRUE(PortalUnchanged());
   }
 }
 
 TEST_F(TexturePackTest, NoPackFileIsNoChange) {
-  EXPECT_FALSE(LoadTexturePack(W()));
+  EXPECT_FALSE(LoadTexturePackFile(W().Textures, W().PackStaging, kTexturePackPath));
   std::filesystem::create_directories("assets/textures/texturepack.bin");
-  EXPECT_FALSE(LoadTexturePack(W()));
+  EXPECT_FALSE(LoadTexturePackFile(W().Textures, W().PackStaging, kTexturePackPath));
   for (int32_t slot = 0; slot < kTextureSlots; ++slot) EXPECT_TRUE(SlotUnchanged(slot)) << slot;
 }
 

@@ -199,7 +199,7 @@ std::string DumpLevelText(const LevelModel& m) {
     out += "\n[texts]\n";
     for (size_t i = 0; i < m.Texts.size(); ++i) {
       const SceneText& t = m.Texts[i];
-      out += Format("text %zu ", i) + QuotedBytes(t.Bytes, strnlen(t.Bytes, sizeof(t.Bytes)));
+      out += "text " + std::to_string(i) + " " + QuotedBytes(t.Bytes, strnlen(t.Bytes, sizeof(t.Bytes)));
       std::string tail = Tail(t.Bytes, sizeof(t.Bytes));
       if (!tail.empty()) out += " tail " + tail;
       out += '\n';

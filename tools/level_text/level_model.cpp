@@ -200,6 +200,14 @@ bool ToWindows1251(const std::string& utf8, std::string& out, size_t& badIndex, 
       }
       codePoint = (codePoint << 6) | (static_cast<uint8_t>(utf8[in]) & 0x3F);
     }
+    // A character spelt longer than it needs (C0 80 for NUL), a surrogate half or a value past Unicode is no
+    // UTF-8: taken as written it would smuggle in a character the short form shows.
+    static constexpr uint32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallest[extra] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+      badIndex = index;
+      badCodePoint = 0xFFFFFFFF;
+      return false;
+    }
     int32_t byte = -1;
     if (codePoint < 0x80) {
       byte = static_cast<int32_t>(codePoint);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_fraction.h"
 #include "level_text.h"
 #include "level_tokens.h"
 
@@ -51,13 +52,14 @@ bool ParseScale(Parser& p, int32_t& scale) {
   }
   std::string digits = t.substr(dot + 1);
   if (digits.empty() || digits.size() > 16 || whole > 0x7FFF) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
-  unsigned __int128 numerator = 0, denominator = 1;
+  // At most 16 digits: both stay below 10^16, well inside 64 bits.
+  uint64_t numerator = 0, denominator = 1;
   for (char c : digits) {
     if (!std::isdigit(c)) return p.FailHere("a scale (1.5, or 0x18000 in 16.16)");
     numerator = numerator * 10 + static_cast<unsigned>(c - '0');
     denominator *= 10;
   }
-  uint64_t fraction = static_cast<uint64_t>((numerator * 65536 + denominator / 2) / denominator);
+  const uint64_t fraction = RoundedFraction16(numerator, denominator);
   // Rounding must not change what the scale means: a size above 16 is not the largest size, and a size above 0
   // is not 0, which stands for the natural size.
   if (whole > 16 || (whole == 16 && numerator != 0)) {
@@ -407,158 +409,190 @@ bool ResolveGrid(Parser& p, const std::vector<std::string>& rows, const std::map
   return true;
 }
 
-}  // namespace
+// The reader's place in the text: the section it is in and what waits for the end of the text (the grid's rows,
+// which a later [legend] may name, and the header fields to check against the version).
+struct Reading {
+  Parser& P;
+  LevelModel& M;
+  Section In = Section::None;
+  std::vector<Section> Seen;
+  std::map<char, int32_t> Legend;
+  std::vector<std::string> Rows;
+  int32_t GridStart = 0;
+  bool LightmapAllSeen = false;
+  std::vector<std::pair<std::string, int32_t>> IgnoredSeen;
+  int32_t VersionLine = 0;
 
-bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error) {
-  model = LevelModel();
-  Parser p(model, error);
-  Section section = Section::None;
-  std::vector<Section> seen;
-  std::map<char, int32_t> legend;
-  std::vector<std::string> rows;
-  int32_t gridRows = 0;
-  int32_t gridStart = 0;
-  bool lightmapAllSeen = false;
-  std::vector<std::pair<std::string, int32_t>> ignoredSeen;
-  int32_t versionLine = 0;
-  size_t position = 0;
-  while (position <= text.size()) {
-    if (position == text.size() && position != 0 && text.back() == '\n') break;  // no line after the last break
-    size_t end = text.find('\n', position);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(position, end - position);
-    position = end + 1;
-    ++p.Line;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (section == Section::Grid && gridRows < kGridSize) {
-      // Grid rows are taken as they stand: exactly 32 legend characters, nothing else on the line.
-      if (line.size() != static_cast<size_t>(kGridSize)) {
-        return p.Fail(static_cast<int32_t>(std::min(line.size(), static_cast<size_t>(kGridSize))) + 1,
-                      "a grid row has exactly 32 cells; this one has " + std::to_string(line.size()));
-      }
-      // The characters are looked up once the whole text is read: a [legend] may come after the grid.
-      rows.push_back(line);
-      ++gridRows;
-      continue;
-    }
-    if (section == Section::Legend) {
-      size_t first = line.find_first_not_of(" \t");
-      if (first != std::string::npos && line[first] != '[') {
-        // "C KIND": the first character is the cell's character, whatever it is.
-        char c = line[first];
-        if (!p.Tokenise(line.substr(first + 1))) return false;
-        for (Token& t : p.Tokens) t.Column += static_cast<int32_t>(first) + 1;
-        uint32_t kind = 0;
-        if (!p.Number(kind, 15, "a cell kind (0..15)") || !p.EndOfLine()) return false;
-        legend[c] = static_cast<int32_t>(kind);
-        continue;
-      }
-    }
-    if (!p.Tokenise(line)) return false;
-    if (p.AtEnd()) continue;
-    const Token& head = p.Tokens[0];
-    if (!head.Quoted && head.Text.size() > 2 && head.Text.front() == '[' && head.Text.back() == ']') {
-      if (section == Section::Grid && gridRows < kGridSize) break;
-      auto found = kSections.find(head.Text.substr(1, head.Text.size() - 2));
-      if (found == kSections.end()) {
-        return p.Fail(head.Column,
-                      "unknown section " + Shown(head.Text) +
-                          "; sections are [level], [legend], [grid], [objects], [exits], [texts], [scene], "
-                          "[lighting], [lights] and [lightmap]");
-      }
-      for (Section s : seen) {
-        if (s == found->second) return p.Fail(head.Column, "the section " + Shown(head.Text) + " stands twice");
-      }
-      section = found->second;
-      seen.push_back(section);
-      p.Next = 1;
-      if (!p.EndOfLine()) return false;
-      if (section == Section::Grid) {
-        gridStart = p.Line + 1;
-        model.GridLine = gridStart;
-      }
-      if (section == Section::Lighting) model.LightingLine = p.Line;
-      if (section == Section::Lightmap) model.LightmapLine = p.Line;
-      continue;
-    }
-    bool ok = true;
-    switch (section) {
-      case Section::None:
-        return p.Fail(head.Column, "expected a section such as [level] or [grid] first");
-      case Section::Level:
-        ok = ParseLevelLine(p, ignoredSeen, versionLine);
-        break;
-      case Section::Legend:
-      case Section::Grid:
-        return p.Fail(head.Column, "the grid has its 32 rows; expected the next section");
-      case Section::Objects:
-        ok = ParseObject(p);
-        break;
-      case Section::Exits:
-        ok = ParseExit(p);
-        break;
-      case Section::Texts:
-        ok = ParseText(p);
-        break;
-      case Section::Scene:
-        ok = ParseEvent(p);
-        break;
-      case Section::Lighting: {
-        static const char* const names[6] = {
-            "mode", "ambient", "flashlight", "flashlight-range", "flashlight-intensity", "flashlight-half-angle"};
-        int32_t which = -1;
-        for (int32_t i = 0; i < 6 && which < 0; ++i) {
-          if (p.Accept(names[i])) which = i;
-        }
-        if (which < 0)
-          return p.FailHere(
-              "mode, ambient, flashlight, flashlight-range, flashlight-intensity or "
-              "flashlight-half-angle");
-        if (which == 2 && p.Accept("on")) {
-          model.Lighting[2] = 1;
-        } else if (which == 2 && p.Accept("off")) {
-          model.Lighting[2] = 0;
-        } else {
-          ok = p.Number(model.Lighting[which], 0xFFFFFFFF, std::string("a value for ") + names[which]);
-        }
-        ok = ok && p.EndOfLine();
-        break;
-      }
-      case Section::Lights:
-        ok = ParseLight(p);
-        break;
-      case Section::Lightmap:
-        if (p.Accept("all")) {
-          uint32_t colour = 0;
-          if (lightmapAllSeen) return p.Fail(head.Column, "'all' stands once, before the cells");
-          ok = p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
-          for (uint32_t& c : model.Lightmap) c = colour;
-          lightmapAllSeen = true;
-        } else if (p.Accept("cell")) {
-          uint32_t x = 0, y = 0, colour = 0;
-          ok = p.Number(x, 31, "the cell's x (0..31)") && p.Number(y, 31, "the cell's y (0..31)") &&
-               p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
-          model.Lightmap[y * kGridSize + x] = colour;
-        } else {
-          return p.FailHere("'all COLOUR' or 'cell X Y COLOUR'");
-        }
-        break;
-    }
-    if (!ok) return false;
+  Reading(Parser& parser, LevelModel& model) : P(parser), M(model) {}
+  bool InGrid() const { return In == Section::Grid && Rows.size() < static_cast<size_t>(kGridSize); }
+};
+
+// The next line of text without its line break (and a CR before it); false after the last one.
+bool NextLine(const std::string& text, size_t& position, std::string& line) {
+  if (position > text.size()) return false;
+  if (position == text.size() && position != 0 && text.back() == '\n') return false;  // no line after the last break
+  size_t end = text.find('\n', position);
+  if (end == std::string::npos) end = text.size();
+  line = text.substr(position, end - position);
+  position = end + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// Grid rows are taken as they stand: exactly 32 legend characters, nothing else on the line. The characters are
+// looked up once the whole text is read: a [legend] may come after the grid.
+bool TakeGridRow(Reading& r, const std::string& line) {
+  if (line.size() != static_cast<size_t>(kGridSize)) {
+    return r.P.Fail(static_cast<int32_t>(std::min(line.size(), static_cast<size_t>(kGridSize))) + 1,
+                    "a grid row has exactly 32 cells; this one has " + std::to_string(line.size()));
   }
-  if (section == Section::Grid && gridRows < kGridSize) {
+  r.Rows.push_back(line);
+  return true;
+}
+
+// "C KIND" in the legend: the first character is the cell's character, whatever it is. taken says whether the
+// line was one.
+bool TakeLegendLine(Reading& r, const std::string& line, bool& taken) {
+  taken = false;
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos || line[first] == '[') return true;
+  taken = true;
+  const char c = line[first];
+  if (!r.P.Tokenise(line.substr(first + 1))) return false;
+  for (Token& t : r.P.Tokens) t.Column += static_cast<int32_t>(first) + 1;
+  uint32_t kind = 0;
+  if (!r.P.Number(kind, 15, "a cell kind (0..15)") || !r.P.EndOfLine()) return false;
+  r.Legend[c] = static_cast<int32_t>(kind);
+  return true;
+}
+
+bool IsSectionHead(const Token& head) {
+  return !head.Quoted && head.Text.size() > 2 && head.Text.front() == '[' && head.Text.back() == ']';
+}
+
+bool EnterSection(Reading& r, const Token& head) {
+  Parser& p = r.P;
+  auto found = kSections.find(head.Text.substr(1, head.Text.size() - 2));
+  if (found == kSections.end()) {
+    return p.Fail(head.Column, "unknown section " + Shown(head.Text) +
+                                   "; sections are [level], [legend], [grid], [objects], [exits], [texts], [scene], "
+                                   "[lighting], [lights] and [lightmap]");
+  }
+  if (std::find(r.Seen.begin(), r.Seen.end(), found->second) != r.Seen.end())
+    return p.Fail(head.Column, "the section " + Shown(head.Text) + " stands twice");
+  r.In = found->second;
+  r.Seen.push_back(r.In);
+  p.Next = 1;
+  if (!p.EndOfLine()) return false;
+  if (r.In == Section::Grid) {
+    r.GridStart = p.Line + 1;
+    r.M.GridLine = r.GridStart;
+  }
+  if (r.In == Section::Lighting) r.M.LightingLine = p.Line;
+  if (r.In == Section::Lightmap) r.M.LightmapLine = p.Line;
+  return true;
+}
+
+bool ParseLightingLine(Parser& p) {
+  static const char* const names[6] = {
+      "mode", "ambient", "flashlight", "flashlight-range", "flashlight-intensity", "flashlight-half-angle"};
+  int32_t which = -1;
+  for (int32_t i = 0; i < 6 && which < 0; ++i) {
+    if (p.Accept(names[i])) which = i;
+  }
+  if (which < 0)
+    return p.FailHere("mode, ambient, flashlight, flashlight-range, flashlight-intensity or flashlight-half-angle");
+  bool ok = true;
+  if (which == 2 && p.Accept("on")) {
+    p.M.Lighting[2] = 1;
+  } else if (which == 2 && p.Accept("off")) {
+    p.M.Lighting[2] = 0;
+  } else {
+    ok = p.Number(p.M.Lighting[which], 0xFFFFFFFF, std::string("a value for ") + names[which]);
+  }
+  return ok && p.EndOfLine();
+}
+
+bool ParseLightmapLine(Reading& r) {
+  Parser& p = r.P;
+  if (p.Accept("all")) {
+    uint32_t colour = 0;
+    if (r.LightmapAllSeen) return p.Fail(p.Tokens[0].Column, "'all' stands once, before the cells");
+    const bool ok = p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
+    for (uint32_t& c : r.M.Lightmap) c = colour;
+    r.LightmapAllSeen = true;
+    return ok;
+  }
+  if (p.Accept("cell")) {
+    uint32_t x = 0, y = 0, colour = 0;
+    const bool ok = p.Number(x, 31, "the cell's x (0..31)") && p.Number(y, 31, "the cell's y (0..31)") &&
+                    p.Number(colour, 0xFFFFFFFF, "a colour 0xRRGGBB") && p.EndOfLine();
+    r.M.Lightmap[y * kGridSize + x] = colour;
+    return ok;
+  }
+  return p.FailHere("'all COLOUR' or 'cell X Y COLOUR'");
+}
+
+// One line of a section's records or settings.
+bool ParseSectionLine(Reading& r) {
+  Parser& p = r.P;
+  switch (r.In) {
+    case Section::None:
+      return p.Fail(p.Tokens[0].Column, "expected a section such as [level] or [grid] first");
+    case Section::Level:
+      return ParseLevelLine(p, r.IgnoredSeen, r.VersionLine);
+    case Section::Legend:
+    case Section::Grid:
+      return p.Fail(p.Tokens[0].Column, "the grid has its 32 rows; expected the next section");
+    case Section::Objects:
+      return ParseObject(p);
+    case Section::Exits:
+      return ParseExit(p);
+    case Section::Texts:
+      return ParseText(p);
+    case Section::Scene:
+      return ParseEvent(p);
+    case Section::Lighting:
+      return ParseLightingLine(p);
+    case Section::Lights:
+      return ParseLight(p);
+    case Section::Lightmap:
+      return ParseLightmapLine(r);
+  }
+  return true;
+}
+
+bool ReadLine(Reading& r, const std::string& line) {
+  if (r.InGrid()) return TakeGridRow(r, line);
+  if (r.In == Section::Legend) {
+    bool taken = false;
+    if (!TakeLegendLine(r, line, taken)) return false;
+    if (taken) return true;
+  }
+  if (!r.P.Tokenise(line)) return false;
+  if (r.P.AtEnd()) return true;
+  if (IsSectionHead(r.P.Tokens[0])) return EnterSection(r, r.P.Tokens[0]);
+  return ParseSectionLine(r);
+}
+
+bool CheckGrid(Reading& r) {
+  Parser& p = r.P;
+  if (r.InGrid()) {
     // A character no legend knows stands earlier in the text than the missing rows.
-    if (!ResolveGrid(p, rows, legend, gridStart)) return false;
+    if (!ResolveGrid(p, r.Rows, r.Legend, r.GridStart)) return false;
     ++p.Line;  // where the missing row would stand
-    return p.Fail(1, "the grid ends after " + std::to_string(gridRows) + " rows; it has 32");
+    return p.Fail(1, "the grid ends after " + std::to_string(r.Rows.size()) + " rows; it has 32");
   }
-  if (gridStart == 0) {
+  if (r.GridStart == 0) {
     p.Line = 1;
     return p.Fail(1, "the level has no [grid] section");
   }
-  if (!ResolveGrid(p, rows, legend, gridStart)) return false;
-  // Each count is a 16-bit field of the file and a capacity of the engine; a text past the capacity is refused at
-  // the first record beyond it, with the count as written, never as the field would wrap it.
+  return ResolveGrid(p, r.Rows, r.Legend, r.GridStart);
+}
+
+// Each count is a 16-bit field of the file and a capacity of the engine; a text past the capacity is refused at
+// the first record beyond it, with the count as written, never as the field would wrap it.
+bool CheckCapacities(Parser& p, const LevelModel& model) {
   struct Capacity {
     const std::vector<int32_t>& Lines;
     int32_t Limit;
@@ -575,35 +609,61 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
     return p.Fail(1, "the level has " + std::to_string(c.Lines.size()) + " " + c.Noun + "; at most " +
                          std::to_string(c.Limit) + " are allowed, and this is number " + std::to_string(c.Limit + 1));
   }
-  // Ignored header fields only make sense for a named version that lacks them.
-  for (const auto& [name, line] : ignoredSeen) {
-    int32_t needsBelow = name == "exits" ? 2 : (name == "lights" || name == "reserved") ? 5 : 4;
-    int32_t v = model.Version;
+  return true;
+}
+
+// Ignored header fields only make sense for a named version that lacks them.
+bool CheckIgnoredFields(Reading& r) {
+  for (const auto& [name, line] : r.IgnoredSeen) {
+    const int32_t needsBelow = name == "exits" ? 2 : (name == "lights" || name == "reserved") ? 5 : 4;
+    const int32_t v = r.M.Version;
     if (v == 0 || v >= needsBelow) {
-      p.Line = line;
-      return p.Fail(1,
-                    "'ignored " + name + "' needs a version below " + std::to_string(needsBelow) + " named in [level]");
-    }
-  }
-  // A named version must hold everything the text uses; nothing is dropped silently.
-  if (model.Version != 0 && model.Version < SmallestVersion(model)) {
-    static const char* const reasons[6] = {
-        "", "", "exits", "exits", "scene events, texts or scene-on-start", "lighting, lights or a lightmap"};
-    int32_t needed = SmallestVersion(model);
-    p.Line = versionLine;
-    return p.Fail(1, std::string("version ") + std::to_string(model.Version) + " cannot hold the level's " +
-                         reasons[needed] + "; they need version " + std::to_string(needed) + " or later");
-  }
-  // Version 1 keeps fractions of positions; later versions store whole map units.
-  if (model.Version != 1) {
-    for (size_t i = 0; i < model.Objects.size(); ++i) {
-      if (model.FractionX[i] != 0 || model.FractionY[i] != 0) {
-        p.Line = model.ObjectLines[i];
-        return p.Fail(1, "'fraction' is only for version 1, which stores positions in 16.16");
-      }
+      r.P.Line = line;
+      return r.P.Fail(
+          1, "'ignored " + name + "' needs a version below " + std::to_string(needsBelow) + " named in [level]");
     }
   }
   return true;
+}
+
+// A named version must hold everything the text uses; nothing is dropped silently.
+bool CheckVersionHoldsLevel(Reading& r) {
+  const LevelModel& model = r.M;
+  if (model.Version == 0 || model.Version >= SmallestVersion(model)) return true;
+  static const char* const reasons[6] = {
+      "", "", "exits", "exits", "scene events, texts or scene-on-start", "lighting, lights or a lightmap"};
+  const int32_t needed = SmallestVersion(model);
+  r.P.Line = r.VersionLine;
+  return r.P.Fail(1, std::string("version ") + std::to_string(model.Version) + " cannot hold the level's " +
+                         reasons[needed] + "; they need version " + std::to_string(needed) + " or later");
+}
+
+// Version 1 keeps fractions of positions; later versions store whole map units.
+bool CheckFractions(Parser& p, const LevelModel& model) {
+  if (model.Version == 1) return true;
+  for (size_t i = 0; i < model.Objects.size(); ++i) {
+    if (model.FractionX[i] != 0 || model.FractionY[i] != 0) {
+      p.Line = model.ObjectLines[i];
+      return p.Fail(1, "'fraction' is only for version 1, which stores positions in 16.16");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error) {
+  model = LevelModel();
+  Parser p(model, error);
+  Reading r(p, model);
+  size_t position = 0;
+  std::string line;
+  while (NextLine(text, position, line)) {
+    ++p.Line;
+    if (!ReadLine(r, line)) return false;
+  }
+  return CheckGrid(r) && CheckCapacities(p, model) && CheckIgnoredFields(r) && CheckVersionHoldsLevel(r) &&
+         CheckFractions(p, model);
 }
 
 }  // namespace tavik::leveltext

@@ -65,7 +65,9 @@ bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& model);
 std::string DumpLevelText(const LevelModel& model);
 
 // UTF-8 to Windows-1251 and back, for texts. ToWindows1251 fails on characters the code page cannot hold and
-// says at which character (0-based) in badIndex.
+// says at which character (0-based) in badIndex; badCodePoint is kNotUtf8 where the bytes are no UTF-8 at all
+// (a stray continuation byte, a cut or overlong sequence, a surrogate).
+inline constexpr uint32_t kNotUtf8 = 0xFFFFFFFF;
 bool ToWindows1251(const std::string& utf8, std::string& out, size_t& badIndex, uint32_t& badCodePoint);
 std::string FromWindows1251Byte(uint8_t byte);  // the UTF-8 of one byte, empty for bytes with no character
 

@@ -1,4 +1,5 @@
-// Reading and writing PNG images as 0x00RRGGBB pixels, for the tools (libpng).
+// Reading and writing PNG images as 0x00RRGGBB pixels, for the tools, through the system's codec behind
+// platform/png_codec.h (libpng on Linux, the Windows Imaging Component on Windows).
 #pragma once
 
 #include <cstdint>

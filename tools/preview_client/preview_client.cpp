@@ -155,7 +155,7 @@ void FillPreviewTextures(PreviewBlock& block, const TextureBank& bank, uint32_t 
 }
 
 bool FillPreviewFromLevelFile(PreviewBlock& block, WorldState& scratch, const char* path, LoadReport* report) {
-  if (!ReadLevelFile(scratch, path, -1, -1, 0, report)) return false;
+  if (!ReadLevelFile(scratch.Staging, path, -1, -1, 0, report)) return false;
   uint32_t lightCount = static_cast<uint32_t>(scratch.Staging.LightCount);
   InstallStagedLevel(scratch);
   FillPreviewFromWorld(block, scratch, lightCount);

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/compose.h"
 #include "app/keyboard.h"
+#include "app/saved_game.h"
 #include "input/read_input.h"
 #include "output/tool_output.h"
 #include "render/screenshot.h"
@@ -48,6 +49,8 @@ const KeyName kKeyNames[] = {
     {"TAB", kKeyTab},
     {"ESC", kKeyEscape},
     {"F1", kKeyF1},
+    {"F6", 0x75},
+    {"F9", 0x78},
     {"F12", kKeyF12},
     {"MOUSE", kKeyMouseLeft},
     {"1", kKeyDigit1},
@@ -82,7 +85,7 @@ std::string Shown(const std::string& word) {
 }
 
 struct Frame {
-  bool keys[kEngineKeyCount];
+  bool keys[kKeyCodeCount];
   bool away;
   int64_t repeat;
 };
@@ -364,6 +367,9 @@ int Run(WorldState& w, const Host& host, const Options& options) {
   Baseline start;
   std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
   std::string levelPath = w.Level.Path;
+  // What the doors are counted from when the quick save was made: a load goes back to it with the game.
+  Baseline savedStart = start;
+  std::string savedLevelPath = levelPath;
   if (options.Trace != nullptr) PrintHeader(options.Trace);
   char line[kMaxLineBytes + 2];
   int32_t lineNumber = 0;
@@ -411,6 +417,11 @@ int Run(WorldState& w, const Host& host, const Options& options) {
       *host.Counter += kCountsPerFrame;
       SampleInput(w);
       AdvanceClock(w);
+      const SaveKeyOutcome saves = AnswerSaveKeys(w);
+      if (saves == SaveKeyOutcome::Loaded) {
+        start = savedStart;
+        levelPath = savedLevelPath;
+      }
       ++frameNumber;
       if (options.Trace != nullptr) {
         // A new level is a line of its own, so that a trace shows where the player went; door changes are
@@ -421,6 +432,10 @@ int Run(WorldState& w, const Host& host, const Options& options) {
           Print(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber), levelPath.c_str());
         }
         PrintTrace(options.Trace, w, start, frameNumber);
+      }
+      if (saves == SaveKeyOutcome::Saved) {
+        savedStart = start;
+        savedLevelPath = levelPath;
       }
       for (const Shot& shot : options.Shots) {
         if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) result = 2;

@@ -21,7 +21,7 @@ namespace tavik::replay {
 
 // Where the replay puts each frame's keys, focus and time: the fields of whichever backend the program links.
 struct Host {
-  bool* Keys = nullptr;  // kEngineKeyCount entries, by engine key name
+  bool* Keys = nullptr;  // kKeyCodeCount entries, by engine key name
   PlatformHandle* Foreground = nullptr;
   uint64_t* Counter = nullptr;
   PlatformHandle Window = 0;  // the game's window, in front unless a frame says AWAY

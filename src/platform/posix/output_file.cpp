@@ -89,6 +89,48 @@ bool BeginStraight(OutputFile& out, bool truncate) {
   return true;
 }
 
+// The descriptor a name such as /dev/stdout, /dev/fd/N or /proc/self/fd/N stands for, or -1 for any other name.
+int DescriptorNamed(const char* path) {
+  if (std::strcmp(path, "/dev/stdout") == 0) return 1;
+  if (std::strcmp(path, "/dev/stderr") == 0) return 2;
+  const char* digits = nullptr;
+  if (std::strncmp(path, "/dev/fd/", 8) == 0) digits = path + 8;
+  if (std::strncmp(path, "/proc/self/fd/", 14) == 0) digits = path + 14;
+  if (digits == nullptr || *digits == 0 || std::strlen(digits) > 6) return -1;
+  int number = 0;
+  for (const char* p = digits; *p != 0; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+    number = number * 10 + (*p - '0');
+  }
+  return number;
+}
+
+// A regular file behind /dev/stdout and its kind is one the shell has already opened for us: it is written through
+// that descriptor as the shell gave it, so that >> appends, and otherwise the output runs from where the file
+// stands to its new end, leaving nothing of an older, longer one. Opening the name again would start a fresh
+// descriptor that truncates the whole file, also after >>.
+bool BeginOnOpenFile(OutputFile& out, const struct stat& target) {
+  const int given = DescriptorNamed(out.Path);
+  struct stat opened;
+  if (given < 0 || fstat(given, &opened) != 0 || opened.st_dev != target.st_dev || opened.st_ino != target.st_ino) {
+    return BeginStraight(out, true);
+  }
+  const int fd = fcntl(given, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return Fail(out, "cannot be opened", errno);
+  const int status = fcntl(fd, F_GETFL);
+  if (status >= 0 && (status & O_APPEND) == 0) {
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ftruncate(fd, at) != 0) {
+      const int error = errno;
+      close(fd);
+      return Fail(out, "cannot be written", error);
+    }
+  }
+  out.File = FromDescriptor(fd);
+  out.Straight = true;
+  return true;
+}
+
 // Writes to a device or pipe: waits for room, but not longer than kStallMilliseconds without progress. A reader
 // that went away is a failed write, not a signal that ends the program.
 bool WriteStraight(OutputFile& out, const uint8_t* bytes, uint32_t size) {
@@ -146,7 +188,7 @@ bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
     if (!streams) return Fail(out, "is a system name, not a file of the game's", 0);
     if (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode)) return BeginStraight(out, false);
     // /dev/stdout and its kind lead to whatever the shell opened, often a file it made for this output.
-    if (S_ISREG(target.st_mode)) return BeginStraight(out, true);
+    if (S_ISREG(target.st_mode)) return BeginOnOpenFile(out, target);
     return Fail(out, "is not a file, character device or named pipe", 0);
   }
   if (exists && S_ISDIR(named.st_mode)) return Fail(out, "is a folder", 0);

@@ -1,6 +1,7 @@
 // The editor's side of the preview link on POSIX: shm_open with O_EXCL, posix_spawn and waitpid.
 #include "platform/preview_editor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -23,10 +26,23 @@ void PathOf(const EditorBlock& block, char (&path)[sizeof(EditorBlock::Name) + 1
   std::snprintf(path, sizeof(path), "/%s", block.Name);
 }
 
-// What a termination signal cleans up: the block's name, made once, and where the child's id is kept.
+// What a termination signal cleans up: the block's name, made once, and where the child's id is kept. The block
+// may be named before it is made; CreateEditorBlock then fills in the name.
 char gGuardedPath[sizeof(EditorBlock::Name) + 1];
 volatile sig_atomic_t gGuarding = 0;
+const EditorBlock* volatile gGuardedBlock = nullptr;
 const int32_t* volatile gGuardedChild = nullptr;
+
+// The signals that end the process with the block guarded, held back while a block comes into being so that none
+// falls between its name appearing and the guard knowing it.
+sigset_t TerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
 
 void OnTermination(int signal) {
   if (gGuarding != 0) {
@@ -41,7 +57,9 @@ void OnTermination(int signal) {
 
 }  // namespace
 
-bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
+namespace {
+
+bool MakeBlock(EditorBlock& block, uint32_t size) {
   static uint32_t serial = 0;
   block = EditorBlock{};
   int fd = -1;
@@ -70,7 +88,25 @@ bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
   return true;
 }
 
+}  // namespace
+
+bool CreateEditorBlock(EditorBlock& block, uint32_t size) {
+  const sigset_t signals = TerminationSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &signals, &previous);
+  const bool made = MakeBlock(block, size);
+  if (made && gGuardedBlock == &block) {
+    PathOf(block, gGuardedPath);
+    gGuarding = 1;
+  }
+  // A signal that came meanwhile is taken here, with the guard in place.
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return made;
+}
+
 void DestroyEditorBlock(EditorBlock& block) {
+  // Its name is going, and whoever holds the child's id may be gone soon after.
+  if (gGuardedBlock == &block) RemoveBlockOnTermination(nullptr, nullptr);
   if (block.View != nullptr) munmap(block.View, block.Size);
   if (block.Handle != 0) {
     char path[sizeof(block.Name) + 1];
@@ -82,10 +118,13 @@ void DestroyEditorBlock(EditorBlock& block) {
 
 void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child) {
   gGuarding = 0;
+  gGuardedBlock = block;
   if (block == nullptr) return;
-  PathOf(*block, gGuardedPath);
   gGuardedChild = child;
-  gGuarding = 1;
+  if (block->Handle != 0) {
+    PathOf(*block, gGuardedPath);
+    gGuarding = 1;
+  }
   static bool installed = false;
   if (installed) return;
   installed = true;
@@ -94,6 +133,32 @@ void RemoveBlockOnTermination(const EditorBlock* block, const int32_t* child) {
   sigemptyset(&action.sa_mask);
   const int signals[] = {SIGTERM, SIGHUP, SIGINT};
   for (int signal : signals) sigaction(signal, &action, nullptr);
+}
+
+void RemoveStaleEditorBlocks() {
+  // The blocks are "tavik-preview-PID-SERIAL-STAMP" under /dev/shm, where Linux keeps POSIX shared memory. A
+  // block whose editor process no longer runs has nobody left to remove it; one whose id was taken by a new
+  // process is kept, which errs on the safe side.
+  DIR* folder = opendir("/dev/shm");
+  if (folder == nullptr) return;
+  const char prefix[] = "tavik-preview-";
+  while (const struct dirent* entry = readdir(folder)) {
+    if (std::strncmp(entry->d_name, prefix, sizeof(prefix) - 1) != 0) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name + sizeof(prefix) - 1, &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '-' || pid == static_cast<long>(getpid())) continue;
+    struct stat st;
+    if (fstatat(dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != getuid()) {
+      continue;
+    }
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      char path[sizeof(entry->d_name) + 1];
+      std::snprintf(path, sizeof(path), "/%s", entry->d_name);
+      shm_unlink(path);
+    }
+  }
+  closedir(folder);
 }
 
 uint32_t EditorProcessId() { return static_cast<uint32_t>(getpid()); }

@@ -117,6 +117,10 @@ void CloseSharedBlock(PlatformHandle block) {
   if (block != 0) close(ToDescriptor(block));
 }
 
+void RemoveSharedBlockName(PlatformHandle block) {
+  if (block != 0 && gMapped.Name[0] == '/') shm_unlink(gMapped.Name);
+}
+
 PlatformHandle WatchProcess(uint32_t processId) {
   // Ids above the largest pid_t are negative as pid_t and would mean a process group to the kernel.
   if (processId == 0 || processId > 0x7FFFFFFFu) return 0;

@@ -30,7 +30,7 @@ bool TakeWindowMessage(WindowMessage& message) {
 void PostQuit() {}
 PlatformHandle ForegroundWindow() { return scripted::Scripted().Foreground; }
 bool KeyIsDown(int32_t virtualKey) {
-  return virtualKey >= 0 && virtualKey < kEngineKeyCount && scripted::Scripted().Keys[virtualKey];
+  return virtualKey >= 0 && virtualKey < kKeyCodeCount && scripted::Scripted().Keys[virtualKey];
 }
 void PresentPicture(PlatformHandle, const uint32_t*) {}
 bool PictureNeedsRepaint(PlatformHandle) { return true; }

@@ -12,7 +12,7 @@ inline constexpr PlatformHandle kWindow = 0x7A11;
 inline constexpr PlatformHandle kOtherWindow = 0x07E5;
 
 struct State {
-  bool Keys[kEngineKeyCount] = {};
+  bool Keys[kKeyCodeCount] = {};  // by engine key name: the keyboard's, then the pad's
   PlatformHandle Foreground = kWindow;
   uint64_t Counter = 0;
   uint64_t Frequency = 60000;

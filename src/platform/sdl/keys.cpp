@@ -81,14 +81,30 @@ KeyPair KeysFor(int32_t virtualKey) {
 
 bool ScancodeDown(const Uint8* state, SDL_Scancode code) { return code != SDL_SCANCODE_UNKNOWN && state[code] != 0; }
 
+// A left-button press seen as SDL queued it and not yet asked for: a click whose press and release both came in
+// between two samples leaves the button's state as it found it.
+bool gLeftPressed = false;
+
+int NoteButtonEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT) gLeftPressed = true;
+  return 1;
+}
+
 }  // namespace
+
+void sdl::WatchMouseButton() {
+  SDL_DelEventWatch(NoteButtonEvent, nullptr);
+  SDL_AddEventWatch(NoteButtonEvent, nullptr);
+}
 
 // The state is what SDL saw at the last pump (ForegroundWindow pumps before each sample).
 bool KeyIsDown(int32_t virtualKey) {
   if (IsPadKey(virtualKey)) return sdl::PadKeyDown(virtualKey);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   if (virtualKey == kKeyMouseLeft) {
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    const bool pressed = gLeftPressed;
+    gLeftPressed = false;
+    return pressed || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
   }
   KeyPair keys = KeysFor(virtualKey);
   const Uint8* state = SDL_GetKeyboardState(nullptr);

@@ -16,5 +16,7 @@ bool SoundStarted();
 void OpenPads();
 // Whether any connected pad holds this pad key (core/pad_keys.h) down, as of SDL's last pump.
 bool PadKeyDown(int32_t key);
+// Watches SDL's events as they are queued for left-button presses, which KeyIsDown reports even once let go.
+void WatchMouseButton();
 
 }  // namespace tavik::sdl

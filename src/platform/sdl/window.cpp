@@ -190,6 +190,7 @@ PlatformHandle CreateGameWindow(const char* className, const char* title, int32_
     std::fprintf(stderr, "tavik: cannot create the window: %s\n", SDL_GetError());
     return 0;
   }
+  sdl::WatchMouseButton();
   return HandleOf(gWindow);
 }
 

@@ -23,6 +23,8 @@ constexpr int32_t kMaxHeldKeys = 32;
 HeldKey gHeld[kMaxHeldKeys];
 int32_t gHeldCount = 0;
 bool gMouseLeftDown = false;
+// A press not yet asked for: a click that went down and up between two frames still counts once.
+bool gMouseLeftPressed = false;
 bool gFocused = false;
 // The pointer locked to the canvas for turning, and its motion since the engine last took it.
 bool gMouseHeld = false;
@@ -120,7 +122,10 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
   EM_ASM({
     if (Module.tavikSound) Module.tavikSound.unlock();
   });
-  if (event->button == 0) gMouseLeftDown = true;
+  if (event->button == 0) {
+    gMouseLeftDown = true;
+    gMouseLeftPressed = true;
+  }
   // The browser's own handling gives the canvas the focus, as a click brings a window to the front.
   return EM_FALSE;
 }
@@ -231,7 +236,11 @@ bool PadKeyDown(int32_t key) {
 
 bool KeyIsDown(int32_t virtualKey) {
   if (IsPadKey(virtualKey)) return PadKeyDown(virtualKey);
-  if (virtualKey == kKeyMouseLeft) return gMouseLeftDown;
+  if (virtualKey == kKeyMouseLeft) {
+    const bool pressed = gMouseLeftPressed;
+    gMouseLeftPressed = false;
+    return pressed || gMouseLeftDown;
+  }
   if (virtualKey == kKeyShift) return Held(0xA0) || Held(0xA1);
   if (virtualKey == kKeyCtrl) return Held(0xA2) || Held(0xA3);
   return Held(virtualKey);

@@ -7,6 +7,7 @@ PlatformHandle OpenSharedBlock(const char*) { return 0; }
 void* MapSharedBlock(PlatformHandle, uint32_t) { return nullptr; }
 void UnmapSharedBlock(void*, uint32_t) {}
 void CloseSharedBlock(PlatformHandle) {}
+void RemoveSharedBlockName(PlatformHandle) {}
 PlatformHandle WatchProcess(uint32_t) { return 0; }
 bool ProcessHasEnded(PlatformHandle) { return true; }
 void CloseProcessWatch(PlatformHandle) {}

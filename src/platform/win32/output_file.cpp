@@ -41,6 +41,18 @@ size_t NameStart(const char* path) {
   return start;
 }
 
+// The temporary file stays readable by name until it is finished (a tool has the engine's loader judge it first),
+// and the loader opens files sharing reading only, which no handle with write access allows. So between writes the
+// file is held by a handle that only reads, which lets nobody else write, delete or rename it, and each write opens
+// a writing handle of its own for as long as it takes.
+HANDLE HoldForReading(const char* path) {
+  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+HANDLE OpenForWriting(const char* path) {
+  return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // A name nobody else has: the process, a counter and the tick count, with CREATE_NEW deciding.
 HANDLE CreateScratch(OutputFile& out) {
   static uint32_t counter = 0;
@@ -56,8 +68,19 @@ HANDLE CreateScratch(OutputFile& out) {
       SetLastError(ERROR_FILENAME_EXCED_RANGE);
       return INVALID_HANDLE_VALUE;
     }
-    HANDLE file = CreateFileA(out.ScratchPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    HANDLE file = CreateFileA(out.ScratchPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (file == INVALID_HANDLE_VALUE) return file;
+    // Held from here on by a handle that only reads (see WriteOutputBytes).
+    HANDLE guard = HoldForReading(out.ScratchPath);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    if (guard == INVALID_HANDLE_VALUE) {
+      DeleteFileA(out.ScratchPath);
+      SetLastError(error);
+    }
+    return guard;
   }
   SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
@@ -107,16 +130,28 @@ bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
 
 bool WriteOutputBytes(OutputFile& out, const void* bytes, uint32_t size) {
   if (out.File == 0 || out.Failed) return false;
+  HANDLE file = ToHandle(out.File);
+  if (!out.Straight) {
+    file = OpenForWriting(out.ScratchPath);
+    if (file == INVALID_HANDLE_VALUE) return Fail(out, "cannot be written", GetLastError());
+    SetFilePointer(file, 0, nullptr, FILE_END);
+  }
   const auto* data = static_cast<const uint8_t*>(bytes);
   uint32_t total = 0;
+  DWORD error = 0;
   while (total < size) {
     DWORD put = 0;
-    if (!WriteFile(ToHandle(out.File), data + total, size - total, &put, nullptr) || put == 0) {
-      return Fail(out, "cannot be written", GetLastError());
+    if (!WriteFile(file, data + total, size - total, &put, nullptr) || put == 0) {
+      error = GetLastError();
+      break;
     }
     total += put;
   }
-  return true;
+  if (!out.Straight && !CloseHandle(file) && total == size) {
+    error = GetLastError();
+    total = 0;
+  }
+  return total == size || Fail(out, "cannot be written", error);
 }
 
 bool FinishOutputFile(OutputFile& out) {
@@ -126,8 +161,11 @@ bool FinishOutputFile(OutputFile& out) {
   }
   HANDLE file = ToHandle(out.File);
   out.File = 0;
-  if (!out.Failed && !out.Straight && (out.Flags & kOutputDurable) != 0 && !FlushFileBuffers(file)) {
-    Fail(out, "cannot be written", GetLastError());
+  if (!out.Failed && !out.Straight && (out.Flags & kOutputDurable) != 0) {
+    // Flushing needs write access: a writing handle once more, for the flush alone.
+    HANDLE writer = OpenForWriting(out.ScratchPath);
+    if (writer == INVALID_HANDLE_VALUE || !FlushFileBuffers(writer)) Fail(out, "cannot be written", GetLastError());
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
   }
   if (!CloseHandle(file) && !out.Failed) Fail(out, "cannot be written", GetLastError());
   if (out.Straight) return !out.Failed;

@@ -70,6 +70,9 @@ void DestroyEditorBlock(EditorBlock& block) {
 
 void RemoveBlockOnTermination(const EditorBlock*, const int32_t*) {}
 
+// A mapping goes with its last handle: an ended editor leaves nothing to remove.
+void RemoveStaleEditorBlocks() {}
+
 uint32_t EditorProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
 
 int32_t StartChildProcess(const char* program, const char* argument) {

@@ -44,6 +44,9 @@ void UnmapSharedBlock(void* view, uint32_t) {
   if (view != nullptr) UnmapViewOfFile(view);
 }
 
+// A mapping goes with its last handle: there is no name to remove.
+void RemoveSharedBlockName(PlatformHandle) {}
+
 void CloseSharedBlock(PlatformHandle block) {
   if (block == 0) return;
   CloseHandle(reinterpret_cast<HANDLE>(block));

@@ -5,6 +5,7 @@
 
 #include "platform/picture_fit.h"
 #include "platform/platform.h"
+#include "platform/win32/mouse_button.h"
 
 namespace tavik {
 
@@ -29,6 +30,7 @@ LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return 0;
   }
   if (message == WM_PAINT || message == WM_SIZE) gRepaint = true;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) NoteLeftButtonPress();
   // Alt+Enter switches full screen (the shell polls it); without this the default procedure beeps at it.
   if (message == WM_SYSCHAR && wParam == VK_RETURN) return 0;
   // No painting of our own: WM_PAINT is validated by the default procedure, the picture comes with each frame.

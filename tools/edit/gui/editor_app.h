@@ -13,6 +13,7 @@
 #include "core/world_state.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
+#include "edit/model/edit_ops.h"
 #include "edit/model/edit_view.h"
 #include "preview_client/preview_client.h"
 
@@ -69,6 +70,7 @@ struct App {
   SDL_Renderer* Renderer = nullptr;
   EditSession Session;
   std::vector<Problem> Problems;
+  std::vector<Problem> Warnings;  // what a player would trip over in a level the engine accepts
   std::string Status;   // the line at the bottom: what the last action did
   std::string Message;  // a message box's text (refusals, errors); shown until dismissed
   std::string EnginePath;
@@ -105,6 +107,7 @@ struct App {
   std::unique_ptr<WorldState> TextureWorld;  // the texture bank the level is drawn with
   SDL_Texture* Thumbnails[17] = {};          // slots 0..15 and the portal, for the map
   SDL_Texture* SpriteThumbnails[16] = {};    // the same slots with the key colour transparent
+  bool SpriteSlotEmpty[16] = {};             // slots the textures leave without a sprite: such objects are invisible
   SDL_Texture* FrameTexture = nullptr;
   SDL_Texture* Atlas = nullptr;
   ViewSettings View;
@@ -118,6 +121,10 @@ struct App {
   uint32_t SceneStartedAt = 0, SceneStartTick = 0;
   bool AnimationRunning = false;
   bool PreviewFailed = false;
+  std::string ViewNote;  // said over the view for a few seconds: the engine ended and was started again
+  uint32_t ViewNoteUntil = 0;
+  int32_t QuickRestarts = 0;  // restarts each within a few seconds of the one before
+  uint32_t LastRestartAt = 0;
   uint64_t EditTime = 0;  // SDL's counter at the edit whose frame is awaited, for the timing log
   bool TimingLog = false;
   // Scene playback.
@@ -141,12 +148,26 @@ struct App {
   // (for a few frames at most) so that nothing typed right after Ctrl+O is lost.
   bool AwaitPathField = false;
   int32_t AwaitFrames = 0;
-  bool ShotWanted = false;     // F12 while the engine's frame of the latest change is still on its way
-  uint32_t LastEditAt = 0;     // SDL ticks of the last edit
-  uint64_t AutosavedStep = 0;  // the step the recovery file holds
+  bool ShotWanted = false;          // F12 while the engine's frame of the latest change is still on its way
+  uint32_t LastEditAt = 0;          // SDL ticks of the last edit
+  uint64_t AutosavedStep = 0;       // the step the recovery file holds
+  std::string RecoveryFile;         // where this editor autosaves the level
+  std::vector<std::string> Offers;  // recovery files of editors that ended without saving, offered one by one
+  AutosaveClock AutosaveTiming;
+  std::string AutosaveError;  // the last autosave's failure, shown over the map until one succeeds
+  // The file changed on disk since it was opened or saved (another editor, a checkout): asked before a save
+  // (overwrite, save as, reload) or when noticed (reload, keep this version).
+  bool AskChanged = false;
+  bool ChangedOnSave = false;
+  FileStamp NoticedStamp;  // the change already asked about
+  uint32_t LastDiskCheck = 0;
+  std::string WindowTitle;  // what the window's title was last set to
   bool Quit = false;
 
   std::unique_ptr<BakeJob> Bake;
+  // The lightmap follows the lights (a bake after each change of them) until the level maker paints it by hand.
+  bool LightmapByHand = false;
+  bool LightmapStale = false;  // painted by hand, and the lights changed since
   BakeOptions BakeSettings;
   TestPlay Play;
 };
@@ -170,6 +191,14 @@ void ShowPathDialog(App& app, bool opening, const std::string& path);
 void AwaitPathFieldFrame(App& app);
 void DrawFileDialogs(App& app);
 void Autosave(App& app, uint32_t now);
+// Once a second: whether the level's file changed on disk under the editor.
+void WatchDisk(App& app, uint32_t now);
+// At start: the registry of running editors, and the work of ended editors to offer.
+void StartFiles(App& app);
+void EndFiles(App& app);
+// Offers these recovery files one at a time (Enter restores, D deletes, Esc keeps for later).
+void OfferRecoveries(App& app, const std::vector<std::string>& offers);
+void AnswerChanged(App& app, char answer);  // 'o' overwrite, 's' save as, 'r' reload, 'k' keep, 0 back
 void StartTestPlay(App& app, bool fromCamera);
 void PollTestPlay(App& app);
 // After every change to the level: validation, the 3D view, the autosave timer.
@@ -189,6 +218,8 @@ void FlyCamera(App& app, const uint8_t* keys, float seconds);
 void CameraToStart(App& app);
 void WriteViewShot(App& app);
 bool ViewIsAnimating(const App& app);
+// Whether the view's engine has ended (a kill, a crash): it is started again, with a note over the view.
+void CheckPreviewEngine(App& app);
 
 // The map (editor_map.cpp).
 void DrawMapPanel(App& app, float x, float y, float w, float h);

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "edit/gui/editor_app.h"
+#include "platform/preview_editor.h"
 
 extern char** environ;
 
@@ -35,10 +36,18 @@ void AfterLoad(App& app) {
   LevelChanged(app);
   app.EditTime = 0;
   app.AutosavedStep = app.Session.History[static_cast<size_t>(app.Session.Current)].Id;
+  app.RecoveryFile = RecoveryPathFor(app.Session.Path);
+  app.Session.DiskStamp = StampOf(app.Session.Path);
+  app.NoticedStamp = app.Session.DiskStamp;
+  app.AskChanged = false;
+  AutosaveSucceeded(app.AutosaveTiming);
+  app.AutosaveError.clear();
 }
 
 // Runs the action the unsaved-changes question stood in front of.
 void ContinuePending(App& app) {
+  // Work thrown away or saved needs no recovery.
+  if (app.PendingAction != Pending::None && !IsDirty(app.Session)) RemoveRecovery(app.RecoveryFile);
   const Pending action = app.PendingAction;
   app.PendingAction = Pending::None;
   if (action == Pending::Quit) app.Quit = true;
@@ -149,6 +158,7 @@ std::string Title(const App& app) {
 
 void LevelChanged(App& app) {
   app.Problems = Validate(app.Session.Level);
+  app.Warnings = Warnings(app.Session.Level, GameFolderOf(app.Session.Path));
   app.ViewDirty = true;
   app.LastEditAt = SDL_GetTicks();
   app.EditTime = SDL_GetPerformanceCounter();
@@ -170,7 +180,18 @@ void DoRedo(App& app) {
 void NewDocument(App& app) {
   ResetSession(app.Session, NewLevel(), "", 0, true);
   AfterLoad(app);
+  NoteOpenLevel("");
   app.Status = "a new level";
+}
+
+void StartFiles(App&) {
+  if (!JoinEditorRegistry()) std::fprintf(stderr, "tavik-edit: cannot join the registry of running editors\n");
+  RemoveStaleEditorBlocks();
+}
+
+void EndFiles(App& app) {
+  if (!IsDirty(app.Session)) RemoveRecovery(app.RecoveryFile);
+  LeaveEditorRegistry();
 }
 
 bool OpenPath(App& app, const std::string& path) {
@@ -181,16 +202,20 @@ bool OpenPath(App& app, const std::string& path) {
     app.Message = "Cannot open the level.\n\n" + error;
     return false;
   }
+  RemoveLeftoverSaves(path);
   ResetSession(app.Session, level, path, version, true);
   AfterLoad(app);
+  NoteOpenLevel(path);
   AddRecentFile(path);
   app.Recent = LoadRecentFiles();
   app.Status = "opened " + path + (version != 0 ? " (version " + std::to_string(version) + ")" : "");
   std::fprintf(stderr, "tavik-edit: opened %s\n", path.c_str());
-  if (RecoveryIsNewer(path)) {
-    app.AskRecovery = true;
-    std::fprintf(stderr, "tavik-edit: %s is newer than %s: offering it\n", RecoveryPath(path).c_str(), path.c_str());
+  const std::vector<uint32_t> others = OtherEditorsWith(path);
+  if (!others.empty()) {
+    app.Message = "Another tavik-edit (process " + std::to_string(others.front()) + ") has this level open:\n" + path +
+                  "\n\nA save in one of them is noticed by the other, which then asks before it saves over it.";
   }
+  OfferRecoveries(app, OrphanedRecoveries(path));
   return true;
 }
 
@@ -234,6 +259,14 @@ bool Save(App& app) {
     ShowPathDialog(app, false, "untitled.dat");
     return false;
   }
+  // Someone else wrote the file since it was opened or saved here: saving now would lose their work unasked.
+  if (!SameStamp(StampOf(s.Path), s.DiskStamp)) {
+    app.AskChanged = true;
+    app.ChangedOnSave = true;
+    app.NoticedStamp = StampOf(s.Path);
+    std::fprintf(stderr, "tavik-edit: %s changed on disk since it was opened or saved here: asking\n", s.Path.c_str());
+    return false;
+  }
   std::string error, note;
   if (!SaveLevelFile(s.Path, s.Level, s.OpenedVersion, error, note)) {
     app.Message = "The level was not saved.\n\n" + error;
@@ -242,7 +275,12 @@ bool Save(App& app) {
   }
   s.OpenedVersion = SaveVersion(s.Level, s.OpenedVersion);
   MarkSaved(s);
-  RemoveRecovery(s.Path);
+  s.DiskStamp = StampOf(s.Path);
+  app.NoticedStamp = s.DiskStamp;
+  RemoveRecovery(app.RecoveryFile);
+  RemoveLeftoverSaves(s.Path);
+  app.RecoveryFile = RecoveryPathFor(s.Path);
+  NoteOpenLevel(s.Path);
   app.AutosavedStep = s.History[static_cast<size_t>(s.Current)].Id;
   app.Status = "saved " + s.Path + (note.empty() ? "" : " (" + note + ")");
   SDL_SetWindowTitle(app.Window, Title(app).c_str());
@@ -256,9 +294,13 @@ bool Save(App& app) {
 bool SaveAs(App& app, const std::string& path) {
   if (path.empty()) return false;
   const std::string old = app.Session.Path;
+  const FileStamp oldStamp = app.Session.DiskStamp;
+  // The name was chosen in the dialog: whatever is there now is what the maker means to replace.
   app.Session.Path = path;
+  app.Session.DiskStamp = StampOf(path);
   if (!Save(app)) {
     app.Session.Path = old;
+    app.Session.DiskStamp = oldStamp;
     return false;
   }
   if (fs::path(old).parent_path() != fs::path(path).parent_path()) LoadTextures(app);
@@ -268,14 +310,60 @@ bool SaveAs(App& app, const std::string& path) {
 void Autosave(App& app, uint32_t now) {
   EditSession& s = app.Session;
   const uint64_t step = s.History[static_cast<size_t>(s.Current)].Id;
-  if (s.InStroke || !IsDirty(s) || step == app.AutosavedStep || now - app.LastEditAt < 3000) return;
-  std::string error;
-  if (WriteRecovery(s.Path, s.Level, error)) {
+  if (s.InStroke || step == app.AutosavedStep) return;
+  // Undone back to the file on disk: the recovery file would offer work that is not there any more.
+  if (!IsDirty(s)) {
+    RemoveRecovery(app.RecoveryFile);
     app.AutosavedStep = step;
-    app.Status = "autosaved to " + RecoveryPath(s.Path);
-    std::fprintf(stderr, "tavik-edit: autosaved %s\n", RecoveryPath(s.Path).c_str());
-  } else {
-    app.Status = "autosave failed: " + error;
+    return;
+  }
+  if (now - app.LastEditAt < kAutosaveDelayMs || !AutosaveMayTry(app.AutosaveTiming, now)) return;
+  std::string error;
+  if (WriteRecovery(app.RecoveryFile, s.Level, error)) {
+    app.AutosavedStep = step;
+    AutosaveSucceeded(app.AutosaveTiming);
+    app.AutosaveError.clear();
+    app.Status = "autosaved to " + app.RecoveryFile;
+    std::fprintf(stderr, "tavik-edit: autosaved %s\n", app.RecoveryFile.c_str());
+    return;
+  }
+  AutosaveFailed(app.AutosaveTiming, now);
+  app.AutosaveError = "Autosave failed: " + error;
+  app.Status = "autosave failed: " + error;
+  std::fprintf(stderr, "tavik-edit: autosave failed (%d in a row; next try in %u s): %s\n", app.AutosaveTiming.Failures,
+               app.AutosaveTiming.Delay / 1000, error.c_str());
+  // The first failure of a run is a message box; the banner over the map stays until an autosave works.
+  if (app.AutosaveTiming.Failures == 1 && app.Message.empty()) {
+    app.Message =
+        "The level's work cannot be autosaved, so a crash now would lose it. Save the level (Ctrl+S, or "
+        "Ctrl+Shift+S somewhere else).\n\n" +
+        error;
+  }
+}
+
+void WatchDisk(App& app, uint32_t now) {
+  if (app.Session.Path.empty() || app.AskChanged || now - app.LastDiskCheck < 1000) return;
+  app.LastDiskCheck = now;
+  const FileStamp stamp = StampOf(app.Session.Path);
+  if (SameStamp(stamp, app.Session.DiskStamp) || SameStamp(stamp, app.NoticedStamp)) return;
+  app.NoticedStamp = stamp;
+  app.AskChanged = true;
+  app.ChangedOnSave = false;
+  std::fprintf(stderr, "tavik-edit: %s changed on disk: offering to reload it\n", app.Session.Path.c_str());
+}
+
+void AnswerChanged(App& app, char answer) {
+  app.AskChanged = false;
+  EditSession& s = app.Session;
+  if (answer == 'o') {
+    s.DiskStamp = StampOf(s.Path);
+    Save(app);
+  } else if (answer == 's') {
+    ShowPathDialog(app, false, fs::path(s.Path).filename().string());
+  } else if (answer == 'r') {
+    RemoveRecovery(app.RecoveryFile);
+    const std::string path = s.Path;
+    if (OpenPath(app, path)) app.Status = "reloaded " + path;
   }
 }
 
@@ -378,9 +466,29 @@ void DrawFileDialogs(App& app) {
     ImGui::EndPopup();
   }
 
-  if (BeginQuestion("Recover unsaved work?", app.AskRecovery && !app.AskUnsaved)) {
-    ImGui::Text("%s holds work newer than the level itself,", RecoveryPath(app.Session.Path).c_str());
-    ImGui::Text("written when the editor last ended without saving it.");
+  if (BeginQuestion("The file changed on disk", app.AskChanged && !app.AskUnsaved)) {
+    ImGui::Text("%s", app.Session.Path.c_str());
+    ImGui::Text("was changed on disk by someone else since this editor opened or saved it.");
+    if (app.ChangedOnSave) {
+      ImGui::TextDisabled("O overwrites it with this level, S saves this level as another file, R reloads the file");
+      ImGui::TextDisabled("(this level's changes are lost), Esc goes back.");
+      if (ImGui::Button("Overwrite")) AnswerChanged(app, 'o');
+      ImGui::SameLine();
+      if (ImGui::Button("Save as...")) AnswerChanged(app, 's');
+      ImGui::SameLine();
+    } else {
+      ImGui::TextDisabled("R reloads it (%s), Esc keeps this version (a save asks first).",
+                          IsDirty(app.Session) ? "this level's changes are lost" : "nothing here is lost");
+    }
+    if (ImGui::Button("Reload")) AnswerChanged(app, 'r');
+    ImGui::SameLine();
+    if (ImGui::Button(app.ChangedOnSave ? "Cancel" : "Keep this version")) AnswerChanged(app, 0);
+    ImGui::EndPopup();
+  }
+
+  if (BeginQuestion("Recover unsaved work?", app.AskRecovery && !app.AskUnsaved && !app.AskChanged)) {
+    ImGui::Text("%s", app.Offers.empty() ? "" : app.Offers.front().c_str());
+    ImGui::Text("holds work of an editor that ended without saving it.");
     ImGui::TextDisabled("Enter restores it (the file is not changed until you save), D deletes it, Esc keeps it.");
     if (ImGui::Button("Restore")) AnswerRecovery(app, Answer::Yes);
     ImGui::SameLine();
@@ -390,7 +498,7 @@ void DrawFileDialogs(App& app) {
     ImGui::EndPopup();
   }
 
-  if (BeginQuestion("tavik-edit", !app.Message.empty() && !app.AskUnsaved && !app.AskRecovery)) {
+  if (BeginQuestion("tavik-edit", !app.Message.empty() && !app.AskUnsaved && !app.AskRecovery && !app.AskChanged)) {
     // Said on standard error too, once, for whoever started the editor from a terminal.
     if (ImGui::IsWindowAppearing()) {
       std::string line = app.Message;
@@ -410,7 +518,7 @@ void AnswerUnsaved(App& app, Answer answer) {
   if (answer == Answer::Yes && Save(app)) ContinuePending(app);
   if (answer == Answer::No) {
     // Work thrown away on purpose needs no recovery.
-    RemoveRecovery(app.Session.Path);
+    RemoveRecovery(app.RecoveryFile);
     ContinuePending(app);
   }
   if (answer == Answer::Back) app.PendingAction = Pending::None;
@@ -418,19 +526,35 @@ void AnswerUnsaved(App& app, Answer answer) {
 
 void AnswerRecovery(App& app, Answer answer) {
   app.AskRecovery = false;
-  if (answer == Answer::No) RemoveRecovery(app.Session.Path);
-  if (answer != Answer::Yes) return;
-  LevelModel recovered;
-  std::string error;
-  if (!ReadRecovery(app.Session.Path, recovered, error)) {
-    app.Message = error;
-    return;
+  if (app.Offers.empty()) return;
+  const std::string offer = app.Offers.front();
+  app.Offers.erase(app.Offers.begin());
+  if (answer == Answer::No) RemoveRecovery(offer);
+  if (answer == Answer::Yes) {
+    LevelModel recovered;
+    std::string error;
+    if (!ReadRecovery(offer, recovered, error)) {
+      app.Message = error;
+      return;
+    }
+    app.Session.Level = recovered;
+    Commit(app.Session, "Recovered work");
+    LevelChanged(app);
+    // The file is this editor's now: its next autosave goes there, and a save removes it.
+    if (app.RecoveryFile != offer) RemoveRecovery(app.RecoveryFile);
+    app.RecoveryFile = offer;
+    app.AutosavedStep = 0;
+    app.Offers.clear();
+    app.Status = "restored " + offer;
+    std::fprintf(stderr, "tavik-edit: restored %s\n", offer.c_str());
   }
-  app.Session.Level = recovered;
-  Commit(app.Session, "Recovered work");
-  LevelChanged(app);
-  app.Status = "restored " + RecoveryPath(app.Session.Path);
-  std::fprintf(stderr, "tavik-edit: restored %s\n", RecoveryPath(app.Session.Path).c_str());
+  OfferRecoveries(app, app.Offers);
+}
+
+void OfferRecoveries(App& app, const std::vector<std::string>& offers) {
+  app.Offers = offers;
+  app.AskRecovery = !app.Offers.empty();
+  if (app.AskRecovery) std::fprintf(stderr, "tavik-edit: offering %s\n", app.Offers.front().c_str());
 }
 
 bool QuestionKey(App& app, SDL_Keycode key) {
@@ -439,6 +563,13 @@ bool QuestionKey(App& app, SDL_Keycode key) {
     if (enter) AnswerUnsaved(app, Answer::Yes);
     if (key == SDLK_n) AnswerUnsaved(app, Answer::No);
     if (key == SDLK_ESCAPE) AnswerUnsaved(app, Answer::Back);
+    return true;
+  }
+  if (app.AskChanged) {
+    if (app.ChangedOnSave && key == SDLK_o) AnswerChanged(app, 'o');
+    if (app.ChangedOnSave && key == SDLK_s) AnswerChanged(app, 's');
+    if (key == SDLK_r) AnswerChanged(app, 'r');
+    if (key == SDLK_ESCAPE) AnswerChanged(app, 0);
     return true;
   }
   if (app.AskRecovery) {

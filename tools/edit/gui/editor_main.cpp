@@ -4,6 +4,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,10 +154,15 @@ uint32_t WaitTimeout(const App& app, uint32_t now) {
   if (flying || ViewIsAnimating(app)) return 16;
   if (app.Bake != nullptr || app.Play.Child != 0) return 100;
   if (app.Session.History[static_cast<size_t>(app.Session.Current)].Id != app.AutosavedStep && IsDirty(app.Session)) {
-    const uint32_t due = app.LastEditAt + 3000;
-    return due > now ? due - now + 1 : 1;
+    // After a failed autosave the next try waits for its own time, not the edit's.
+    uint32_t due = app.LastEditAt + kAutosaveDelayMs;
+    if (app.AutosaveTiming.Failures > 0 && static_cast<int32_t>(app.AutosaveTiming.RetryAt - due) > 0) {
+      due = app.AutosaveTiming.RetryAt;
+    }
+    return static_cast<int32_t>(due - now) > 0 ? std::min<uint32_t>(due - now + 1, 1000) : 1;
   }
-  return 2000;
+  // Once a second the level's file is looked at, for a change on disk.
+  return 1000;
 }
 
 void DrawFrame(App& app) {
@@ -180,10 +186,13 @@ void DrawFrame(App& app) {
       }
       if (ImGui::MenuItem("Open...", "Ctrl+O")) ShowPathDialog(app, true, "");
       if (ImGui::BeginMenu("Open recent", !app.Recent.empty())) {
+        // Opening replaces the list: the choice is taken out of it and opened once the walk is over.
+        std::string chosen;
         for (const std::string& path : app.Recent) {
-          if (ImGui::MenuItem(path.c_str())) RequestOpen(app, path);
+          if (ImGui::MenuItem(path.c_str())) chosen = path;
         }
         ImGui::EndMenu();
+        if (!chosen.empty()) RequestOpen(app, chosen);
       }
       if (ImGui::MenuItem("Save", "Ctrl+S")) Save(app);
       if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) {
@@ -240,6 +249,12 @@ void DrawFrame(App& app) {
   DrawFileDialogs(app);
   // A field edited without a commit of its own (an InputInt's buttons) becomes a step once nothing is active.
   if (!ImGui::IsAnyItemActive() && !app.Session.InStroke && Commit(app.Session, "Edit field")) LevelChanged(app);
+  // The title follows every change of the frame, the step a stroke commits at its end included.
+  const std::string title = Title(app);
+  if (title != app.WindowTitle) {
+    SDL_SetWindowTitle(app.Window, title.c_str());
+    app.WindowTitle = title;
+  }
   ImGui::Render();
   const uint64_t built = SDL_GetPerformanceCounter();
   SDL_SetRenderDrawColor(app.Renderer, 24, 24, 28, 255);
@@ -326,11 +341,14 @@ int Run(int argc, char** argv) {
   ImGui_ImplSDLRenderer_Init(app.Renderer);
 
   app.Recent = LoadRecentFiles();
+  StartFiles(app);
   NewDocument(app);
   if (!level.empty() && !OpenPath(app, level)) {
     // The refusal is shown in the window; the editor goes on with a new level under that name for .txt.
     std::fprintf(stderr, "tavik-edit: %s\n", app.Message.c_str());
   }
+  // Untitled work of editors that ended without saving it is offered at a start on a new level.
+  if (level.empty()) OfferRecoveries(app, OrphanedRecoveries(""));
   if (!StartPreview(app)) std::fprintf(stderr, "tavik-edit: %s\n", app.Message.c_str());
 
   int32_t framesToDraw = 2;
@@ -369,6 +387,9 @@ int Run(int argc, char** argv) {
     PollBake(app);
     PollTestPlay(app);
     Autosave(app, after);
+    WatchDisk(app, after);
+    CheckPreviewEngine(app);
+    if (!app.ViewNote.empty() && static_cast<int32_t>(after - app.ViewNoteUntil) >= 0) app.ViewNote.clear();
     if (app.Status != statusBefore || app.Message != messageBefore) redraw = true;
     // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
     if (redraw) framesToDraw = 3;
@@ -380,6 +401,7 @@ int Run(int argc, char** argv) {
     }
   }
   StopPreview(app);
+  EndFiles(app);
   if (app.Bake != nullptr) {
     app.Bake->Cancel = true;
     app.Bake->Thread.join();

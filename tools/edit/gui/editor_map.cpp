@@ -152,11 +152,16 @@ void DrawRecords(App& app, ImDrawList* d, const Canvas& c) {
 }
 
 void DrawMarks(App& app, ImDrawList* d, const Canvas& c) {
-  for (const Problem& p : app.Problems) {
-    if (p.CellX < 0 || p.CellY < 0) continue;
-    d->AddRect(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 255), 0, 0,
-               3);
-    d->AddLine(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), IM_COL32(255, 40, 40, 200), 2);
+  // Refusals in red, warnings in amber.
+  for (const std::vector<Problem>* list : {&app.Warnings, &app.Problems}) {
+    const bool warning = list == &app.Warnings;
+    const ImU32 edge = warning ? IM_COL32(255, 190, 40, 255) : IM_COL32(255, 40, 40, 255);
+    const ImU32 cross = warning ? IM_COL32(255, 190, 40, 200) : IM_COL32(255, 40, 40, 200);
+    for (const Problem& p : *list) {
+      if (p.CellX < 0 || p.CellY < 0) continue;
+      d->AddRect(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), edge, 0, 0, 3);
+      d->AddLine(c.CellCorner(p.CellX, p.CellY), c.CellCorner(p.CellX + 1, p.CellY + 1), cross, 2);
+    }
   }
   const CellRect& sel = app.Selection;
   if (sel.Width > 0) {
@@ -183,139 +188,158 @@ void DrawMarks(App& app, ImDrawList* d, const Canvas& c) {
              2.5f);
 }
 
-// A press, drag or release of the left button on the map with the current tool.
-void UseTool(App& app, int32_t cx, int32_t cy, int32_t mx, int32_t my, bool pressed, bool held, bool released,
-             bool shift, bool right) {
+// What the mouse does on the map this frame: where it is, and the button's press, hold or release.
+struct MouseUse {
+  int32_t CellX, CellY;  // the cell under the mouse
+  int32_t MapX, MapY;    // the same point in map units
+  bool Pressed, Held, Released;
+  bool Shift, Right;
+};
+
+// The pencil and the lightmap brush: one stroke from press to release, a step when it ends. The pencil draws a
+// line from the last cell, so a fast drag leaves no gaps; nothing is copied, the tools say what they changed.
+void UseBrush(App& app, const MouseUse& u) {
   LevelModel& m = app.Session.Level;
-  EditSession& s = app.Session;
-  const uint8_t kind = right ? 0 : app.Kind;
+  const bool pencil = app.CurrentTool == Tool::Pencil;
+  if (u.Pressed) {
+    BeginStroke(app.Session);
+    app.DragLastX = u.CellX;
+    app.DragLastY = u.CellY;
+  }
+  if (u.Pressed || u.Held) {
+    bool changed = false;
+    if (pencil) {
+      changed = DrawLine(m, app.DragLastX, app.DragLastY, u.CellX, u.CellY, u.Right ? 0 : app.Kind) > 0;
+    } else {
+      const uint32_t colour = u.Right ? AmbientColour(static_cast<int32_t>(m.Lighting[1])) : app.LightmapColour;
+      changed = PaintLightmapCell(m, u.CellX, u.CellY, colour);
+      if (changed) app.LightmapByHand = true;
+    }
+    app.DragLastX = u.CellX;
+    app.DragLastY = u.CellY;
+    if (changed) LevelChanged(app);
+  }
+  if (u.Released && EndStroke(app.Session, pencil ? "Pencil" : "Paint lightmap")) app.Status = "painted";
+}
+
+// Rectangles and lines: drawn at the release, from the cell where the drag began.
+void UseShape(App& app, const MouseUse& u) {
+  if (!u.Released) return;
+  LevelModel& m = app.Session.Level;
+  if (app.CurrentTool == Tool::Rectangle) {
+    DrawRectangle(m, RectBetween(app.DragStartX, app.DragStartY, u.CellX, u.CellY), app.Kind, u.Shift);
+    Edited(app, u.Shift ? "Filled rectangle" : "Rectangle");
+  } else {
+    DrawLine(m, app.DragStartX, app.DragStartY, u.CellX, u.CellY, app.Kind);
+    Edited(app, "Line");
+  }
+}
+
+// Select: a drag outside the selection makes a new one; a drag from inside moves its cells and what stands there.
+void UseSelect(App& app, const MouseUse& u) {
+  if (!u.Released) return;
+  if (app.Selection.Width > 0 && app.Selection.Contains(app.DragStartX, app.DragStartY)) {
+    const int32_t dx = u.CellX - app.DragStartX, dy = u.CellY - app.DragStartY;
+    MoveCells(app.Session.Level, app.Selection, dx, dy);
+    app.Selection.X += dx;
+    app.Selection.Y += dy;
+    Edited(app, "Move selection");
+  } else {
+    app.Selection = RectBetween(app.DragStartX, app.DragStartY, u.CellX, u.CellY);
+  }
+}
+
+// Objects and lights: a press picks the nearest or places a new one; a drag moves it; the release ends the step.
+void UsePlacer(App& app, const MouseUse& u, bool lights) {
+  LevelModel& m = app.Session.Level;
+  int32_t& selected = lights ? app.SelectedLight : app.SelectedObject;
+  if (u.Pressed) {
+    selected = lights ? LightNear(m, u.MapX, u.MapY, 24) : ObjectNear(m, u.MapX, u.MapY, 24);
+    if (selected < 0) {
+      selected = lights ? AddLight(m, u.MapX, u.MapY) : AddObject(m, u.MapX, u.MapY, app.Sprite);
+      if (selected < 0) {
+        app.Status = lights ? "a level holds at most 13 lights" : "a level holds at most 32 objects";
+      } else {
+        Edited(app, lights ? "Place light" : "Place object");
+      }
+    }
+    BeginStroke(app.Session);
+  } else if (u.Held && selected >= 0) {
+    if (lights) {
+      MoveLight(m, selected, u.MapX, u.MapY);
+    } else {
+      MoveObject(m, selected, u.MapX, u.MapY);
+    }
+    LevelChanged(app);
+  }
+  if (u.Released) EndStroke(app.Session, lights ? "Move light" : "Move object");
+}
+
+void UseExits(App& app, const MouseUse& u) {
+  if (!u.Pressed) return;
+  LevelModel& m = app.Session.Level;
+  app.SelectedExit = ExitAt(m, u.CellX, u.CellY);
+  if (app.SelectedExit >= 0) return;
+  app.SelectedExit = AddExit(m, u.CellX, u.CellY, "next.dat");
+  if (app.SelectedExit < 0) {
+    app.Status = "a level holds at most 16 exits";
+  } else {
+    Edited(app, "Place exit");
+  }
+}
+
+// The start: the left button places it, the right one turns it toward the mouse.
+void UseStart(App& app, const MouseUse& u) {
+  LevelModel& m = app.Session.Level;
+  if (u.Pressed || u.Held) {
+    if (u.Right) {
+      const float dx = static_cast<float>(u.MapX - (static_cast<int32_t>(m.StartX) * 64 + 32));
+      const float dy = static_cast<float>(u.MapY - (static_cast<int32_t>(m.StartY) * 64 + 32));
+      const int32_t angle = static_cast<int32_t>(std::lround(std::atan2(dy, dx) * kAngleCount / 6.2831853f));
+      SetStart(m, static_cast<int32_t>(m.StartX), static_cast<int32_t>(m.StartY), angle);
+    } else {
+      SetStart(m, u.CellX, u.CellY, static_cast<int32_t>(m.StartAngle));
+    }
+    if (u.Pressed) BeginStroke(app.Session);
+    LevelChanged(app);
+  }
+  if (u.Released) EndStroke(app.Session, "Move start");
+}
+
+// A press, drag or release of a mouse button on the map with the current tool.
+void UseTool(App& app, const MouseUse& u) {
   switch (app.CurrentTool) {
     case Tool::Pencil:
     case Tool::Lightmap:
-      if (pressed) {
-        BeginStroke(s);
-        app.DragLastX = cx;
-        app.DragLastY = cy;
-      }
-      if (pressed || held) {
-        bool changed = false;
-        if (app.CurrentTool == Tool::Pencil) {
-          LevelModel before = m;
-          DrawLine(m, app.DragLastX, app.DragLastY, cx, cy, kind);
-          changed = std::memcmp(before.Grid, m.Grid, sizeof(m.Grid)) != 0;
-        } else if (cx >= 0 && cy >= 0 && cx < kGridSize && cy < kGridSize) {
-          uint32_t& cell = m.Lightmap[cy * kGridSize + cx];
-          const uint32_t colour = right ? AmbientColour(static_cast<int32_t>(m.Lighting[1])) : app.LightmapColour;
-          changed = cell != colour;
-          cell = colour;
-        }
-        app.DragLastX = cx;
-        app.DragLastY = cy;
-        if (changed) LevelChanged(app);
-      }
-      if (released && EndStroke(s, app.CurrentTool == Tool::Pencil ? "Pencil" : "Paint lightmap")) {
-        app.Status = "painted";
-      }
+      UseBrush(app, u);
       break;
     case Tool::Rectangle:
     case Tool::Line:
-      if (released) {
-        if (app.CurrentTool == Tool::Rectangle) {
-          DrawRectangle(m, RectBetween(app.DragStartX, app.DragStartY, cx, cy), app.Kind, shift);
-          Edited(app, shift ? "Filled rectangle" : "Rectangle");
-        } else {
-          DrawLine(m, app.DragStartX, app.DragStartY, cx, cy, app.Kind);
-          Edited(app, "Line");
-        }
-      }
+      UseShape(app, u);
       break;
     case Tool::Fill:
-      if (pressed && FloodFill(m, cx, cy, kind) > 0) Edited(app, "Flood fill");
+      if (u.Pressed && FloodFill(app.Session.Level, u.CellX, u.CellY, u.Right ? 0 : app.Kind) > 0)
+        Edited(app, "Flood fill");
       break;
     case Tool::Eyedropper:
-      if (pressed) {
-        app.Kind = CellAt(m, cx, cy);
+      if (u.Pressed) {
+        app.Kind = PickKind(app.Session.Level, u.CellX, u.CellY);
         app.Status = std::string("picked ") + kCellKindNames[app.Kind];
         SelectTool(app, Tool::Pencil);
       }
       break;
     case Tool::Select:
-      if (released) {
-        if (app.Selection.Width > 0 && app.Selection.Contains(app.DragStartX, app.DragStartY)) {
-          const int32_t dx = cx - app.DragStartX, dy = cy - app.DragStartY;
-          MoveCells(m, app.Selection, dx, dy);
-          app.Selection.X += dx;
-          app.Selection.Y += dy;
-          Edited(app, "Move selection");
-        } else {
-          app.Selection = RectBetween(app.DragStartX, app.DragStartY, cx, cy);
-        }
-      }
+      UseSelect(app, u);
       break;
     case Tool::Objects:
-      if (pressed) {
-        app.SelectedObject = ObjectNear(m, mx, my, 24);
-        if (app.SelectedObject < 0) {
-          app.SelectedObject = AddObject(m, mx, my, app.Sprite);
-          if (app.SelectedObject < 0) {
-            app.Status = "a level holds at most 32 objects";
-          } else {
-            Edited(app, "Place object");
-          }
-        }
-        BeginStroke(s);
-      } else if (held && app.SelectedObject >= 0) {
-        MoveObject(m, app.SelectedObject, mx, my);
-        LevelChanged(app);
-      }
-      if (released) EndStroke(s, "Move object");
-      break;
     case Tool::Lights:
-      if (pressed) {
-        app.SelectedLight = LightNear(m, mx, my, 24);
-        if (app.SelectedLight < 0) {
-          app.SelectedLight = AddLight(m, mx, my);
-          if (app.SelectedLight < 0) {
-            app.Status = "a level holds at most 13 lights";
-          } else {
-            Edited(app, "Place light");
-          }
-        }
-        BeginStroke(s);
-      } else if (held && app.SelectedLight >= 0) {
-        MoveLight(m, app.SelectedLight, mx, my);
-        LevelChanged(app);
-      }
-      if (released) EndStroke(s, "Move light");
+      UsePlacer(app, u, app.CurrentTool == Tool::Lights);
       break;
     case Tool::Exits:
-      if (pressed) {
-        app.SelectedExit = ExitAt(m, cx, cy);
-        if (app.SelectedExit < 0) {
-          app.SelectedExit = AddExit(m, cx, cy, "next.dat");
-          if (app.SelectedExit < 0) {
-            app.Status = "a level holds at most 16 exits";
-          } else {
-            Edited(app, "Place exit");
-          }
-        }
-      }
+      UseExits(app, u);
       break;
     case Tool::Start:
-      if (pressed || held) {
-        if (right) {
-          // The right button turns the marker toward the mouse.
-          const float dx = static_cast<float>(mx - (static_cast<int32_t>(m.StartX) * 64 + 32));
-          const float dy = static_cast<float>(my - (static_cast<int32_t>(m.StartY) * 64 + 32));
-          const int32_t angle = static_cast<int32_t>(std::lround(std::atan2(dy, dx) * kAngleCount / 6.2831853f));
-          SetStart(m, static_cast<int32_t>(m.StartX), static_cast<int32_t>(m.StartY), angle);
-        } else {
-          SetStart(m, cx, cy, static_cast<int32_t>(m.StartAngle));
-        }
-        if (pressed) BeginStroke(s);
-        LevelChanged(app);
-      }
-      if (released) EndStroke(s, "Move start");
+      UseStart(app, u);
       break;
     default:
       break;
@@ -326,8 +350,10 @@ void UseTool(App& app, int32_t cx, int32_t cy, int32_t mx, int32_t my, bool pres
 
 void PaintAtCursor(App& app) {
   if (app.CurrentTool == Tool::Lightmap) {
-    app.Session.Level.Lightmap[app.CursorY * kGridSize + app.CursorX] = app.LightmapColour;
-    Edited(app, "Paint lightmap");
+    if (PaintLightmapCell(app.Session.Level, app.CursorX, app.CursorY, app.LightmapColour)) {
+      app.LightmapByHand = true;
+      Edited(app, "Paint lightmap");
+    }
     return;
   }
   if (SetCellKind(app.Session.Level, app.CursorX, app.CursorY, app.Kind)) Edited(app, "Paint cell");
@@ -465,42 +491,32 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
   } else if (leftPressed && app.PickingDoor) {
     app.PickingDoor = false;
     const uint8_t kind = CellAt(m, cx, cy);
-    if (app.SelectedObject >= 0 && app.SelectedObject < static_cast<int32_t>(m.Objects.size()) &&
-        (kind == 5 || kind == 6)) {
-      LevelObject& o = m.Objects[static_cast<size_t>(app.SelectedObject)];
-      int32_t ox = 0, oy = 0;
-      bool key = false;
-      DoorOf(o.Behaviour, ox, oy, key);
-      o.Behaviour = DoorLinkWord(cx, cy, IsDoorLink(o.Behaviour) && key);
+    if (LinkSwitchToDoor(m, app.SelectedObject, cx, cy)) {
       Edited(app, "Link switch to door");
-    } else {
+    } else if (!IsDoorKind(kind)) {
       app.Status = "a link goes to a door (kind 5 or 6)";
     }
   } else if (leftPressed && app.PickingCamera) {
     app.PickingCamera = false;
-    if (app.SelectedEvent >= 0 && app.SelectedEvent < static_cast<int32_t>(m.Events.size())) {
-      SceneEvent& e = m.Events[static_cast<size_t>(app.SelectedEvent)];
-      e.Arg0 = static_cast<uint32_t>(mx);
-      e.Arg1 = static_cast<uint32_t>(my);
-      Edited(app, "Camera target");
-    }
+    const bool movedX = SetEventField(m, app.SelectedEvent, EventField::Arg0, mx) >= 0;
+    if ((SetEventField(m, app.SelectedEvent, EventField::Arg1, my) >= 0) || movedX) Edited(app, "Camera target");
   } else if (leftPressed || rightPressed) {
     app.Dragging = true;
     app.DragStartX = app.DragLastX = cx;
     app.DragStartY = app.DragLastY = cy;
     app.DragMapX = mx;
     app.DragMapY = my;
-    UseTool(app, cx, cy, mx, my, true, false, false, io.KeyShift, rightPressed);
+    UseTool(app, MouseUse{cx, cy, mx, my, true, false, false, io.KeyShift, rightPressed});
   } else if (app.Dragging && active) {
     const bool right = ImGui::IsMouseDown(ImGuiMouseButton_Right);
-    UseTool(app, cx, cy, mx, my, false, true, false, io.KeyShift, right);
+    UseTool(app, MouseUse{cx, cy, mx, my, false, true, false, io.KeyShift, right});
     if (app.CurrentTool != Tool::Pencil && app.CurrentTool != Tool::Lightmap) {
       app.DragLastX = cx;
       app.DragLastY = cy;
     }
   } else if (app.Dragging) {
     app.Dragging = false;
-    UseTool(app, cx, cy, mx, my, false, false, true, io.KeyShift, false);
+    UseTool(app, MouseUse{cx, cy, mx, my, false, false, true, io.KeyShift, false});
   }
   if (hovered) {
     const uint8_t kind = CellAt(m, cx, cy);
@@ -511,10 +527,14 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
               : app.PickingCamera ? "click the camera's target"
                                   : "Alt+click places the 3D camera");
   // The engine's verdict on the level in memory, under the map; a click selects the problem's cell or record.
-  if (app.Problems.empty()) {
+  if (app.Problems.empty() && app.Warnings.empty()) {
     ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
   } else {
-    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
+    if (app.Problems.empty()) {
+      ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "The engine accepts this level, with warnings:");
+    } else {
+      ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
+    }
     ImGui::BeginChild("problems", ImVec2(0, 0), true);
     DrawProblemsTab(app);
     ImGui::EndChild();

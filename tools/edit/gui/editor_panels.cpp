@@ -18,63 +18,55 @@ void Edited(App& app, const char* label) {
   if (Commit(app.Session, label)) app.Status = label;
 }
 
-// A number field of a record: edits as an int, clamped to its range, committed once the field is left.
-bool Number(App& app, const char* label, int32_t& value, int32_t low, int32_t high, const char* step) {
-  int v = value;
+// A number field: shows value, hands each typed value to set (an operation of the model, which keeps it in the
+// engine's range) and commits one step once the field is left.
+template <typename Set>
+void Number(App& app, const char* label, int64_t value, const char* step, Set set) {
+  int v = static_cast<int>(value);
   ImGui::SetNextItemWidth(120);
-  if (ImGui::InputInt(label, &v)) {
-    value = std::min(high, std::max(low, v));
-    LevelChanged(app);
-  }
+  if (ImGui::InputInt(label, &v) && set(v)) LevelChanged(app);
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, step);
-  return false;
 }
 
-bool Unsigned(App& app, const char* label, uint32_t& value, uint32_t low, uint32_t high, const char* step) {
-  int32_t v = static_cast<int32_t>(value);
-  Number(app, label, v, static_cast<int32_t>(low), static_cast<int32_t>(high), step);
-  value = static_cast<uint32_t>(v);
-  return false;
-}
-
-bool ColourField(App& app, const char* label, uint32_t& colour, const char* step) {
+template <typename Set>
+void ColourField(App& app, const char* label, uint32_t colour, const char* step, Set set) {
   float c[3] = {static_cast<float>((colour >> 16) & 0xFF) / 255, static_cast<float>((colour >> 8) & 0xFF) / 255,
                 static_cast<float>(colour & 0xFF) / 255};
   if (ImGui::ColorEdit3(label, c, ImGuiColorEditFlags_DisplayHex)) {
-    colour = (static_cast<uint32_t>(c[0] * 255 + 0.5f) << 16) | (static_cast<uint32_t>(c[1] * 255 + 0.5f) << 8) |
-             static_cast<uint32_t>(c[2] * 255 + 0.5f);
-    LevelChanged(app);
+    const uint32_t picked = (static_cast<uint32_t>(c[0] * 255 + 0.5f) << 16) |
+                            (static_cast<uint32_t>(c[1] * 255 + 0.5f) << 8) | static_cast<uint32_t>(c[2] * 255 + 0.5f);
+    if (set(picked)) LevelChanged(app);
   }
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, step);
-  return false;
 }
 
-// A sprite slot picked from the real textures.
-void SpritePicker(App& app, uint32_t& sprite, const char* step) {
+// A sprite slot picked from the real textures; the slot clicked, -1 when none was. A slot the textures leave
+// empty says so, since an object drawn with it is invisible in the game.
+int32_t SpritePicker(App& app, uint32_t sprite) {
+  int32_t picked = -1;
   for (uint32_t slot = 0; slot < 16; ++slot) {
     if (slot != 0) ImGui::SameLine(0, 2);
     ImGui::PushID(static_cast<int>(slot));
     const bool chosen = sprite == slot;
     if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(220, 180, 40, 255));
-    if (ImGui::ImageButton(app.SpriteThumbnails[slot], ImVec2(22, 22), ImVec2(0, 0), ImVec2(1, 1), 2)) {
-      sprite = slot;
-      Edited(app, step);
-    }
+    if (ImGui::ImageButton(app.SpriteThumbnails[slot], ImVec2(22, 22), ImVec2(0, 0), ImVec2(1, 1), 2))
+      picked = static_cast<int32_t>(slot);
     if (chosen) ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("sprite slot %u", slot);
+    if (ImGui::IsItemHovered()) {
+      ImGui::SetTooltip(
+          app.SpriteSlotEmpty[slot] ? "sprite slot %u: empty in these textures (invisible)" : "sprite slot %u", slot);
+    }
     ImGui::PopID();
   }
+  return picked;
 }
 
 }  // namespace
 
 const char* ToolName(Tool tool) {
-  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R, Shift fills)",
-                                       "Line (L)",       "Flood fill (G)",
-                                       "Eyedropper (I)", "Select (M)",
-                                       "Objects (O)",    "Lights (T)",
-                                       "Exits (X)",      "Lightmap brush (H)",
-                                       "Start (N)"};
+  static const char* const kNames[] = {"Pencil (P)",     "Rectangle (R)",      "Line (L)",    "Flood fill (G)",
+                                       "Eyedropper (I)", "Select (M)",         "Objects (O)", "Lights (T)",
+                                       "Exits (X)",      "Lightmap brush (H)", "Start (N)"};
   return kNames[static_cast<int32_t>(tool)];
 }
 
@@ -92,6 +84,9 @@ void DrawToolPanel(App& app, float x, float y, float w, float h) {
   for (int32_t t = 0; t < static_cast<int32_t>(Tool::Count); ++t) {
     if (ImGui::RadioButton(ToolName(static_cast<Tool>(t)), app.CurrentTool == static_cast<Tool>(t))) {
       SelectTool(app, static_cast<Tool>(t));
+    }
+    if (static_cast<Tool>(t) == Tool::Rectangle && ImGui::IsItemHovered()) {
+      ImGui::SetTooltip("An outline; with Shift held, a filled rectangle");
     }
   }
   ImGui::Separator();
@@ -124,12 +119,10 @@ void DrawToolPanel(App& app, float x, float y, float w, float h) {
   ImGui::End();
 }
 
-void DrawObjectTab(App& app) {
-  LevelModel& m = app.Session.Level;
-  ImGui::Text("%zu of 32 objects. Objects tool (O): click to place or pick, drag to move.", m.Objects.size());
-  ImGui::TextUnformatted("New objects use sprite:");
-  SpritePicker(app, app.Sprite, "Choose sprite");
-  ImGui::Separator();
+namespace {
+
+void DrawObjectList(App& app) {
+  const LevelModel& m = app.Session.Level;
   ImGui::BeginChild("objects", ImVec2(120, 0), true);
   for (size_t i = 0; i < m.Objects.size(); ++i) {
     char label[64];
@@ -140,31 +133,15 @@ void DrawObjectTab(App& app) {
     }
   }
   ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginChild("object", ImVec2(0, 0));
-  if (app.SelectedObject < 0 || app.SelectedObject >= static_cast<int32_t>(m.Objects.size())) {
-    ImGui::TextDisabled("No object selected.");
-    ImGui::EndChild();
-    return;
-  }
-  LevelObject& o = m.Objects[static_cast<size_t>(app.SelectedObject)];
-  ImGui::Text("Object %d", app.SelectedObject);
-  Number(app, "X", o.X, 0, 2047, "Object position");
-  ImGui::SameLine();
-  Number(app, "Y", o.Y, 0, 2047, "Object position");
-  ImGui::SameLine();
-  float scale = o.Scale == 0 ? 1.0f : static_cast<float>(o.Scale) / 65536.0f;
-  ImGui::SetNextItemWidth(110);
-  if (ImGui::InputFloat("scale", &scale, 0.25f, 1.0f, "%.3f")) {
-    o.Scale = static_cast<int32_t>(std::min(16.0f, std::max(0.0f, scale)) * 65536.0f + 0.5f);
-    LevelChanged(app);
-  }
-  if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Object scale");
-  SpritePicker(app, o.Sprite, "Object sprite");
-  // The behaviour in the text form's words; typed words are checked by the text form's own parser.
-  if (app.BehaviourFor != app.SelectedObject || !ImGui::IsAnyItemActive()) {
-    app.BehaviourEdit = BehaviourWords(o.Behaviour);
-    app.BehaviourFor = app.SelectedObject;
+}
+
+// The behaviour in the text form's words; typed words are checked by the text form's own parser.
+void DrawBehaviour(App& app, int32_t index) {
+  LevelModel& m = app.Session.Level;
+  const uint32_t behaviour = static_cast<uint32_t>(ObjectFieldValue(m, index, ObjectField::Behaviour));
+  if (app.BehaviourFor != index || !ImGui::IsAnyItemActive()) {
+    app.BehaviourEdit = BehaviourWords(behaviour);
+    app.BehaviourFor = index;
   }
   ImGui::SetNextItemWidth(-1);
   ImGui::InputTextWithHint("##behaviour", "behaviour: kind enemy health 40 speed 2 sight 8 | door-link X Y [key]",
@@ -172,26 +149,60 @@ void DrawObjectTab(App& app) {
   if (ImGui::IsItemDeactivatedAfterEdit()) {
     uint32_t word = 0;
     if (ParseBehaviourWords(app.BehaviourEdit, word, app.BehaviourError)) {
-      o.Behaviour = word;
+      SetObjectField(m, index, ObjectField::Behaviour, word);
       app.BehaviourError.clear();
       Edited(app, "Object behaviour");
     }
   }
   if (!app.BehaviourError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.BehaviourError.c_str());
-  ImGui::TextDisabled("kinds: none enemy medkit ammo key switch barrel; word 0x%08X", o.Behaviour);
+  ImGui::TextDisabled("kinds: none enemy medkit ammo key switch barrel; word 0x%08X", behaviour);
   if (ImGui::Button("Link to a door: click it")) app.PickingDoor = true;
-  if (IsDoorLink(o.Behaviour)) {
-    int32_t dx = 0, dy = 0;
-    bool key = false;
-    DoorOf(o.Behaviour, dx, dy, key);
+  if (IsDoorLink(behaviour)) {
+    bool key = (behaviour & kDoorLinkKeyBit) != 0;
     ImGui::SameLine();
-    if (ImGui::Checkbox("door needs a key", &key)) {
-      o.Behaviour = DoorLinkWord(dx, dy, key);
-      Edited(app, "Key lock");
-    }
+    if (ImGui::Checkbox("door needs a key", &key) && SetDoorNeedsKey(m, index, key)) Edited(app, "Key lock");
   }
+}
+
+}  // namespace
+
+void DrawObjectTab(App& app) {
+  LevelModel& m = app.Session.Level;
+  ImGui::Text("%zu of 32 objects. Objects tool (O): click to place or pick, drag to move.", m.Objects.size());
+  ImGui::TextUnformatted("New objects use sprite:");
+  if (const int32_t slot = SpritePicker(app, app.Sprite); slot >= 0) app.Sprite = static_cast<uint32_t>(slot);
+  ImGui::Separator();
+  DrawObjectList(app);
+  ImGui::SameLine();
+  ImGui::BeginChild("object", ImVec2(0, 0));
+  const int32_t i = app.SelectedObject;
+  if (i < 0 || i >= static_cast<int32_t>(m.Objects.size())) {
+    ImGui::TextDisabled("No object selected.");
+    ImGui::EndChild();
+    return;
+  }
+  ImGui::Text("Object %d", i);
+  Number(app, "X", ObjectFieldValue(m, i, ObjectField::X), "Object position",
+         [&](int v) { return SetObjectField(m, i, ObjectField::X, v); });
+  ImGui::SameLine();
+  Number(app, "Y", ObjectFieldValue(m, i, ObjectField::Y), "Object position",
+         [&](int v) { return SetObjectField(m, i, ObjectField::Y, v); });
+  ImGui::SameLine();
+  const int64_t scaleWord = ObjectFieldValue(m, i, ObjectField::Scale);
+  float scale = scaleWord == 0 ? 1.0f : static_cast<float>(scaleWord) / 65536.0f;
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::InputFloat("scale", &scale, 0.25f, 1.0f, "%.3f") &&
+      SetObjectField(m, i, ObjectField::Scale, static_cast<int64_t>(std::max(0.0f, scale) * 65536.0f + 0.5f))) {
+    LevelChanged(app);
+  }
+  if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Object scale");
+  if (const int32_t slot = SpritePicker(app, static_cast<uint32_t>(ObjectFieldValue(m, i, ObjectField::Sprite)));
+      slot >= 0 && SetObjectField(m, i, ObjectField::Sprite, slot)) {
+    Edited(app, "Object sprite");
+  }
+  DrawBehaviour(app, i);
   if (ImGui::Button("Duplicate (Ctrl+D)")) {
-    int32_t copy = DuplicateObject(m, app.SelectedObject);
+    int32_t copy = DuplicateObject(m, i);
     if (copy >= 0) {
       app.SelectedObject = copy;
       Edited(app, "Duplicate object");
@@ -199,17 +210,17 @@ void DrawObjectTab(App& app) {
   }
   ImGui::SameLine();
   if (ImGui::Button("Delete")) {
-    DeleteObject(m, app.SelectedObject);
+    DeleteObject(m, i);
     app.SelectedObject = -1;
     Edited(app, "Delete object");
   }
   ImGui::EndChild();
 }
 
-void DrawExitTab(App& app) {
-  LevelModel& m = app.Session.Level;
-  ImGui::Text("%zu of 16 exits. Exits tool (X): click a cell to place or pick one; a portal (kind A) needs one.",
-              m.Exits.size());
+namespace {
+
+void DrawExitList(App& app) {
+  const LevelModel& m = app.Session.Level;
   ImGui::BeginChild("exits", ImVec2(150, 0), true);
   for (size_t i = 0; i < m.Exits.size(); ++i) {
     char label[64];
@@ -218,25 +229,19 @@ void DrawExitTab(App& app) {
       app.SelectedExit = static_cast<int32_t>(i);
   }
   ImGui::EndChild();
-  ImGui::SameLine();
-  ImGui::BeginChild("exit", ImVec2(0, 0));
-  if (app.SelectedExit < 0 || app.SelectedExit >= static_cast<int32_t>(m.Exits.size())) {
-    ImGui::TextDisabled("No exit selected.");
-    ImGui::EndChild();
-    return;
-  }
-  LevelExit& e = m.Exits[static_cast<size_t>(app.SelectedExit)];
-  ImGui::Text("Exit %d on cell (%u, %u), kind %s", app.SelectedExit, e.CellX, e.CellY,
-              kCellKindNames[CellAt(m, e.CellX, e.CellY)]);
-  // The destination: a level of this folder, as the game looks for it beside the level.
-  std::string destination(e.Destination, strnlen(e.Destination, sizeof(e.Destination)));
+}
+
+// The destination: a level of this folder, as the game looks for it beside the level, or a name typed.
+void DrawExitDestination(App& app, int32_t index) {
+  LevelModel& m = app.Session.Level;
+  const std::string destination = ExitDestinationName(m, index);
   ImGui::SetNextItemWidth(200);
   if (ImGui::BeginCombo("destination", destination.c_str())) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(app.LevelFolder(), error)) {
       if (entry.path().extension() != ".dat") continue;
       const std::string name = entry.path().filename().string();
-      if (ImGui::Selectable(name.c_str(), name == destination) && SetExitDestination(e, name))
+      if (ImGui::Selectable(name.c_str(), name == destination) && SetExitDestinationName(m, index, name))
         Edited(app, "Exit destination");
     }
     ImGui::EndCombo();
@@ -244,70 +249,163 @@ void DrawExitTab(App& app) {
   ImGui::SameLine();
   std::string typed = destination;
   ImGui::SetNextItemWidth(140);
-  if (ImGui::InputText("##typed", &typed) && SetExitDestination(e, typed)) LevelChanged(app);
+  if (ImGui::InputText("##typed", &typed) && SetExitDestinationName(m, index, typed)) LevelChanged(app);
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Exit destination");
-  int32_t spawnX = e.SpawnX, spawnY = e.SpawnY, angle = e.SpawnAngle;
-  Number(app, "arrival x", spawnX, 0, 31, "Exit arrival");
-  ImGui::SameLine();
-  Number(app, "arrival y", spawnY, 0, 31, "Exit arrival");
-  Number(app, "arrival angle", angle, 0, 511, "Exit arrival");
-  e.SpawnX = static_cast<uint16_t>(spawnX);
-  e.SpawnY = static_cast<uint16_t>(spawnY);
-  e.SpawnAngle = static_cast<uint16_t>(angle);
-  // The arrival cell by clicking on the destination's own grid, when that level opens.
+}
+
+// The arrival cell by clicking on the destination's own grid, when that level opens.
+void DrawArrivalGrid(App& app, int32_t index) {
+  LevelModel& m = app.Session.Level;
+  const std::string destination = ExitDestinationName(m, index);
   LevelModel target;
   int32_t version = 0;
   std::string error;
-  const std::string targetPath = app.LevelFolder() + "/" + destination;
-  if (OpenLevelFile(targetPath, target, version, error)) {
-    ImGui::TextUnformatted("Click the arrival cell in the destination:");
-    const float cell = 6;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("arrival", ImVec2(cell * 32, cell * 32));
-    ImDrawList* d = ImGui::GetWindowDrawList();
-    for (int32_t i = 0; i < kCellCount; ++i) {
-      const uint8_t k = target.Grid[i];
-      const ImVec2 a(at.x + (i % 32) * cell, at.y + (i / 32) * cell);
-      const ImU32 c = k == 0    ? IM_COL32(40, 40, 44, 255)
-                      : k == 5  ? IM_COL32(224, 160, 0, 255)
-                      : k == 6  ? IM_COL32(0, 200, 0, 255)
-                      : k == 10 ? IM_COL32(200, 50, 230, 255)
-                                : IM_COL32(128, 128, 128, 255);
-      d->AddRectFilled(a, ImVec2(a.x + cell, a.y + cell), c);
-    }
-    d->AddRect(ImVec2(at.x + e.SpawnX * cell, at.y + e.SpawnY * cell),
-               ImVec2(at.x + (e.SpawnX + 1) * cell, at.y + (e.SpawnY + 1) * cell), IM_COL32(255, 255, 0, 255), 0, 0, 2);
-    if (ImGui::IsItemClicked()) {
-      const ImVec2 mouse = ImGui::GetIO().MousePos;
-      e.SpawnX = static_cast<uint16_t>(std::min(31, std::max(0, static_cast<int32_t>((mouse.x - at.x) / cell))));
-      e.SpawnY = static_cast<uint16_t>(std::min(31, std::max(0, static_cast<int32_t>((mouse.y - at.y) / cell))));
-      Edited(app, "Exit arrival");
-    }
-    ImGui::SameLine();
-  } else {
+  if (!OpenLevelFile(app.LevelFolder() + "/" + destination, target, version, error)) {
     ImGui::TextDisabled("(%s is not in the level's folder yet)", destination.c_str());
+    return;
   }
+  ImGui::TextUnformatted("Click the arrival cell in the destination:");
+  const float cell = 6;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton("arrival", ImVec2(cell * 32, cell * 32));
+  ImDrawList* d = ImGui::GetWindowDrawList();
+  for (int32_t i = 0; i < kCellCount; ++i) {
+    const uint8_t k = target.Grid[i];
+    const ImVec2 a(at.x + (i % 32) * cell, at.y + (i / 32) * cell);
+    const ImU32 c = k == 0    ? IM_COL32(40, 40, 44, 255)
+                    : k == 5  ? IM_COL32(224, 160, 0, 255)
+                    : k == 6  ? IM_COL32(0, 200, 0, 255)
+                    : k == 10 ? IM_COL32(200, 50, 230, 255)
+                              : IM_COL32(128, 128, 128, 255);
+    d->AddRectFilled(a, ImVec2(a.x + cell, a.y + cell), c);
+  }
+  const float sx = static_cast<float>(ExitFieldValue(m, index, ExitField::ArrivalX));
+  const float sy = static_cast<float>(ExitFieldValue(m, index, ExitField::ArrivalY));
+  d->AddRect(ImVec2(at.x + sx * cell, at.y + sy * cell), ImVec2(at.x + (sx + 1) * cell, at.y + (sy + 1) * cell),
+             IM_COL32(255, 255, 0, 255), 0, 0, 2);
+  if (ImGui::IsItemClicked()) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    bool changed = SetExitField(m, index, ExitField::ArrivalX, static_cast<int64_t>((mouse.x - at.x) / cell));
+    changed |= SetExitField(m, index, ExitField::ArrivalY, static_cast<int64_t>((mouse.y - at.y) / cell));
+    if (changed) Edited(app, "Exit arrival");
+  }
+  ImGui::SameLine();
+}
+
+void DrawExitActions(App& app, int32_t index) {
+  LevelModel& m = app.Session.Level;
   ImGui::BeginGroup();
   const char* directions[] = {"east (0)", "south (128)", "west (256)", "north (384)"};
   for (int32_t i = 0; i < 4; ++i) {
-    if (ImGui::Button(directions[i])) {
-      e.SpawnAngle = static_cast<uint16_t>(i * 128);
+    if (ImGui::Button(directions[i]) && SetExitField(m, index, ExitField::ArrivalAngle, i * 128))
       Edited(app, "Exit arrival angle");
-    }
   }
-  bool fade = e.Fade != 0;
-  if (ImGui::Checkbox("fade out and in", &fade)) {
-    e.Fade = fade ? 1 : 0;
+  bool fade = ExitFieldValue(m, index, ExitField::Fade) != 0;
+  if (ImGui::Checkbox("fade out and in", &fade) && SetExitField(m, index, ExitField::Fade, fade ? 1 : 0))
     Edited(app, "Exit fade");
-  }
   if (ImGui::Button("Delete exit")) {
-    DeleteExit(m, app.SelectedExit);
+    DeleteExit(m, index);
     app.SelectedExit = -1;
     Edited(app, "Delete exit");
   }
   ImGui::EndGroup();
+}
+
+}  // namespace
+
+void DrawExitTab(App& app) {
+  LevelModel& m = app.Session.Level;
+  ImGui::Text("%zu of 16 exits. Exits tool (X): click a cell to place or pick one; a portal (kind A) needs one.",
+              m.Exits.size());
+  DrawExitList(app);
+  ImGui::SameLine();
+  ImGui::BeginChild("exit", ImVec2(0, 0));
+  const int32_t i = app.SelectedExit;
+  if (i < 0 || i >= static_cast<int32_t>(m.Exits.size())) {
+    ImGui::TextDisabled("No exit selected.");
+    ImGui::EndChild();
+    return;
+  }
+  const LevelExit& e = m.Exits[static_cast<size_t>(i)];
+  ImGui::Text("Exit %d on cell (%u, %u), kind %s", i, e.CellX, e.CellY, kCellKindNames[CellAt(m, e.CellX, e.CellY)]);
+  DrawExitDestination(app, i);
+  Number(app, "arrival x", ExitFieldValue(m, i, ExitField::ArrivalX), "Exit arrival",
+         [&](int v) { return SetExitField(m, i, ExitField::ArrivalX, v); });
+  ImGui::SameLine();
+  Number(app, "arrival y", ExitFieldValue(m, i, ExitField::ArrivalY), "Exit arrival",
+         [&](int v) { return SetExitField(m, i, ExitField::ArrivalY, v); });
+  Number(app, "arrival angle", ExitFieldValue(m, i, ExitField::ArrivalAngle), "Exit arrival",
+         [&](int v) { return SetExitField(m, i, ExitField::ArrivalAngle, v); });
+  DrawArrivalGrid(app, i);
+  DrawExitActions(app, i);
   ImGui::EndChild();
 }
+
+namespace {
+
+void DrawLight(App& app, int32_t i) {
+  LevelModel& m = app.Session.Level;
+  auto field = [&](const char* label, LightField f, const char* step) {
+    Number(app, label, LightFieldValue(m, i, f), step, [&](int v) { return SetLightField(m, i, f, v); });
+  };
+  field("X", LightField::X, "Light position");
+  ImGui::SameLine();
+  field("Y", LightField::Y, "Light position");
+  field("radius", LightField::Radius, "Light radius");
+  ImGui::SameLine();
+  field("intensity", LightField::Intensity, "Light intensity");
+  ColourField(app, "colour", static_cast<uint32_t>(LightFieldValue(m, i, LightField::Colour)), "Light colour",
+              [&](uint32_t c) { return SetLightField(m, i, LightField::Colour, c); });
+  const char* types[] = {"none", "steady", "pulsing"};
+  const int32_t typeWords[] = {0, 1, 4};
+  const int64_t typeWord = LightFieldValue(m, i, LightField::Type);
+  int type = typeWord == 4 ? 2 : typeWord == 1 ? 1 : 0;
+  ImGui::SetNextItemWidth(120);
+  if (ImGui::Combo("type", &type, types, 3) && SetLightField(m, i, LightField::Type, typeWords[type]))
+    Edited(app, "Light type");
+  const uint32_t flags = static_cast<uint32_t>(LightFieldValue(m, i, LightField::Flags));
+  bool on = (flags & kLightFlagOn) != 0, shadows = (flags & kLightFlagShadows) != 0,
+       flicker = (flags & kLightFlagFlicker) != 0;
+  bool changed = ImGui::Checkbox("on", &on);
+  ImGui::SameLine();
+  changed |= ImGui::Checkbox("shadows", &shadows);
+  ImGui::SameLine();
+  changed |= ImGui::Checkbox("flicker", &flicker);
+  const uint32_t picked =
+      (on ? kLightFlagOn : 0u) | (shadows ? kLightFlagShadows : 0u) | (flicker ? kLightFlagFlicker : 0u);
+  if (changed && SetLightField(m, i, LightField::Flags, picked)) Edited(app, "Light flags");
+  if (ImGui::Button("Delete light")) {
+    DeleteLight(m, i);
+    app.SelectedLight = -1;
+    Edited(app, "Delete light");
+  }
+}
+
+void DrawLightingBlock(App& app) {
+  LevelModel& m = app.Session.Level;
+  auto setting = [&](const char* label, LightingField f, const char* step) {
+    Number(app, label, m.Lighting[static_cast<size_t>(f)], step, [&](int v) { return SetLighting(m, f, v); });
+  };
+  ImGui::TextUnformatted("Lighting block (the level's own settings)");
+  const char* modes[] = {"0 unlit", "1 lightmap", "2 dynamic"};
+  int mode = static_cast<int>(std::min<uint32_t>(m.Lighting[0], 2));
+  ImGui::SetNextItemWidth(120);
+  if (ImGui::Combo("mode", &mode, modes, 3) && SetLighting(m, LightingField::Mode, mode)) Edited(app, "Lighting mode");
+  ImGui::SameLine();
+  setting("ambient", LightingField::Ambient, "Ambient");
+  bool flashlight = m.Lighting[2] != 0;
+  if (ImGui::Checkbox("flashlight on", &flashlight) &&
+      SetLighting(m, LightingField::FlashlightOn, flashlight ? 1 : 0)) {
+    Edited(app, "Flashlight");
+  }
+  ImGui::SameLine();
+  setting("range", LightingField::FlashlightRange, "Flashlight range");
+  setting("strength", LightingField::FlashlightIntensity, "Flashlight intensity");
+  ImGui::SameLine();
+  setting("half angle", LightingField::HalfAngle, "Flashlight half angle");
+}
+
+}  // namespace
 
 void DrawLightTab(App& app) {
   LevelModel& m = app.Session.Level;
@@ -324,61 +422,12 @@ void DrawLightTab(App& app) {
   ImGui::SameLine();
   ImGui::BeginChild("light", ImVec2(0, 0));
   if (app.SelectedLight >= 0 && app.SelectedLight < static_cast<int32_t>(m.Lights.size())) {
-    LightSource& l = m.Lights[static_cast<size_t>(app.SelectedLight)];
-    Number(app, "X", l.X, 0, 2047, "Light position");
-    ImGui::SameLine();
-    Number(app, "Y", l.Y, 0, 2047, "Light position");
-    Number(app, "radius", l.Radius, 1, 2048, "Light radius");
-    ImGui::SameLine();
-    Number(app, "intensity", l.BaseIntensity, 0, 255, "Light intensity");
-    l.Intensity = l.BaseIntensity;
-    ColourField(app, "colour", l.Colour, "Light colour");
-    const char* types[] = {"none", "steady", "pulsing"};
-    int type = l.Type == 4 ? 2 : l.Type == 1 ? 1 : 0;
-    ImGui::SetNextItemWidth(120);
-    if (ImGui::Combo("type", &type, types, 3)) {
-      l.Type = type == 2 ? 4 : type;
-      Edited(app, "Light type");
-    }
-    bool on = (l.Flags & 1) != 0, shadows = (l.Flags & 2) != 0, flicker = (l.Flags & 4) != 0;
-    bool changed = ImGui::Checkbox("on", &on);
-    ImGui::SameLine();
-    changed |= ImGui::Checkbox("shadows", &shadows);
-    ImGui::SameLine();
-    changed |= ImGui::Checkbox("flicker", &flicker);
-    if (changed) {
-      l.Flags = (on ? 1u : 0u) | (shadows ? 2u : 0u) | (flicker ? 4u : 0u);
-      Edited(app, "Light flags");
-    }
-    if (ImGui::Button("Delete light")) {
-      DeleteLight(m, app.SelectedLight);
-      app.SelectedLight = -1;
-      Edited(app, "Delete light");
-    }
+    DrawLight(app, app.SelectedLight);
   } else {
     ImGui::TextDisabled("No light selected.");
   }
   ImGui::Separator();
-  ImGui::TextUnformatted("Lighting block (the level's own settings)");
-  const char* modes[] = {"0 unlit", "1 lightmap", "2 dynamic"};
-  int mode = static_cast<int>(std::min<uint32_t>(m.Lighting[0], 2));
-  ImGui::SetNextItemWidth(120);
-  if (ImGui::Combo("mode", &mode, modes, 3)) {
-    m.Lighting[0] = static_cast<uint32_t>(mode);
-    Edited(app, "Lighting mode");
-  }
-  ImGui::SameLine();
-  Unsigned(app, "ambient", m.Lighting[1], 0, 255, "Ambient");
-  bool flashlight = m.Lighting[2] != 0;
-  if (ImGui::Checkbox("flashlight on", &flashlight)) {
-    m.Lighting[2] = flashlight ? 1 : 0;
-    Edited(app, "Flashlight");
-  }
-  ImGui::SameLine();
-  Unsigned(app, "range", m.Lighting[3], 32, 2048, "Flashlight range");
-  Unsigned(app, "strength", m.Lighting[4], 0, 255, "Flashlight intensity");
-  ImGui::SameLine();
-  Unsigned(app, "half angle", m.Lighting[5], 1, 96, "Flashlight half angle");
+  DrawLightingBlock(app);
   ImGui::EndChild();
 }
 
@@ -411,18 +460,18 @@ void PollBake(App& app) {
   app.Bake->Thread.join();
   std::unique_ptr<BakeJob> job = std::move(app.Bake);
   if (job->Cancel) return;
-  std::memcpy(app.Session.Level.Lightmap, job->Result, sizeof(job->Result));
-  Edited(app, "Bake lightmap");
+  if (SetLightmap(app.Session.Level, job->Result)) Edited(app, "Bake lightmap");
 }
 
 void DrawLightmapTab(App& app) {
   LevelModel& m = app.Session.Level;
   ImGui::TextUnformatted("Lightmap brush (H): left paints the colour, right paints the ambient level.");
-  ColourField(app, "brush colour", app.LightmapColour, "Brush colour");
-  if (ImGui::Button("Fill every cell with the brush colour")) {
-    for (uint32_t& c : m.Lightmap) c = app.LightmapColour;
+  ColourField(app, "brush colour", app.LightmapColour, "Brush colour", [&](uint32_t c) {
+    app.LightmapColour = c;
+    return false;
+  });
+  if (ImGui::Button("Fill every cell with the brush colour") && FillLightmap(m, app.LightmapColour))
     Edited(app, "Fill lightmap");
-  }
   ImGui::Separator();
   ImGui::TextUnformatted("Bake: the lights with the dynamic mode's falloff and shadows, over the ambient level.");
   int ambient = app.BakeSettings.Ambient;
@@ -445,25 +494,34 @@ void DrawLightmapTab(App& app) {
 void DrawLevelTab(App& app) {
   LevelModel& m = app.Session.Level;
   ImGui::Text("Start (N tool: left places, right turns): cell (%u, %u), angle %u", m.StartX, m.StartY, m.StartAngle);
-  Unsigned(app, "start x", m.StartX, 0, 31, "Move start");
+  auto field = [&](const char* label, int64_t value, LevelField f, const char* step) {
+    Number(app, label, value, step, [&](int v) { return SetLevelField(m, f, v); });
+  };
+  field("start x", m.StartX, LevelField::StartX, "Move start");
   ImGui::SameLine();
-  Unsigned(app, "start y", m.StartY, 0, 31, "Move start");
+  field("start y", m.StartY, LevelField::StartY, "Move start");
   int angle = static_cast<int>(m.StartAngle);
   ImGui::SetNextItemWidth(250);
-  if (ImGui::SliderInt("start angle", &angle, 0, 511)) {
-    m.StartAngle = static_cast<uint32_t>(angle);
+  if (ImGui::SliderInt("start angle", &angle, 0, 511) && SetLevelField(m, LevelField::StartAngle, angle))
     LevelChanged(app);
-  }
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Turn start");
-  ColourField(app, "ceiling", m.Ceiling, "Ceiling colour");
-  ColourField(app, "floor", m.Floor, "Floor colour");
-  bool onStart = (m.Flags & 1) != 0;
-  if (ImGui::Checkbox("play the scene when the level starts", &onStart)) {
-    m.Flags = (m.Flags & ~1u) | (onStart ? 1u : 0u);
+  ColourField(app, "ceiling", m.Ceiling, "Ceiling colour",
+              [&](uint32_t c) { return SetLevelField(m, LevelField::Ceiling, c); });
+  ColourField(app, "floor", m.Floor, "Floor colour",
+              [&](uint32_t c) { return SetLevelField(m, LevelField::Floor, c); });
+  bool onStart = (m.Flags & kLevelFlagSceneOnStart) != 0;
+  if (ImGui::Checkbox("play the scene when the level starts", &onStart) &&
+      SetLevelField(m, LevelField::SceneOnStart, onStart ? 1 : 0)) {
     Edited(app, "Scene on start");
   }
-  ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion,
-              SaveVersion(m, app.Session.OpenedVersion));
+  const int32_t saves = SaveVersion(m, app.Session.OpenedVersion);
+  if (app.Session.OpenedVersion != 0) {
+    ImGui::Text("Opened as version %d; saves as version %d.", app.Session.OpenedVersion, saves);
+  } else if (app.Session.Path.empty()) {
+    ImGui::Text("A new level; saves as version %d, the smallest that holds it.", saves);
+  } else {
+    ImGui::Text("Opened without a version; saves as version %d, the smallest that holds it.", saves);
+  }
   ImGui::Text("File: %s", app.Session.Path.empty() ? "(not saved yet)" : app.Session.Path.c_str());
 }
 
@@ -494,7 +552,7 @@ void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTabs)); ++i) {
     char label[48];
     if (std::strcmp(kTabs[i].Name, "Problems") == 0) {
-      std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size());
+      std::snprintf(label, sizeof(label), "Problems (%zu)###Problems", app.Problems.size() + app.Warnings.size());
     } else {
       std::snprintf(label, sizeof(label), "%s", kTabs[i].Name);
     }

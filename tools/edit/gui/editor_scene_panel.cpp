@@ -17,15 +17,21 @@ void Edited(App& app, const char* label) {
   if (Commit(app.Session, label)) app.Status = label;
 }
 
-bool Argument(App& app, const char* label, uint32_t& value, uint32_t high) {
+// An argument of the selected event, kept by the model in what the event's type allows. True when it changed.
+bool Argument(App& app, const char* label, EventField field, uint32_t value) {
   int v = static_cast<int>(value);
   ImGui::SetNextItemWidth(110);
+  bool changed = false;
   if (ImGui::InputInt(label, &v)) {
-    value = static_cast<uint32_t>(std::min(static_cast<int>(high), std::max(0, v)));
-    LevelChanged(app);
-    return true;
+    const int32_t moved = SetEventField(app.Session.Level, app.SelectedEvent, field, v);
+    if (moved >= 0) {
+      app.SelectedEvent = moved;
+      LevelChanged(app);
+      changed = true;
+    }
   }
-  return false;
+  if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Scene event");
+  return changed;
 }
 
 std::string Describe(const LevelModel& m, const SceneEvent& e) {
@@ -75,10 +81,10 @@ void ShowSceneAt(App& app, uint32_t tick) {
 
 }  // namespace
 
-void DrawSceneTab(App& app) {
-  LevelModel& m = app.Session.Level;
-  const uint32_t length = SceneLength(m);
-  // Playback: play, pause and scrub in the 3D view, with the engine's own scene interpreter.
+namespace {
+
+// Playback: play, pause and scrub in the 3D view, with the engine's own scene interpreter.
+void DrawPlayback(App& app, uint32_t length) {
   if (ImGui::Button(app.ScenePlaying ? "Pause" : "Play")) {
     if (app.ScenePlaying) {
       app.ScenePlaying = false;
@@ -106,18 +112,20 @@ void DrawSceneTab(App& app) {
   }
   if (!app.SceneError.empty() && !app.SceneShown)
     ImGui::TextColored(ImVec4(1, 0.5f, 0.4f, 1), "%s", app.SceneError.c_str());
+}
 
-  // The timeline: each event by name with its arguments, in play order; a bar per duration.
+// The timeline: each event by name with its arguments, in play order; a bar per duration.
+void DrawTimeline(App& app, uint32_t length) {
+  const LevelModel& m = app.Session.Level;
   ImGui::BeginChild("timeline", ImVec2(0, 110), true);
   const float width = ImGui::GetContentRegionAvail().x;
+  const float span = static_cast<float>(std::max(length, 1u));
   for (size_t i = 0; i < m.Events.size(); ++i) {
     const SceneEvent& e = m.Events[i];
     ImGui::PushID(static_cast<int>(i));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float x0 =
-        width * 0.55f + width * 0.45f * static_cast<float>(e.Time) / static_cast<float>(std::max(length, 1u));
-    const float x1 = x0 + std::max(2.0f, width * 0.45f * static_cast<float>(SceneEventDuration(e)) /
-                                             static_cast<float>(std::max(length, 1u)));
+    const float x0 = width * 0.55f + width * 0.45f * static_cast<float>(e.Time) / span;
+    const float x1 = x0 + std::max(2.0f, width * 0.45f * static_cast<float>(SceneEventDuration(e)) / span);
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + x0, at.y + 2), ImVec2(at.x + x1, at.y + 14),
                                               IM_COL32(90, 160, 240, 255));
     char label[200];
@@ -129,100 +137,94 @@ void DrawSceneTab(App& app) {
     }
     ImGui::PopID();
   }
-  const float cursor = width * 0.55f + width * 0.45f * static_cast<float>(app.SceneTick) / std::max(length, 1u);
+  const float cursor = width * 0.55f + width * 0.45f * static_cast<float>(app.SceneTick) / span;
   const ImVec2 top = ImGui::GetWindowPos();
   ImGui::GetWindowDrawList()->AddLine(ImVec2(top.x + cursor + 8, top.y), ImVec2(top.x + cursor + 8, top.y + 400),
                                       IM_COL32(255, 230, 0, 255));
   ImGui::EndChild();
+}
 
-  const char* kinds[] = {"end",           "wait",       "move camera", "turn camera", "show subtitle",
-                         "hide subtitle", "play sound", "fade",        "exit level"};
+void DrawAddEvent(App& app) {
   static int newKind = 4;
   ImGui::SetNextItemWidth(130);
+  const char* kinds[9];
+  for (uint8_t type = 0; type < 9; ++type) kinds[type] = EventTypeName(type);
   ImGui::Combo("##kind", &newKind, kinds, 9);
   ImGui::SameLine();
   if (ImGui::Button("Add event")) {
-    SceneEvent e{};
-    e.Type = static_cast<uint8_t>(newKind);
-    e.Time = static_cast<uint16_t>(std::min<uint32_t>(app.SceneTick, 65535));
-    if (e.Type == static_cast<uint8_t>(SceneEventType::MoveCamera)) {
-      e.Arg0 = static_cast<uint32_t>(app.View.CameraX);
-      e.Arg1 = static_cast<uint32_t>(app.View.CameraY);
-      e.Arg2 = 60;
-    } else if (e.Type == static_cast<uint8_t>(SceneEventType::TurnCamera)) {
-      e.Arg0 = static_cast<uint32_t>(app.View.CameraAngle);
-      e.Arg1 = 60;
-    } else if (e.Type == static_cast<uint8_t>(SceneEventType::ShowSubtitle)) {
-      e.Arg1 = 120;
-    } else if (e.Type == static_cast<uint8_t>(SceneEventType::Fade)) {
-      e.Arg0 = 16;
-      e.Arg1 = 30;
+    const CameraPlace camera{app.View.CameraX, app.View.CameraY, app.View.CameraAngle};
+    const int32_t at = AddSceneEvent(app.Session.Level, static_cast<uint8_t>(newKind), app.SceneTick, camera);
+    if (at >= 0) {
+      app.SelectedEvent = at;
+      Edited(app, "Add scene event");
+    } else {
+      app.Status = "a level holds at most 128 scene events";
     }
-    if (m.Events.empty() && e.Type != 0) {
-      SceneEvent end{};
-      end.Time = e.Time;
-      m.Events.push_back(end);
-    }
-    app.SelectedEvent = InsertEvent(m, e);
-    Edited(app, "Add scene event");
   }
-  if (app.SelectedEvent >= 0 && app.SelectedEvent < static_cast<int32_t>(m.Events.size())) {
-    SceneEvent& e = m.Events[static_cast<size_t>(app.SelectedEvent)];
-    ImGui::SameLine();
-    if (ImGui::Button("Delete event")) {
-      DeleteEvent(m, app.SelectedEvent);
-      app.SelectedEvent = -1;
-      Edited(app, "Delete scene event");
-      return;
-    }
-    uint32_t time = e.Time;
-    bool changed = Argument(app, "time", time, 65535);
-    e.Time = static_cast<uint16_t>(time);
-    ImGui::SameLine();
-    switch (static_cast<SceneEventType>(e.Type)) {
-      case SceneEventType::Wait:
-        changed |= Argument(app, "ticks", e.Arg0, 3600);
-        break;
-      case SceneEventType::MoveCamera:
-        changed |= Argument(app, "x", e.Arg0, 2047);
-        ImGui::SameLine();
-        changed |= Argument(app, "y", e.Arg1, 2047);
-        changed |= Argument(app, "over ticks", e.Arg2, 3600);
-        ImGui::SameLine();
-        if (ImGui::Button("Target: click the map")) app.PickingCamera = true;
-        break;
-      case SceneEventType::TurnCamera:
-        changed |= Argument(app, "angle", e.Arg0, 511);
-        ImGui::SameLine();
-        changed |= Argument(app, "over ticks", e.Arg1, 3600);
-        break;
-      case SceneEventType::ShowSubtitle:
-      case SceneEventType::PlaySound: {
-        changed |= Argument(app, "text", e.Arg0, 0xFFFFFFFF);
-        if (e.Type == static_cast<uint8_t>(SceneEventType::ShowSubtitle)) {
-          ImGui::SameLine();
-          changed |= Argument(app, "for ticks", e.Arg1, 3600);
-        }
-        break;
-      }
-      case SceneEventType::Fade:
-        changed |= Argument(app, "darkness 0..16", e.Arg0, 16);
-        ImGui::SameLine();
-        changed |= Argument(app, "over ticks", e.Arg1, 3600);
-        break;
-      case SceneEventType::ExitLevel:
-        changed |= Argument(app, "exit", e.Arg0, 15);
-        break;
-      default:
-        ImGui::NewLine();
-        break;
-    }
-    if (changed) ShowSceneAt(app, e.Time);
-  }
+}
 
-  // Texts: subtitles are typed in UTF-8 and stored in Windows-1251; a character it lacks is refused by name.
+// The selected event's time and arguments, by its type. False when the event was deleted.
+bool DrawEventFields(App& app) {
+  LevelModel& m = app.Session.Level;
+  const SceneEvent e = m.Events[static_cast<size_t>(app.SelectedEvent)];
+  ImGui::SameLine();
+  if (ImGui::Button("Delete event")) {
+    DeleteEvent(m, app.SelectedEvent);
+    app.SelectedEvent = -1;
+    Edited(app, "Delete scene event");
+    return false;
+  }
+  bool changed = Argument(app, "time", EventField::Time, e.Time);
+  ImGui::SameLine();
+  switch (static_cast<SceneEventType>(e.Type)) {
+    case SceneEventType::Wait:
+      changed |= Argument(app, "ticks", EventField::Arg0, e.Arg0);
+      break;
+    case SceneEventType::MoveCamera:
+      changed |= Argument(app, "x", EventField::Arg0, e.Arg0);
+      ImGui::SameLine();
+      changed |= Argument(app, "y", EventField::Arg1, e.Arg1);
+      changed |= Argument(app, "over ticks", EventField::Arg2, e.Arg2);
+      ImGui::SameLine();
+      if (ImGui::Button("Target: click the map")) app.PickingCamera = true;
+      break;
+    case SceneEventType::TurnCamera:
+      changed |= Argument(app, "angle", EventField::Arg0, e.Arg0);
+      ImGui::SameLine();
+      changed |= Argument(app, "over ticks", EventField::Arg1, e.Arg1);
+      break;
+    case SceneEventType::ShowSubtitle:
+    case SceneEventType::PlaySound:
+      changed |= Argument(app, "text", EventField::Arg0, e.Arg0);
+      if (e.Type == static_cast<uint8_t>(SceneEventType::ShowSubtitle)) {
+        ImGui::SameLine();
+        changed |= Argument(app, "for ticks", EventField::Arg1, e.Arg1);
+      }
+      break;
+    case SceneEventType::Fade:
+      changed |= Argument(app, "darkness 0..16", EventField::Arg0, e.Arg0);
+      ImGui::SameLine();
+      changed |= Argument(app, "over ticks", EventField::Arg1, e.Arg1);
+      break;
+    case SceneEventType::ExitLevel:
+      changed |= Argument(app, "exit", EventField::Arg0, e.Arg0);
+      break;
+    default:
+      ImGui::NewLine();
+      break;
+  }
+  if (changed) ShowSceneAt(app, m.Events[static_cast<size_t>(app.SelectedEvent)].Time);
+  return true;
+}
+
+// Texts: subtitles are typed in UTF-8 and stored in Windows-1251; a character it lacks is refused by name.
+void DrawTexts(App& app) {
+  LevelModel& m = app.Session.Level;
   ImGui::Separator();
-  ImGui::Text("Texts (%zu of 32): subtitles (a new line breaks one) and sound file names", m.Texts.size());
+  ImGui::Text("Texts (%zu of 32): subtitles and sound file names; Enter takes the text, Ctrl+Enter breaks a line",
+              m.Texts.size());
+  // A refusal is said above the field, where it is seen without scrolling.
+  if (!app.TextError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.TextError.c_str());
   static int textIndex = 0;
   ImGui::SetNextItemWidth(90);
   ImGui::InputInt("##text", &textIndex);
@@ -233,45 +235,72 @@ void DrawSceneTab(App& app) {
     app.TextFor = textIndex;
   }
   ImGui::SameLine();
-  ImGui::InputTextMultiline("##textedit", &app.TextEdit, ImVec2(-1, 40));
-  if (ImGui::IsItemDeactivatedAfterEdit()) {
+  const bool entered =
+      ImGui::InputTextMultiline("##textedit", &app.TextEdit, ImVec2(-1, 40),
+                                ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine);
+  if (entered || ImGui::IsItemDeactivatedAfterEdit()) {
     if (SetTextUtf8(m, textIndex, app.TextEdit, app.TextError)) {
       app.TextError.clear();
       Edited(app, "Scene text");
     }
   }
-  if (!app.TextError.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", app.TextError.c_str());
 }
 
-void DrawProblemsTab(App& app) {
-  if (app.Problems.empty()) {
-    ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
+}  // namespace
+
+void DrawSceneTab(App& app) {
+  const LevelModel& m = app.Session.Level;
+  const uint32_t length = SceneLength(m);
+  DrawPlayback(app, length);
+  DrawTimeline(app, length);
+  DrawAddEvent(app);
+  if (app.SelectedEvent >= 0 && app.SelectedEvent < static_cast<int32_t>(m.Events.size()) && !DrawEventFields(app))
     return;
+  DrawTexts(app);
+}
+
+namespace {
+
+// A problem clicked: its cell under the cursor, its record selected with its tool, the keys back on the map.
+void GoToProblem(App& app, const Problem& p) {
+  if (p.CellX >= 0) {
+    app.CursorX = p.CellX;
+    app.CursorY = p.CellY;
   }
-  for (size_t i = 0; i < app.Problems.size(); ++i) {
-    const Problem& p = app.Problems[i];
-    ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(p.Text.c_str())) {
-      if (p.CellX >= 0) {
-        app.CursorX = p.CellX;
-        app.CursorY = p.CellY;
-      }
-      if (p.Record == 'o') {
-        app.SelectedObject = p.Index;
-        SelectTool(app, Tool::Objects);
-      } else if (p.Record == 'e') {
-        app.SelectedExit = p.Index;
-        SelectTool(app, Tool::Exits);
-      } else if (p.Record == 'l') {
-        app.SelectedLight = p.Index;
-        SelectTool(app, Tool::Lights);
-      } else if (p.Record == 'v') {
-        app.SelectedEvent = p.Index;
-      }
-      app.KeyFocus = Focus::Map;
-    }
+  if (p.Record == 'o') {
+    app.SelectedObject = p.Index;
+    SelectTool(app, Tool::Objects);
+  } else if (p.Record == 'e') {
+    app.SelectedExit = p.Index;
+    SelectTool(app, Tool::Exits);
+  } else if (p.Record == 'l') {
+    app.SelectedLight = p.Index;
+    SelectTool(app, Tool::Lights);
+  } else if (p.Record == 'v') {
+    app.SelectedEvent = p.Index;
+  }
+  app.KeyFocus = Focus::Map;
+}
+
+void ProblemList(App& app, const std::vector<Problem>& problems, int32_t idBase, const ImVec4& colour) {
+  for (size_t i = 0; i < problems.size(); ++i) {
+    ImGui::PushID(idBase + static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    const bool clicked = ImGui::Selectable(problems[i].Text.c_str());
+    ImGui::PopStyleColor();
+    if (clicked) GoToProblem(app, problems[i]);
     ImGui::PopID();
   }
+}
+
+}  // namespace
+
+void DrawProblemsTab(App& app) {
+  if (app.Problems.empty()) ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
+  ProblemList(app, app.Problems, 0, ImGui::GetStyleColorVec4(ImGuiCol_Text));
+  if (app.Warnings.empty()) return;
+  ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "Warnings: a player would trip over these");
+  ProblemList(app, app.Warnings, 10000, ImVec4(1, 0.85f, 0.3f, 1));
 }
 
 void DrawHistoryTab(App& app) {

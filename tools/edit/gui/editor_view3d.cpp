@@ -71,7 +71,40 @@ void FillBlock(App& app) {
   }
 }
 
+// The view's engine ended on its own (killed, crashed): a new block and a new engine, said over the view. One that
+// ends again and again within seconds is given up until the editor restarts, rather than started in a loop.
+void RestartPreview(App& app, int32_t exitCode) {
+  const uint32_t now = SDL_GetTicks();
+  app.QuickRestarts = app.LastRestartAt != 0 && now - app.LastRestartAt < 5000 ? app.QuickRestarts + 1 : 0;
+  app.LastRestartAt = now;
+  DestroyPreviewBlock(app.Preview);
+  app.FrameRequested = false;
+  app.HaveFrame = false;  // the frame kept is of an engine that has gone: never written as the view
+  const std::string ended = "The 3D view's engine ended (exit code " + std::to_string(exitCode) + ")";
+  std::fprintf(stderr, "tavik-edit: %s\n", ended.c_str());
+  if (app.QuickRestarts >= 3) {
+    app.PreviewFailed = true;
+    app.Message = ended + " again within seconds; it is not started again until the editor restarts.";
+    return;
+  }
+  app.PreviewFailed = false;
+  if (!StartPreview(app)) return;
+  app.ViewNote = ended + " and was started again.";
+  app.ViewNoteUntil = now + 6000;
+  app.Status = app.ViewNote;
+  std::fprintf(stderr, "tavik-edit: the 3D view's engine was started again\n");
+}
+
 }  // namespace
+
+void CheckPreviewEngine(App& app) {
+  if (app.Preview.Block == nullptr || app.PreviewFailed || app.FrameRequested) return;
+  int32_t code = -1;
+  if (app.Preview.Engine != 0 && !ChildHasEnded(app.Preview.Engine, false, code)) return;
+  app.Preview.Engine = 0;
+  app.Preview.EngineExitCode = code;
+  RestartPreview(app, code);
+}
 
 void LoadTextures(App& app) {
   if (app.TextureWorld == nullptr) app.TextureWorld = std::make_unique<WorldState>();
@@ -162,8 +195,7 @@ bool PumpPreview(App& app) {
     if (result == PreviewWait::TimedOut) return false;
     app.FrameRequested = false;
     if (result == PreviewWait::EngineEnded) {
-      app.PreviewFailed = true;
-      app.Message = "The 3D view's engine ended (exit code " + std::to_string(app.Preview.EngineExitCode) + ").";
+      RestartPreview(app, app.Preview.EngineExitCode);
       return true;
     }
     std::memcpy(app.LastFrame.data(), app.Preview.Block->Frame, sizeof(uint32_t) * kPixelCount);
@@ -222,7 +254,15 @@ void WriteViewShot(App& app) {
   // The shot is of the level as it stands: a frame of an earlier state is not written while a newer one is on
   // its way (an animation changes the view every tick, so there the latest frame is the view).
   app.ShotWanted = false;
-  if (!app.PreviewFailed && (app.ViewDirty || app.FrameRequested) && !ViewIsAnimating(app)) {
+  // An engine that has ended since its last frame is started again first, and the shot waits for its frame.
+  CheckPreviewEngine(app);
+  if (app.PreviewFailed) {
+    app.Status = "the 3D view's engine is not running: no frame written";
+    std::fprintf(stderr, "tavik-edit: F12: %s\n", app.Status.c_str());
+    return;
+  }
+  if (!app.HaveFrame && !app.FrameRequested) app.ViewDirty = true;
+  if ((!app.HaveFrame || app.ViewDirty || app.FrameRequested) && !ViewIsAnimating(app)) {
     app.ShotWanted = true;
     return;
   }
@@ -234,7 +274,7 @@ void WriteViewShot(App& app) {
   bytes.append(reinterpret_cast<const char*>(app.LastFrame.data()), sizeof(uint32_t) * kPixelCount);
   const std::string path = app.LevelFolder() + "/editor-view.bmp";
   std::string error;
-  if (WriteFileAtomically(path, bytes, error)) {
+  if (WriteLevelBytes(path, bytes, error)) {
     app.Status = "wrote " + path;
     std::fprintf(stderr, "tavik-edit: wrote %s (camera %d,%d,%d)\n", path.c_str(), app.View.CameraX, app.View.CameraY,
                  app.View.CameraAngle);
@@ -263,6 +303,10 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
   if (app.PreviewFailed) {
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 8, at.y + 8), IM_COL32(255, 90, 90, 255),
                                         "The engine's view is not running.");
+  } else if (!app.ViewNote.empty()) {
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + 4, at.y + 4), ImVec2(at.x + size.x - 4, at.y + 28),
+                                              IM_COL32(0, 0, 0, 200));
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 8, at.y + 8), IM_COL32(255, 210, 80, 255), app.ViewNote.c_str());
   }
   const char* modes[] = {"level's lighting", "unlit", "lightmap", "dynamic"};
   int32_t mode = app.View.Mode + 1;

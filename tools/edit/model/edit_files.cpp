@@ -1,7 +1,13 @@
-// Opening and saving levels, the recovery file beside a level, and the list of recent files.
+// Opening and saving levels, the registry of running editors, recovery files, leftovers of killed saves, and the
+// list of recent files.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +16,12 @@
 
 #include "edit/model/edit_model.h"
 #include "input/read_input.h"
+#include "platform/platform.h"
 #include "world/level_file.h"
 
 namespace tavik::edit {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,6 +35,8 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
   }
   return true;
 }
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 bool ParseText(const std::string& text, const std::string& name, LevelModel& level, std::string& error) {
   leveltext::TextError e;
@@ -59,14 +70,142 @@ std::string UserFolder(const char* variable, const char* fallback) {
   return folder + "/tavik-edit";
 }
 
-bool ModifiedTime(const std::string& path, struct timespec& out) {
+int64_t ModifiedNanoseconds(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  out = st.st_mtim;
-  return true;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// This editor in the registry of running editors: a lock file in the user's cache, held (flock) for the editor's
+// life and naming the level it has open. A lock nobody holds is an editor that has ended, however it ended: the
+// kernel lets go of it with the process, so a process id that was used again is never taken for the editor.
+struct Registration {
+  std::string Id;  // "PID-STAMP", unique among the editors that ever ran here
+  int Lock = -1;
+};
+Registration gSelf;
+
+std::string RegistryFolder() { return UserFolder("XDG_CACHE_HOME", ".cache") + "/editors"; }
+std::string LockPath(const std::string& id) { return RegistryFolder() + "/" + id + ".lock"; }
+
+constexpr char kRecoveryHeader[] = "# tavik-edit autosave of editor ";
+
+// The editor a recovery file belongs to, from its first line; empty when it names none.
+std::string RecoveryOwner(const std::string& path) {
+  std::string text, reason;
+  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "recovery file", text, reason)) return "";
+  if (!StartsWith(text, kRecoveryHeader)) return "";
+  const size_t start = sizeof(kRecoveryHeader) - 1;
+  const size_t end = text.find('\n', start);
+  return end == std::string::npos ? "" : text.substr(start, end - start);
+}
+
+// The text form names the owner first, so that a recovery file says whose work it is.
+std::string RecoveryText(const LevelModel& m) {
+  LevelModel work = m;
+  work.Version = SaveVersion(m, m.Version);
+  return kRecoveryHeader + EditorId() + "\n" + leveltext::DumpLevelText(work);
 }
 
 }  // namespace
+
+const std::string& EditorId() {
+  if (gSelf.Id.empty()) {
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char id[64];
+    std::snprintf(
+        id, sizeof(id), "%ld-%llx", static_cast<long>(getpid()),
+        static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec));
+    gSelf.Id = id;
+  }
+  return gSelf.Id;
+}
+
+bool JoinEditorRegistry() {
+  if (gSelf.Lock >= 0) return true;
+  std::error_code ignored;
+  fs::create_directories(RegistryFolder(), ignored);
+  const int fd = open(LockPath(EditorId()).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  gSelf.Lock = fd;
+  // Locks of editors that have ended are cleared on the way.
+  for (const auto& entry : fs::directory_iterator(RegistryFolder(), ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".lock") continue;
+    const std::string id = name.substr(0, name.size() - 5);
+    if (!EditorIsRunning(id)) unlink(entry.path().c_str());
+  }
+  return true;
+}
+
+void LeaveEditorRegistry() {
+  if (gSelf.Lock < 0) return;
+  unlink(LockPath(gSelf.Id).c_str());
+  close(gSelf.Lock);
+  gSelf.Lock = -1;
+}
+
+bool EditorIsRunning(const std::string& id) {
+  if (id.empty() || id.find('/') != std::string::npos) return false;
+  if (id == gSelf.Id) return gSelf.Lock >= 0;
+  const int fd = open(LockPath(id).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+void NoteOpenLevel(const std::string& path) {
+  if (gSelf.Lock < 0) return;
+  const std::string name = AbsoluteName(path);
+  if (ftruncate(gSelf.Lock, 0) != 0) return;
+  if (pwrite(gSelf.Lock, name.data(), name.size(), 0) != static_cast<ssize_t>(name.size())) return;
+}
+
+std::vector<uint32_t> OtherEditorsWith(const std::string& path) {
+  std::vector<uint32_t> editors;
+  const std::string name = AbsoluteName(path);
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(RegistryFolder(), ignored)) {
+    if (entry.path().extension() != ".lock") continue;
+    const std::string file = entry.path().filename().string();
+    const std::string id = file.substr(0, file.size() - 5);
+    if (id == gSelf.Id || !EditorIsRunning(id)) continue;
+    std::string open, reason;
+    if (!input::ReadWholeFile(entry.path().string(), 8192, "editor's lock", open, reason) || open != name) continue;
+    editors.push_back(static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)));
+  }
+  return editors;
+}
+
+std::string AbsoluteName(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ignored;
+  const fs::path absolute = fs::absolute(path, ignored);
+  return ignored ? path : absolute.lexically_normal().string();
+}
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return stamp;
+  stamp.Exists = true;
+  stamp.Size = static_cast<int64_t>(st.st_size);
+  stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.Device = static_cast<uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  return stamp;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.Exists == b.Exists && a.Size == b.Size && a.ModifiedNs == b.ModifiedNs && a.Device == b.Device &&
+         a.Inode == b.Inode;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::string reason;
@@ -74,9 +213,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVersion, std::string& error) {
-  // Regular files only, never past what a level can hold: a pipe or a huge file is refused, not waited on.
+  // Regular files only, never past what a level can hold: a pipe or a huge file is refused, not waited on. A
+  // recovery file is the text form too, openable by hand.
   std::string bytes, reason;
-  const bool text = EndsWithNoCase(path, ".txt");
+  const bool text = EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery");
   if (!input::ReadWholeFile(path, text ? input::kLevelTextLimit : input::kLevelFileLimit,
                             text ? "level text" : "level file", bytes, reason)) {
     error = path + ": " + reason;
@@ -110,46 +250,29 @@ int32_t SaveVersion(const LevelModel& m, int32_t openedVersion) {
   return openedVersion != 0 && smallest <= openedVersion ? openedVersion : smallest;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-  // The new file is made in the same folder, so that the rename replaces the old one in one step.
-  std::string pattern = path + ".saving-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error = path + ": cannot write beside it: " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  int saved = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) {
-    saved = errno;
-    ok = false;
-  }
+bool WriteLevelBytes(const std::string& path, const std::string& bytes, std::string& error) {
+  // The one writer of the game and the tools: a temporary file beside the output, flushed, renamed over it, the
+  // replaced file's mode kept. A device, a pipe or a system name is refused: a level is a file.
+  OutputFile out;
+  bool ok = BeginOutputFile(out, path.c_str(), kOutputDurable) &&
+            WriteOutputBytes(out, bytes.data(), static_cast<uint32_t>(bytes.size())) && FinishOutputFile(out);
   if (!ok) {
-    unlink(name.data());
-    error = path + ": cannot save: " + std::strerror(saved);
+    AbandonOutputFile(out);
+    error = path + ": cannot save: " + (out.Reason[0] != 0 ? out.Reason : "cannot be written");
   }
   return ok;
 }
 
-bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedVersion, std::string& error,
-                   std::string& note) {
+bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedVersion, std::string& bytes,
+                   std::string& error, std::string& note) {
   note.clear();
   LevelModel work = m;
   work.Version = SaveVersion(m, openedVersion);
-  std::vector<uint8_t> bytes = leveltext::Serialise(work);
+  std::vector<uint8_t> file = leveltext::Serialise(work);
   LoadReport report;
-  bool accepted = EngineAccepts(bytes, report);
-  if (EndsWithNoCase(path, ".txt")) {
-    if (!WriteFileAtomically(path, leveltext::DumpLevelText(work), error)) return false;
+  bool accepted = EngineAccepts(file, report);
+  if (EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery")) {
+    bytes = leveltext::DumpLevelText(work);
     if (!accepted) note = "saved as work in progress: the engine would refuse it as a level: " + Describe(report);
     return true;
   }
@@ -157,40 +280,123 @@ bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedV
     error = "not saved: the engine would refuse this level: " + Describe(report);
     return false;
   }
-  return WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()), error);
+  bytes.assign(file.begin(), file.end());
+  return true;
 }
 
-std::string RecoveryPath(const std::string& levelPath) {
-  if (levelPath.empty()) return UserFolder("XDG_CACHE_HOME", ".cache") + "/untitled.recovery";
-  return levelPath + ".recovery";
+bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedVersion, std::string& error,
+                   std::string& note) {
+  std::string bytes;
+  return LevelBytesFor(path, m, openedVersion, bytes, error, note) && WriteLevelBytes(path, bytes, error);
 }
 
-bool WriteRecovery(const std::string& levelPath, const LevelModel& m, std::string& error) {
-  LevelModel work = m;
-  work.Version = SaveVersion(m, m.Version);
-  std::string path = RecoveryPath(levelPath);
+void AutosaveFailed(AutosaveClock& c, uint32_t now) {
+  c.Delay = c.Delay == 0 ? kAutosaveDelayMs : std::min<uint32_t>(c.Delay * 2, kAutosaveLongestRetryMs);
+  c.RetryAt = now + c.Delay;
+  ++c.Failures;
+}
+
+void AutosaveSucceeded(AutosaveClock& c) { c = AutosaveClock{}; }
+
+bool AutosaveMayTry(const AutosaveClock& c, uint32_t now) {
+  return c.Failures == 0 || static_cast<int32_t>(now - c.RetryAt) >= 0;
+}
+
+void RemoveLeftoverSaves(const std::string& levelPath) {
+  if (levelPath.empty()) return;
+  const fs::path level(levelPath);
+  const std::string name = level.filename().string();
+  fs::path folder = level.parent_path();
+  if (folder.empty()) folder = ".";
+  // Earlier editors saved through NAME.saving-XXXXXX; the platform's writer names its temporary file
+  // .NAME.PID-STAMP.tmp (the name cut to 200 bytes). Either left behind is a save that was killed: the one of a
+  // process that no longer runs is removed, a running one's is its save under way.
+  const std::string older = name + ".saving-";
+  const std::string current = "." + name.substr(0, 200) + ".";
   std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  return WriteFileAtomically(path, leveltext::DumpLevelText(work), error);
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+    const std::string file = entry.path().filename().string();
+    if (StartsWith(file, older) && file.size() == older.size() + 6) {
+      unlink(entry.path().c_str());
+      continue;
+    }
+    if (!StartsWith(file, current) || file.size() < current.size() + 4 ||
+        file.compare(file.size() - 4, 4, ".tmp") != 0) {
+      continue;
+    }
+    const std::string tail = file.substr(current.size(), file.size() - current.size() - 4);
+    const size_t dash = tail.find('-');
+    if (dash == std::string::npos || dash == 0 || tail.find_first_not_of("0123456789") != dash) continue;
+    const long pid = std::strtol(tail.c_str(), nullptr, 10);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(entry.path().c_str());
+  }
 }
 
-bool RecoveryIsNewer(const std::string& levelPath) {
-  struct timespec recovery, level;
-  if (!ModifiedTime(RecoveryPath(levelPath), recovery)) return false;
-  if (levelPath.empty() || !ModifiedTime(levelPath, level)) return true;
-  return recovery.tv_sec > level.tv_sec || (recovery.tv_sec == level.tv_sec && recovery.tv_nsec > level.tv_nsec);
+std::string RecoveryPathFor(const std::string& levelPath) {
+  if (levelPath.empty()) return UserFolder("XDG_CACHE_HOME", ".cache") + "/untitled-" + EditorId() + ".recovery";
+  // Beside the level, where its maker looks; a name another editor's work holds is left to it.
+  const std::string plain = levelPath + ".recovery";
+  struct stat st;
+  if (lstat(plain.c_str(), &st) != 0 || RecoveryOwner(plain) == EditorId()) return plain;
+  return levelPath + "." + EditorId() + ".recovery";
 }
 
-bool ReadRecovery(const std::string& levelPath, LevelModel& m, std::string& error) {
-  std::string path = RecoveryPath(levelPath), text, reason;
-  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "recovery file", text, reason)) {
-    error = path + ": " + reason;
+bool WriteRecovery(const std::string& recoveryPath, const LevelModel& m, std::string& error) {
+  std::error_code ignored;
+  const fs::path folder = fs::path(recoveryPath).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ignored);
+  return WriteLevelBytes(recoveryPath, RecoveryText(m), error);
+}
+
+std::vector<std::string> OrphanedRecoveries(const std::string& levelPath) {
+  fs::path folder;
+  std::string first, last = ".recovery";
+  if (levelPath.empty()) {
+    folder = UserFolder("XDG_CACHE_HOME", ".cache");
+    first = "untitled-";
+  } else {
+    folder = fs::path(levelPath).parent_path();
+    if (folder.empty()) folder = ".";
+    first = fs::path(levelPath).filename().string() + ".";
+  }
+  std::vector<std::pair<int64_t, std::string>> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+    const std::string file = entry.path().filename().string();
+    // LEVEL.recovery, LEVEL.ID.recovery or untitled-ID.recovery; not LEVEL.other.dat.recovery of another level.
+    const bool plain = !levelPath.empty() && file == first + "recovery";
+    if (!plain) {
+      if (!StartsWith(file, first) || file.size() <= first.size() + last.size() ||
+          file.compare(file.size() - last.size(), last.size(), last) != 0) {
+        continue;
+      }
+      const std::string middle = file.substr(first.size(), file.size() - first.size() - last.size());
+      if (middle.find_first_not_of("0123456789abcdef-") != std::string::npos) continue;
+    }
+    if (!entry.is_regular_file(ignored)) continue;
+    // Work of an editor that still runs is its own; only an ended editor's work is offered.
+    const std::string owner = RecoveryOwner(entry.path().string());
+    if (EditorIsRunning(owner)) continue;
+    found.push_back({ModifiedNanoseconds(entry.path().string()), entry.path().string()});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> paths;
+  for (const auto& f : found) paths.push_back(f.second);
+  return paths;
+}
+
+bool ReadRecovery(const std::string& recoveryPath, LevelModel& m, std::string& error) {
+  std::string text, reason;
+  if (!input::ReadWholeFile(recoveryPath, input::kLevelTextLimit, "recovery file", text, reason)) {
+    error = recoveryPath + ": " + reason;
     return false;
   }
-  return ParseText(text, path, m, error);
+  return ParseText(text, recoveryPath, m, error);
 }
 
-void RemoveRecovery(const std::string& levelPath) { unlink(RecoveryPath(levelPath).c_str()); }
+void RemoveRecovery(const std::string& recoveryPath) {
+  if (!recoveryPath.empty()) unlink(recoveryPath.c_str());
+}
 
 std::vector<std::string> LoadRecentFiles() {
   std::vector<std::string> out;
@@ -200,15 +406,15 @@ std::vector<std::string> LoadRecentFiles() {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) out.push_back(text.substr(start, end - start));
+    // Only absolute names: an entry opens the same file whatever the editor's working folder.
+    if (end > start && text[start] == '/') out.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   return out;
 }
 
 void AddRecentFile(const std::string& path) {
-  std::error_code ignored;
-  std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  const std::string absolute = AbsoluteName(path);
   std::vector<std::string> recent = LoadRecentFiles();
   std::string text = absolute + "\n";
   int32_t kept = 1;
@@ -219,9 +425,10 @@ void AddRecentFile(const std::string& path) {
     }
   }
   std::string folder = UserFolder("XDG_CONFIG_HOME", ".config");
-  std::filesystem::create_directories(folder, ignored);
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
   std::string error;
-  WriteFileAtomically(folder + "/recent.txt", text, error);
+  WriteLevelBytes(folder + "/recent.txt", text, error);
 }
 
 }  // namespace tavik::edit

@@ -15,6 +15,13 @@ using leveltext::LevelModel;
 // The cell kinds by name, as the palette shows them (index = kind).
 extern const char* const kCellKindNames[16];
 
+// What a file on disk was when it was opened or saved: a change of any of these is someone else's write.
+struct FileStamp {
+  bool Exists = false;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;
+  uint64_t Device = 0, Inode = 0;
+};
 // One step of the history: the whole level after the step, under the name the history panel shows.
 struct EditStep {
   std::string Label;
@@ -45,6 +52,7 @@ struct EditSession {
   uint64_t SavedId = 0;       // the step that is on disk; 0 when none is
   int32_t OpenedVersion = 0;  // the version of the file opened, 0 for a new level or a text without one
   std::string Path;           // empty for a new level
+  FileStamp DiskStamp;        // the file as it was opened or last saved
   bool InStroke = false;
 };
 
@@ -74,7 +82,8 @@ bool EndStroke(EditSession& s, const std::string& label);
 // Grid tools. Each changes Level only; the caller commits (or ends the stroke).
 uint8_t CellAt(const LevelModel& m, int32_t x, int32_t y);  // 1 outside the grid, as the engine sees it
 bool SetCellKind(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
-void DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
+// Both ends included; the number of cells changed.
+int32_t DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind);
 void DrawRectangle(LevelModel& m, const CellRect& r, uint8_t kind, bool filled);
 // Fills the 4-connected region of cells of the kind at (x, y); the number of cells changed.
 int32_t FloodFill(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
@@ -134,10 +143,18 @@ struct Problem {
   std::string Text;    // the loader's words
   int32_t CellX = -1;  // the cell to select, -1 when none
   int32_t CellY = -1;
-  char Record = 0;     // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
-  int32_t Index = -1;  // the record to select, in the level's own numbering
+  char Record = 0;       // 'o' object, 'e' exit, 'v' event, 't' text, 'l' light, 0 none
+  int32_t Index = -1;    // the record to select, in the level's own numbering
+  bool Warning = false;  // the engine accepts it, but a player would trip over it
 };
 std::vector<Problem> Validate(const LevelModel& m);
+// What a player would trip over in a level the engine accepts, the warnings tavik-check prints: objects inside
+// walls, key locks without keys enough, exits the game could not follow. Destinations are read under assets/ of
+// gameFolder, where the game runs.
+std::vector<Problem> Warnings(const LevelModel& m, const std::string& gameFolder);
+// The folder the game runs a level in: the one above the level's, as for a level in a game's assets/ (the
+// working folder for a level not saved yet).
+std::string GameFolderOf(const std::string& levelPath);
 // Runs the engine's loader on the level's bytes; true when it accepts them.
 bool EngineAccepts(const std::vector<uint8_t>& bytes, LoadReport& report);
 
@@ -149,18 +166,58 @@ int32_t SaveVersion(const LevelModel& m, int32_t openedVersion);
 // the level, the text form is written anyway and note says it holds work in progress.
 bool SaveLevelFile(const std::string& path, const LevelModel& m, int32_t openedVersion, std::string& error,
                    std::string& note);
-// Writes bytes to path through a temporary file in the same folder and a rename.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+// The bytes SaveLevelFile writes for path (.dat, or the text form for .txt and .recovery).
+bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedVersion, std::string& bytes,
+                   std::string& error, std::string& note);
+// Writes bytes to path through the platform's one writer (a flushed temporary file beside it, renamed over it,
+// the replaced file's mode kept); a device, pipe, folder or system name is refused with the reason.
+bool WriteLevelBytes(const std::string& path, const std::string& bytes, std::string& error);
 // A regular file of at most 1 MiB, whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Recovery: the level's text form beside it, as NAME.recovery (never over the level itself).
-std::string RecoveryPath(const std::string& levelPath);
-bool WriteRecovery(const std::string& levelPath, const LevelModel& m, std::string& error);
-// True when a recovery file exists and is newer than the level (or the level is gone).
-bool RecoveryIsNewer(const std::string& levelPath);
-bool ReadRecovery(const std::string& levelPath, LevelModel& m, std::string& error);
-void RemoveRecovery(const std::string& levelPath);
+// Leftovers of saves that were killed beside a level: NAME.saving-XXXXXX of earlier editors and the writer's
+// temporary files of processes that no longer run.
+void RemoveLeftoverSaves(const std::string& levelPath);
+
+// The registry of running editors (a held lock file per editor in the user's cache, naming the level open).
+// EditorId is this process's id there, "PID-STAMP", unique among all editors that ever ran.
+const std::string& EditorId();
+bool JoinEditorRegistry();
+void LeaveEditorRegistry();
+bool EditorIsRunning(const std::string& id);
+// Records the level this editor has open (absolute), for the others to see.
+void NoteOpenLevel(const std::string& path);
+// The process ids of the other running editors that have this level open.
+std::vector<uint32_t> OtherEditorsWith(const std::string& path);
+// The absolute, normalised form of a name.
+std::string AbsoluteName(const std::string& path);
+
+FileStamp StampOf(const std::string& path);
+bool SameStamp(const FileStamp& a, const FileStamp& b);
+
+// Recovery: the level's text form under a name of its own, its first line naming the editor that wrote it.
+// RecoveryPathFor is where this editor autosaves the level: LEVEL.recovery beside it unless another editor's work
+// holds that name (then LEVEL.ID.recovery); an untitled level's goes to the user's cache as
+// untitled-ID.recovery. Nothing is ever written over the level or over another editor's recovery file.
+std::string RecoveryPathFor(const std::string& levelPath);
+bool WriteRecovery(const std::string& recoveryPath, const LevelModel& m, std::string& error);
+// The recovery files of the level (or of untitled levels, for an empty path) whose editors have ended without
+// saving them, newest first. The work of an editor that still runs is never among them.
+std::vector<std::string> OrphanedRecoveries(const std::string& levelPath);
+// Autosave's timing: three seconds after the last edit; after a failure, not again for 3 s, then 6, 12... up to a
+// minute, so that a folder that cannot be written costs nothing while the level stays unsaved.
+inline constexpr uint32_t kAutosaveDelayMs = 3000;
+inline constexpr uint32_t kAutosaveLongestRetryMs = 60000;
+struct AutosaveClock {
+  uint32_t RetryAt = 0;
+  uint32_t Delay = 0;
+  int32_t Failures = 0;  // in a row
+};
+void AutosaveFailed(AutosaveClock& c, uint32_t now);
+void AutosaveSucceeded(AutosaveClock& c);
+bool AutosaveMayTry(const AutosaveClock& c, uint32_t now);
+bool ReadRecovery(const std::string& recoveryPath, LevelModel& m, std::string& error);
+void RemoveRecovery(const std::string& recoveryPath);
 
 // Recent files, newest first, kept in the user's configuration folder.
 std::vector<std::string> LoadRecentFiles();

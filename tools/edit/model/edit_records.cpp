@@ -238,7 +238,25 @@ bool SetTextUtf8(LevelModel& m, int32_t index, const std::string& utf8, std::str
   std::string bytes;
   size_t badIndex = 0;
   uint32_t badCodePoint = 0;
-  if (!leveltext::ToWindows1251(utf8, bytes, badIndex, badCodePoint)) {
+  const bool converted = leveltext::ToWindows1251(utf8, bytes, badIndex, badCodePoint);
+  if (!converted && badCodePoint == leveltext::kNotUtf8) {
+    // Every character before the bad one was whole UTF-8, so its lead byte gives its length.
+    size_t at = 0;
+    for (size_t n = 0; n < badIndex && at < utf8.size(); ++n) {
+      const uint8_t lead = static_cast<uint8_t>(utf8[at]);
+      at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    std::string shown;
+    for (size_t i = at; i < utf8.size() && i < at + 4; ++i) {
+      if (i > at && (static_cast<uint8_t>(utf8[i]) & 0xC0) != 0x80) break;
+      char hex[8];
+      std::snprintf(hex, sizeof(hex), "%s%02X", i > at ? " " : "", static_cast<uint8_t>(utf8[i]));
+      shown += hex;
+    }
+    error = "the text is not UTF-8 at byte " + std::to_string(at + 1) + " (" + shown + "): retype the character there";
+    return false;
+  }
+  if (!converted) {
     // Name the character itself, as the maker typed it, with its code point for the ones that do not show.
     size_t start = 0;
     for (size_t i = 0, n = 0; i < utf8.size(); ++i) {

@@ -35,13 +35,14 @@ bool SetCellKind(LevelModel& m, int32_t x, int32_t y, uint8_t kind) {
 }
 
 // Bresenham's line, both ends included, so that a stroke dragged fast leaves no gaps.
-void DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind) {
+int32_t DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t kind) {
   int32_t dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   int32_t dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int32_t error = dx + dy;
+  int32_t changed = 0;
   for (;;) {
-    SetCellKind(m, x0, y0, kind);
-    if (x0 == x1 && y0 == y1) return;
+    if (SetCellKind(m, x0, y0, kind)) ++changed;
+    if (x0 == x1 && y0 == y1) return changed;
     int32_t twice = 2 * error;
     if (twice >= dy) {
       error += dy;

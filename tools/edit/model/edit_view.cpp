@@ -9,14 +9,12 @@
 #include "edit/model/bake.h"
 #include "sim/scene.h"
 #include "world/level_file.h"
-#include "world/texture_pack_check.h"
+#include "world/texture_pack.h"
 #include "world/textures.h"
 
 namespace tavik::edit {
 
 namespace {
-
-uint32_t Clamp(uint32_t v, uint32_t low, uint32_t high) { return v < low ? low : v > high ? high : v; }
 
 WorldState& SceneWorld() {
   static std::unique_ptr<WorldState> world = std::make_unique<WorldState>();
@@ -26,8 +24,8 @@ WorldState& SceneWorld() {
 }  // namespace
 
 void FillPreviewFromModel(PreviewBlock& b, const LevelModel& m, const ViewSettings& view) {
-  b.CameraX = Clamp(static_cast<uint32_t>(view.CameraX < 0 ? 0 : view.CameraX), 0, 2047);
-  b.CameraY = Clamp(static_cast<uint32_t>(view.CameraY < 0 ? 0 : view.CameraY), 0, 2047);
+  b.CameraX = kMapPositionRange.Clamp(view.CameraX);
+  b.CameraY = kMapPositionRange.Clamp(view.CameraY);
   b.CameraAngle = static_cast<uint32_t>(view.CameraAngle) & kAngleMask;
   b.CeilingColour = m.Ceiling & 0xFFFFFF;
   b.FloorColour = m.Floor & 0xFFFFFF;
@@ -38,28 +36,29 @@ void FillPreviewFromModel(PreviewBlock& b, const LevelModel& m, const ViewSettin
     if (objects >= static_cast<uint32_t>(kMaxObjects)) break;
     if (o.Sprite > 15 || o.X < 0 || o.Y < 0 || o.X > 2047 || o.Y > 2047) continue;
     LevelObject copy = o;
-    copy.Scale = static_cast<int32_t>(Clamp(static_cast<uint32_t>(o.Scale < 0 ? 0 : o.Scale), 0, 0x100000));
+    copy.Scale = static_cast<int32_t>(kObjectScaleRange.Clamp(o.Scale));
     b.Objects[objects++] = copy;
   }
   b.ObjectCount = objects;
 
   const uint32_t* s = m.Lighting;
-  b.LightingMode = view.Mode >= 0 ? Clamp(static_cast<uint32_t>(view.Mode), 0, 2) : Clamp(s[0], 0, 2);
-  b.Ambient = Clamp(s[1], 0, 255);
-  b.FlashlightOn = view.Flashlight >= 0 ? (view.Flashlight != 0 ? 1u : 0u) : Clamp(s[2], 0, 1);
-  b.FlashlightRange = Clamp(s[3], 32, 2048);
-  b.FlashlightIntensity = Clamp(s[4], 0, 255);
-  b.FlashlightHalfAngle = Clamp(s[5], 1, 96);
+  b.LightingMode = kLightingRanges[0].Clamp(view.Mode >= 0 ? view.Mode : s[0]);
+  b.Ambient = kLightingRanges[1].Clamp(s[1]);
+  b.FlashlightOn = view.Flashlight >= 0 ? (view.Flashlight != 0 ? 1u : 0u) : kLightingRanges[2].Clamp(s[2]);
+  b.FlashlightRange = kLightingRanges[3].Clamp(s[3]);
+  b.FlashlightIntensity = kLightingRanges[4].Clamp(s[4]);
+  b.FlashlightHalfAngle = kLightingRanges[5].Clamp(s[5]);
   uint32_t lights = 0;
   std::memset(b.Lights, 0, sizeof(b.Lights));
   for (const LightSource& l : m.Lights) {
     if (lights >= static_cast<uint32_t>(kMaxLevelLights)) break;
     LightSource c = l;
-    c.X = static_cast<int32_t>(Clamp(static_cast<uint32_t>(l.X), 0, 2047));
-    c.Y = static_cast<int32_t>(Clamp(static_cast<uint32_t>(l.Y), 0, 2047));
-    c.Radius = static_cast<int32_t>(Clamp(static_cast<uint32_t>(l.Radius), 1, 2048));
-    c.BaseIntensity = static_cast<int32_t>(Clamp(static_cast<uint32_t>(l.BaseIntensity), 0, 255));
-    c.Intensity = static_cast<int32_t>(Clamp(static_cast<uint32_t>(l.Intensity), 0, 255));
+    // A negative field reads as the large unsigned value the file would hold, as the loader sees it.
+    c.X = static_cast<int32_t>(kMapPositionRange.Clamp(static_cast<uint32_t>(l.X)));
+    c.Y = static_cast<int32_t>(kMapPositionRange.Clamp(static_cast<uint32_t>(l.Y)));
+    c.Radius = static_cast<int32_t>(kLightRadiusRange.Clamp(static_cast<uint32_t>(l.Radius)));
+    c.BaseIntensity = static_cast<int32_t>(kIntensityRange.Clamp(static_cast<uint32_t>(l.BaseIntensity)));
+    c.Intensity = static_cast<int32_t>(kIntensityRange.Clamp(static_cast<uint32_t>(l.Intensity)));
     if (c.Type != 0 && c.Type != 1 && c.Type != 4) c.Type = 0;
     c.Flags &= 7;
     c.Colour &= 0xFFFFFF;
@@ -114,8 +113,8 @@ uint32_t SceneLength(const LevelModel& m) {
 }
 
 void FillPreviewScene(PreviewBlock& b, const ScenePose& pose) {
-  b.CameraX = Clamp(static_cast<uint32_t>(pose.X < 0 ? 0 : pose.X), 0, 2047);
-  b.CameraY = Clamp(static_cast<uint32_t>(pose.Y < 0 ? 0 : pose.Y), 0, 2047);
+  b.CameraX = kMapPositionRange.Clamp(pose.X);
+  b.CameraY = kMapPositionRange.Clamp(pose.Y);
   b.CameraAngle = static_cast<uint32_t>(pose.Angle) & kAngleMask;
   b.SceneOverlay = pose.Active ? 1 : 0;
   std::memcpy(&b.OverlayText, &pose.Subtitle, sizeof(b.OverlayText));
@@ -124,23 +123,18 @@ void FillPreviewScene(PreviewBlock& b, const ScenePose& pose) {
 
 bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note) {
   note.clear();
-  BuildDefaultTextures(w);
+  BuildDefaultTextures(w.Textures);
   std::filesystem::path folder = std::filesystem::path(levelPath).parent_path();
   std::filesystem::path pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
   std::error_code error;
   if (!std::filesystem::exists(pack, error)) return false;
   PackReport report;
-  if (!CheckTexturePackFile(w, pack.string().c_str(), &report)) {
+  if (!LoadTexturePackFile(w.Textures, w.PackStaging, pack.string().c_str(), &report)) {
     char words[256];
     DescribePackReport(report, words, sizeof(words));
     note = pack.string() + ": refused, the generated textures are shown: " + words;
     return false;
   }
-  for (int32_t slot = 0; slot < report.Count; ++slot) {
-    std::memcpy(w.Textures.Slots[slot].Texels, w.PackStaging.Bytes + slot * kTexelsPerTexture * 4,
-                sizeof(w.Textures.Slots[slot].Texels));
-  }
-  IndexOpaqueRows(w.Textures);
   return true;
 }
 

@@ -1,0 +1,503 @@
+#!/usr/bin/env node
+// The editor's page (edit/ of the web build, and the one-file tavik-edit.html) in headless Chromium, against the
+// desktop editor and the Linux build's tools:
+//   node tests/web/edit_cases.js --web build-web --linux build-test --source . --case NAME [--shots DIR]
+// Cases:
+//   keyboard_path  the desktop editor's keyboard path (arrows from the start, a kind, Space, Ctrl+S) gives the
+//                  same file in the page as tavik-edit under Xvfb; F6 and Esc move the keys
+//   offline        tavik-edit.html from file:// opens a chosen level and the same keys give the same file
+//   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit
+//   tools_undo     each tool's edit through the mouse, its undo back to the same bytes and its redo
+//   link           "Copy link" round-trips to the level's bytes, the game's page plays it with the Linux build's
+//                  first frame, the editor opens it; a broken link and a refused level are refused with reasons
+//   autosave       an edit is kept in IndexedDB after a few idle seconds and offered back after a reload;
+//                  leaving with unsaved changes asks
+//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
+//   types          tsc --strict over the page's TypeScript
+//   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
+//   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const web = require('./browser');
+const fixtures = require('./fixtures');
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const name of ['web', 'linux', 'source']) if (options[name]) options[name] = path.resolve(options[name]);
+const failures = [];
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-edit-web-'));
+const downloads = path.join(scratch, 'downloads');
+fs.mkdirSync(downloads);
+
+function log(message) {
+  console.log(message);
+}
+function expect(condition, message) {
+  if (!condition) {
+    failures.push(message);
+    log('FAIL: ' + message);
+  } else {
+    log('ok: ' + message);
+  }
+  return condition;
+}
+function sameBytes(a, b) {
+  return a && b && a.length === b.length && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+}
+function firstDifference(a, b) {
+  for (let i = 0; i < Math.min(a.length, b.length); ++i) if (a[i] !== b[i]) return `byte ${i}: ${a[i]} and ${b[i]}`;
+  return `sizes ${a.length} and ${b.length}`;
+}
+
+// The keyboard path: [xdotool's name, puppeteer's name] per key.
+const KEY_PATH = [['Up', 'ArrowUp'], ['2', '2'], ['space', 'Space'], ['Right', 'ArrowRight'], ['space', 'Space'],
+  ['Right', 'ArrowRight'], ['c', 'c'], ['space', 'Space'], ['Down', 'ArrowDown'], ['Down', 'ArrowDown'],
+  ['8', '8'], ['Return', 'Enter']];
+const HALL = () => path.join(options.source, 'assets', 'hall.dat');
+
+async function openEditor(browser, url, viewport = { width: 1920, height: 1080 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('pageerror', (error) => log('page error: ' + error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !/favicon/.test(message.text())) log('console: ' + message.text());
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+  return page;
+}
+
+async function levelBytes(page) {
+  return Buffer.from(await page.evaluate(() => {
+    const bytes = window.tavikEdit.editor.levelBytes();
+    return typeof bytes === 'string' ? [] : Array.from(bytes);
+  }));
+}
+async function lastLine(page) {
+  return page.evaluate(() => window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '');
+}
+async function focusWhere(page) {
+  return page.evaluate(() => window.tavikEdit.editor.focusWhere());
+}
+
+// Waits for a download of that name to be whole; its bytes.
+async function downloaded(name, timeout = 10000) {
+  const file = path.join(downloads, name);
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) {
+      await web.sleep(200);
+      return fs.readFileSync(file);
+    }
+    await web.sleep(100);
+  }
+  return null;
+}
+
+function desktopBytes(level) {
+  const out = path.join(scratch, 'desktop.dat');
+  const done = web.run('python3', [path.join(__dirname, 'desktop_keys.py'), '--editor',
+    path.join(options.linux, 'tavik-edit'), '--level', level, '--out', out, ...KEY_PATH.map((k) => k[0])],
+  { timeout: 90000 });
+  if (!expect(done.code === 0, 'the desktop editor took the keys and saved: ' + done.stderr)) return null;
+  return fs.readFileSync(out);
+}
+
+async function pressPath(page) {
+  for (const [, key] of KEY_PATH) await page.keyboard.press(key);
+}
+
+// The Linux tavik-replay's picture of a level at its start, with the campaign's pack beside it.
+function linuxStart(levelBytes) {
+  const work = fs.mkdtempSync(path.join(scratch, 'work-'));
+  fs.mkdirSync(path.join(work, 'assets', 'textures'), { recursive: true });
+  fs.writeFileSync(path.join(work, 'assets', 'link.dat'), levelBytes);
+  fs.copyFileSync(path.join(options.source, 'assets', 'textures', 'texturepack.bin'),
+    path.join(work, 'assets', 'textures', 'texturepack.bin'));
+  fs.writeFileSync(path.join(work, 'shots.keys'), 'AWAY\n');
+  const shot = path.join(work, 'shot.bmp');
+  const done = web.run(path.join(options.linux, 'tavik-replay'), ['assets/link.dat', 'shots.keys', '--shot', '1', shot],
+    { cwd: work });
+  if (!expect(done.code === 0, 'tavik-replay drew the level: ' + done.stderr)) return null;
+  return web.bmpPixels(fs.readFileSync(shot));
+}
+
+// tavik-render's frame of a level (its pack beside it) from its start.
+function renderFrame(levelBytes) {
+  const work = fs.mkdtempSync(path.join(scratch, 'render-'));
+  fs.mkdirSync(path.join(work, 'textures'));
+  fs.writeFileSync(path.join(work, 'level.dat'), levelBytes);
+  fs.copyFileSync(path.join(options.source, 'assets', 'textures', 'texturepack.bin'), path.join(work, 'textures', 'texturepack.bin'));
+  const out = path.join(work, 'frame.bmp');
+  const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', '--out', out], { cwd: work });
+  if (!expect(done.code === 0, 'tavik-render drew the level: ' + done.stderr)) return null;
+  return web.bmpPixels(fs.readFileSync(out));
+}
+
+async function viewPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('view');
+    const data = canvas.getContext('2d').getImageData(0, 0, 320, 240).data;
+    const pixels = new Array(320 * 240);
+    for (let i = 0; i < pixels.length; ++i) pixels[i] = (data[i * 4] << 16) | (data[i * 4 + 1] << 8) | data[i * 4 + 2];
+    return pixels;
+  });
+}
+
+// A point of the map canvas: the centre of a cell, or a position in map units.
+async function mapPoint(page, cellX, cellY) {
+  return page.evaluate((x, y) => {
+    const box = document.getElementById('map').getBoundingClientRect();
+    const size = (box.width - 4) / 32;
+    return { x: box.left + 2 + (x + 0.5) * size, y: box.top + 2 + (y + 0.5) * size };
+  }, cellX, cellY);
+}
+async function clickCell(page, x, y, modifiers = []) {
+  const p = await mapPoint(page, x, y);
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.mouse.click(p.x, p.y);
+  for (const m of modifiers) await page.keyboard.up(m);
+}
+async function dragCells(page, x0, y0, x1, y1, modifiers = []) {
+  const a = await mapPoint(page, x0, y0);
+  const b = await mapPoint(page, x1, y1);
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 6 });
+  await page.mouse.up();
+  for (const m of modifiers) await page.keyboard.up(m);
+}
+async function state(page) {
+  return page.evaluate(() => window.tavikEdit.editor.state);
+}
+
+const GRID_AT = 38;
+const cases = {
+  async keyboard_path(browser, site) {
+    const expected = desktopBytes(HALL());
+    const page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    expect(await focusWhere(page) === 'map', 'the map has the keys when the page opens');
+    const cursor = await page.evaluate(() => window.tavikEdit.editor.cursor);
+    const start = (await state(page)).start;
+    expect(cursor.x === start[0] && cursor.y === start[1], `the cursor starts on the player's start (${start})`);
+    await pressPath(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    const saved = await downloaded('hall.dat');
+    expect(saved !== null, 'Ctrl+S downloads hall.dat');
+    if (expected && saved) expect(sameBytes(saved, expected), 'the page saves the bytes the desktop editor saves: ' + firstDifference(saved, expected));
+    // F6 moves the keys on: the 3D view, the panels, the map again; Esc brings them back from the view.
+    const order = [];
+    for (let i = 0; i < 3; ++i) {
+      await page.keyboard.press('F6');
+      order.push(await focusWhere(page));
+    }
+    expect(order.join(' ') === 'view panels map', 'F6 moves the keys from the map to the view, the panels, the map: ' + order.join(' '));
+    await page.keyboard.press('F6');
+    await page.keyboard.press('Escape');
+    expect(await focusWhere(page) === 'map', 'Esc gives the keys back to the map');
+    // A key the map takes does not scroll the page.
+    const scrolled = await page.evaluate(() => window.scrollY);
+    expect(scrolled === 0, 'the arrows and Space do not scroll the page');
+  },
+
+  async offline(browser) {
+    const expected = desktopBytes(HALL());
+    const file = path.join(options.web, 'tavik-edit.html');
+    const page = await openEditor(browser, 'file://' + file);
+    const input = await page.$('#open-file');
+    await input.uploadFile(HALL());
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.dat'), { timeout: 10000 });
+    await page.focus('#map');
+    await pressPath(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    const saved = await downloaded('hall.dat');
+    expect(saved !== null, 'Ctrl+S in the one-file page downloads hall.dat');
+    if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
+    const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
+      .map((e) => e.getAttribute('src') || e.getAttribute('href')).filter((u) => !u.startsWith('data:')));
+    expect(external.length === 0, 'tavik-edit.html loads nothing beside it: ' + external.join(' '));
+  },
+
+  async view_render(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    const hall = fs.readFileSync(HALL());
+    let difference = web.frameDifference(await viewPixels(page), renderFrame(hall), 'in tavik-render\'s frame');
+    expect(difference === null, 'the 3D view of hall.dat equals tavik-render\'s frame: ' + difference);
+    // An edit in sight: the view's next frame is the edited level's.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('3');
+    await page.keyboard.press('Space');
+    const edited = await levelBytes(page);
+    expect(!sameBytes(edited, hall), 'the edit changed the level');
+    difference = web.frameDifference(await viewPixels(page), renderFrame(edited), 'in tavik-render\'s frame');
+    expect(difference === null, 'after an edit the view equals tavik-render\'s frame of the edited level: ' + difference);
+  },
+
+  async tools_undo(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    const cell = (bytes, x, y) => bytes[GRID_AT + y * 32 + x];
+    // Each tool in the hall's open room: its kind, its key, what it does with the mouse, and what must then hold.
+    await page.evaluate(() => { window.tavikEdit.editor.lightmapColour = 0x123456; });
+    const tools = [
+      ['pencil', '3', 'p', async () => dragCells(page, 18, 14, 21, 14), (b) => [18, 19, 20, 21].every((x) => cell(b, x, 14) === 3)],
+      ['rectangle', '4', 'r', async () => dragCells(page, 18, 15, 22, 18), (b) => cell(b, 18, 15) === 4 && cell(b, 22, 18) === 4 && cell(b, 20, 16) === 0],
+      ['filled rectangle', '9', 'r', async () => dragCells(page, 24, 15, 26, 17, ['Shift']), (b) => cell(b, 25, 16) === 9],
+      ['line', '7', 'l', async () => dragCells(page, 18, 19, 23, 19), (b) => [18, 20, 23].every((x) => cell(b, x, 19) === 7)],
+      ['flood fill', '2', 'g', async () => clickCell(page, 20, 16), (b) => cell(b, 20, 16) === 2 && cell(b, 19, 17) === 2 && cell(b, 23, 16) === 0],
+      ['objects', '0', 'o', async () => clickCell(page, 25, 13), (b, s) => s.objects.some((o) => (o.x >> 6) === 25 && (o.y >> 6) === 13)],
+      ['lights', '0', 't', async () => clickCell(page, 26, 13), (b, s) => s.lights.some((l) => (l.x >> 6) === 26 && (l.y >> 6) === 13)],
+      ['exits', '0', 'x', async () => clickCell(page, 27, 13), (b, s) => s.exits.some((e) => e.x === 27 && e.y === 13)],
+      ['start', '0', 'n', async () => clickCell(page, 24, 19), (b, s) => s.start[0] === 24 && s.start[1] === 19],
+      ['lightmap brush', '0', 'h', async () => dragCells(page, 18, 13, 19, 13), () => true],
+    ];
+    for (const [name, kind, key, act, holds] of tools) {
+      const before = await levelBytes(page);
+      await page.focus('#map');
+      await page.keyboard.press(kind);
+      await page.keyboard.press(key);
+      await act();
+      const after = await levelBytes(page);
+      expect(!sameBytes(after, before) && holds(after, await state(page)), `${name}: the edit is in the level`);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('z');
+      expect(sameBytes(await levelBytes(page), before), `${name}: undo gives back the level byte for byte`);
+      await page.keyboard.press('y');
+      await page.keyboard.up('Control');
+      expect(sameBytes(await levelBytes(page), after), `${name}: redo gives back the edit byte for byte`);
+    }
+    // Select, copy and paste; a move by dragging the selection.
+    const before = await levelBytes(page);
+    await page.keyboard.press('m');
+    await dragCells(page, 18, 14, 19, 15);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowRight');
+    const cursor = await page.evaluate(() => window.tavikEdit.editor.cursor);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('v');
+    await page.keyboard.up('Control');
+    const pasted = await levelBytes(page);
+    expect(cell(pasted, cursor.x, cursor.y) === cell(before, 18, 14) && cell(pasted, cursor.x + 1, cursor.y + 1) === cell(before, 19, 15),
+      'paste puts the copied cells with their corner at the cursor');
+    await dragCells(page, cursor.x, cursor.y, cursor.x, cursor.y + 3);
+    const moved = await levelBytes(page);
+    expect(cell(moved, cursor.x, cursor.y + 3) === cell(before, 18, 14) && !sameBytes(moved, pasted), 'dragging the selection moves its cells');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    expect(sameBytes(await levelBytes(page), pasted), 'undo of the move gives back the pasted level');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    expect(sameBytes(await levelBytes(page), before), 'undo of the paste gives back the level before it');
+    // The history lists the steps and goes to any.
+    const s = await state(page);
+    expect(s.history.length > tools.length, 'the history lists every step: ' + s.history.join(', '));
+  },
+
+  async link(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('4');
+    await page.keyboard.press('Space');
+    const bytes = await levelBytes(page);
+    // The package's pack is the game's own: the level is still a link.
+    const url = await page.evaluate(() => window.tavikEdit.editor.copyLink());
+    expect(url.includes('/index.html#level='), 'the link is the game page\'s address with #level=: ' + url.slice(0, 80));
+    const packed = Buffer.from(url.split('#level=')[1].replace(/-/g, '+').replace(/_/g, '/'), 'base64');
+    expect(!/[=+/]/.test(url.split('#level=')[1]), 'the fragment is base64url without padding');
+    expect(sameBytes(zlib.inflateRawSync(packed), bytes), 'the link holds the level\'s bytes in raw DEFLATE');
+    // The game's page plays it: its first frame is the Linux build's frame of the same level.
+    const game = await web.openPage(browser, url, log);
+    const frame = await web.firstFrame(game);
+    const difference = web.frameDifference(frame, linuxStart(bytes), 'on Linux');
+    expect(difference === null, 'the game page plays the link with the Linux build\'s first frame: ' + difference);
+    // The editor opens the same fragment.
+    const again = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')));
+    expect(sameBytes(await levelBytes(again), bytes), 'the editor opens the link to the same bytes');
+    // A broken link and a refused level: the reason on the page, and the game goes on.
+    const broken = await web.openPage(browser, site + 'index.html#level=' + url.split('#level=')[1].slice(0, 20) + '!', log);
+    await web.firstFrame(broken);
+    let lines = await broken.evaluate(() => window.tavikPage.lines.slice());
+    expect(lines.some((l) => /^link\.dat: rejected: the link is cut or changed/.test(l)), 'a broken link is refused with its reason: ' + lines.join(' | '));
+    expect(await broken.evaluate(() => window.tavikPage.game !== null), 'the game goes on after a broken link');
+    const wall = fixtures.hallLevel({ startX: 0, startY: 0 });
+    const wallLink = '#level=' + zlib.deflateRawSync(wall).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    const refused = await web.openPage(browser, site + 'index.html' + wallLink, log);
+    await web.firstFrame(refused);
+    lines = await refused.evaluate(() => window.tavikPage.lines.slice());
+    const work = fs.mkdtempSync(path.join(scratch, 'check-'));
+    fs.writeFileSync(path.join(work, 'link.dat'), wall);
+    const checked = web.run(path.join(options.linux, 'tavik-check'), ['link.dat'], { cwd: work });
+    expect(lines.includes(checked.stdout.trim()), `a refused level in a link gives tavik-check's line ${JSON.stringify(checked.stdout.trim())}: ${lines.join(' | ')}`);
+    expect(await refused.evaluate(() => window.tavikPage.game !== null), 'the game goes on after a refused level');
+    const editorRefused = await openEditor(browser, site + 'edit/index.html' + wallLink);
+    const said = await lastLine(editorRefused);
+    expect(/^link\.dat: rejected: /.test(said) && said.includes(checked.stdout.trim().split('rejected: ')[1]), 'the editor refuses the level with the engine\'s reason: ' + said);
+    // A level with its own pack is too big for a link.
+    const packed2 = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    await packed2.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(data)], 'texturepack.bin'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Array.from(fixtures.texturePack(3)));
+    await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
+    const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
+    expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
+  },
+
+  async autosave(browser, site) {
+    let page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('5');
+    await page.keyboard.press('Space');
+    const edited = await levelBytes(page);
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the edit is autosaved after a few idle seconds');
+    // Leaving with unsaved changes asks.
+    let asked = false;
+    page.on('dialog', async (dialog) => { asked = dialog.type() === 'beforeunload'; await dialog.accept(); });
+    await page.close({ runBeforeUnload: true });
+    await web.sleep(500);
+    expect(asked, 'leaving the page with unsaved changes asks');
+    page = await openEditor(browser, site + 'edit/index.html');
+    const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
+    expect(shown && shown.includes('hall.dat'), 'the next visit offers the unsaved level back: ' + shown);
+    await page.click('#offer-restore');
+    expect(sameBytes(await levelBytes(page), edited), 'the offer restores the edited level byte for byte');
+    expect((await state(page)).canUndo === 1, 'the restore is a step that can be undone');
+  },
+
+  async refused(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
+    const hall = await levelBytes(page);
+    const work = fs.mkdtempSync(path.join(scratch, 'check-'));
+    for (const file of fixtures.REFUSED) {
+      const bytes = file.bytes();
+      fs.writeFileSync(path.join(work, file.name), bytes);
+      const checked = web.run(path.join(options.linux, 'tavik-check'), [file.name], { cwd: work });
+      const reason = checked.stdout.trim().split('rejected: ')[1];
+      await page.evaluate((name, data) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(data)], name));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, file.name, Array.from(bytes));
+      await page.waitForFunction((name) => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith(name + ': rejected'), { timeout: 5000 }, file.name).catch(() => {});
+      const said = await lastLine(page);
+      expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
+      expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
+    }
+    // A text form that does not parse: its line and column.
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(['[level]\nbogus words\n'], 'broken.txt'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await web.sleep(500);
+    expect(/^broken\.txt: rejected: broken\.txt:2:/.test(await lastLine(page)), 'a text form that does not parse is refused at its line: ' + await lastLine(page));
+  },
+
+  async types() {
+    const tsc = path.join(__dirname, 'node_modules', 'typescript', 'bin', 'tsc');
+    const done = web.run(process.execPath, [tsc, '--noEmit', '-p', path.join(options.source, 'web', 'edit', 'tsconfig.json')]);
+    expect(done.code === 0, 'tsc --strict accepts the page\'s TypeScript: ' + done.stdout + done.stderr);
+  },
+
+  async bench(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
+    // An edit by its key, to the end of the view's new frame on the canvas; the kinds alternate, so each press
+    // is an edit.
+    const times = await page.evaluate(async () => {
+      const map = document.getElementById('map');
+      const out = [];
+      const press = (key) => map.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      // The cell painted is in sight, four cells ahead of the start, so that every frame draws the level.
+      for (let i = 0; i < 4; ++i) press('ArrowRight');
+      for (let i = 0; i < 400; ++i) {
+        press(i % 2 ? '3' : '4');
+        const t0 = performance.now();
+        press(' ');
+        out.push(window.tavikEdit.frameAt - t0);
+        if (i % 20 === 0) await new Promise((r) => setTimeout(r, 0));
+      }
+      return out;
+    });
+    times.sort((a, b) => a - b);
+    const median = times[times.length >> 1];
+    const full = await page.evaluate(() => window.tavikEdit.editor.lastFrameMs);
+    log(`the last frame alone (the engine's drawing and the copy to the canvas): ${full.toFixed(2)} ms`);
+    log(`edit to new 3D frame on the canvas: median ${median.toFixed(2)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(2)} ms over ${times.length} edits`);
+    // The page at rest: the main thread's busy time over ten seconds.
+    const session = await page.target().createCDPSession();
+    await session.send('Performance.enable');
+    await web.sleep(1000);
+    const metric = async () => (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const busy0 = await metric();
+    const wall0 = Date.now();
+    await web.sleep(10000);
+    const busy = (await metric()) - busy0;
+    log(`page at rest: ${((busy * 1000 * 100) / (Date.now() - wall0)).toFixed(2)} % of the main thread over ${((Date.now() - wall0) / 1000).toFixed(1)} s`);
+    // The editor's own download beyond the game's files, compressed as a server would (gzip -9).
+    let total = 0;
+    for (const name of ['index.html', 'editor.css', 'editor.js', 'link.js', 'tavik-edit.js', 'tavik-edit.wasm']) {
+      const size = zlib.gzipSync(fs.readFileSync(path.join(options.web, 'edit', name)), { level: 9 }).length;
+      total += size;
+      log(`  ${name}: ${size} bytes compressed`);
+    }
+    log(`the editor's own download: ${(total / 1024).toFixed(1)} KB compressed`);
+    const single = zlib.gzipSync(fs.readFileSync(path.join(options.web, 'tavik-edit.html')), { level: 9 }).length;
+    log(`tavik-edit.html, the one-file page: ${(single / 1024).toFixed(1)} KB compressed`);
+  },
+
+  async shots(browser, site) {
+    fs.mkdirSync(options.shots, { recursive: true });
+    for (const [width, height] of [[1920, 1080], [1280, 720]]) {
+      const page = await openEditor(browser, site + 'edit/index.html?level=vault.dat', { width, height });
+      for (const tab of ['Objects', 'Exits', 'Lights', 'Lightmap', 'Scene', 'Level', 'Problems', 'History', 'Help']) {
+        await page.evaluate((t) => {
+          const e = window.tavikEdit.editor;
+          if (t === 'Objects') e.selectedObject = 0;
+          if (t === 'Lights') e.selectedLight = 0;
+          if (t === 'Exits') e.selectedExit = 0;
+          e.showTab(t);
+        }, tab);
+        await page.screenshot({ path: path.join(options.shots, `edit-${width}-${tab.toLowerCase()}.png`) });
+      }
+    }
+  },
+};
+
+async function main() {
+  if (!cases[options.case]) throw new Error('no case ' + options.case + '; cases: ' + Object.keys(cases).join(', '));
+  const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
+  const { server, url } = await web.startServer(options.web);
+  let browser = null;
+  try {
+    if (options.case !== 'types') browser = await web.launchBrowser(puppeteer, downloads);
+    await cases[options.case](browser, url);
+  } catch (error) {
+    expect(false, 'the case stopped: ' + (error && error.stack ? error.stack : error));
+  } finally {
+    await web.closeBrowser(browser).catch(() => {});
+    server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  if (failures.length > 0) {
+    log(`\n${failures.length} check(s) failed in case ${options.case}`);
+    process.exit(1);
+  }
+  log(`case ${options.case}: all checks passed`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

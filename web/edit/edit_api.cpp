@@ -1,0 +1,630 @@
+// The editor page's module: tavik-edit's editing model and the engine's preview drawing in one WebAssembly
+// instance, under a small C interface the page calls. Files pass through the module's in-memory file system:
+// the page writes what the user opened there and reads back what a save wrote.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "edit/model/bake.h"
+#include "edit/model/edit_model.h"
+#include "edit/model/edit_view.h"
+#include "level_text/level_text.h"
+#include "preview/preview_link.h"
+#include "render/view_tables.h"
+#include "world/level_file.h"
+#include "world/textures.h"
+
+using namespace tavik;
+using namespace tavik::edit;
+
+namespace {
+
+struct Editor {
+  EditSession Session;
+  ViewSettings View;
+  Clipboard Copied;
+  std::unique_ptr<WorldState> TextureWorld = std::make_unique<WorldState>();
+  std::unique_ptr<WorldState> RenderWorld = std::make_unique<WorldState>();
+  std::unique_ptr<PreviewBlock> Block = std::make_unique<PreviewBlock>();
+  uint32_t TextureGeneration = 0;
+  std::string Folder = "/level";  // the level's folder; its textures/texturepack.bin is the level's pack
+  std::string Result;             // the last string handed to the page
+};
+
+Editor& Ed() {
+  static Editor editor;
+  return editor;
+}
+
+LevelModel& M() { return Ed().Session.Level; }
+
+const char* Hand(std::string text) {
+  Ed().Result = std::move(text);
+  return Ed().Result.c_str();
+}
+
+// An edit outside a stroke is one step of the history.
+int32_t Done(bool changed, const char* label) {
+  EditSession& s = Ed().Session;
+  if (!changed) return 0;
+  if (!s.InStroke) Commit(s, label);
+  return 1;
+}
+
+template <typename T>
+bool InRange(const std::vector<T>& v, int32_t i) {
+  return i >= 0 && i < static_cast<int32_t>(v.size());
+}
+
+void UseTextures(Editor& e) {
+  for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+    std::memcpy(e.Block->Textures[slot], e.TextureWorld->Textures.Slots[slot].Texels, sizeof(e.Block->Textures[slot]));
+  }
+  e.Block->TextureGeneration = ++e.TextureGeneration;
+}
+
+// JSON for the page's panels.
+struct Json {
+  std::string Out;
+  bool First = true;
+  void Key(const char* k) {
+    if (!First) Out += ',';
+    First = false;
+    Out += '"';
+    Out += k;
+    Out += "\":";
+  }
+  void Str(const std::string& s) {
+    Out += '"';
+    for (unsigned char c : s) {
+      if (c == '"' || c == '\\') {
+        Out += '\\';
+        Out += static_cast<char>(c);
+      } else if (c < 0x20) {
+        char hex[8];
+        std::snprintf(hex, sizeof(hex), "\\u%04x", c);
+        Out += hex;
+      } else {
+        Out += static_cast<char>(c);
+      }
+    }
+    Out += '"';
+  }
+  void Num(int64_t v) { Out += std::to_string(v); }
+  void Open(char c) {
+    Out += c;
+    First = true;
+  }
+  void Close(char c) {
+    Out += c;
+    First = false;
+  }
+  void Item() {
+    if (!First) Out += ',';
+    First = false;
+  }
+};
+
+std::string Describe(const LoadReport& report) {
+  char words[256];
+  DescribeLoadReport(report, words, sizeof(words));
+  return words;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ed_init() {
+  Editor& e = Ed();
+  BuildViewTables(*e.RenderWorld);
+  BuildDefaultTextures(*e.RenderWorld);
+  BuildDefaultTextures(*e.TextureWorld);
+  UseTextures(e);
+  ResetSession(e.Session, NewLevel(), "", 0, true);
+  return 1;
+}
+
+void ed_new() { ResetSession(Ed().Session, NewLevel(), "", 0, true); }
+
+// Opens a .dat or .txt from the in-memory file system; "" when opened, else the reason.
+const char* ed_open(const char* path) {
+  LevelModel level;
+  int32_t version = 0;
+  std::string error;
+  if (!OpenLevelFile(path, level, version, error)) return Hand(error);
+  ResetSession(Ed().Session, level, path, version, true);
+  return Hand("");
+}
+
+// The level's textures: the generated ones with the pack in FOLDER/textures/texturepack.bin over them, as the
+// game finds them; "" when laid over or when there is none, else why the pack was refused.
+const char* ed_load_textures(const char* folder) {
+  Editor& e = Ed();
+  e.Folder = folder;
+  std::string note;
+  LoadLevelTextures(*e.TextureWorld, e.Folder + "/level.dat", note);
+  UseTextures(e);
+  return Hand(note);
+}
+
+// The 16 textures then the portal's, 128 by 128 texels of 0x00RRGGBB each, for the map's thumbnails.
+const uint32_t* ed_texture(int32_t slot) {
+  const TextureBank& bank = Ed().TextureWorld->Textures;
+  if (slot >= 0 && slot < kTextureSlots) return bank.Slots[slot].Texels;
+  return bank.Portal.Texels;
+}
+
+// Saves to path (.dat or .txt by its ending); "" when saved, else the reason. ed_note says what a saved work in
+// progress holds.
+const char* ed_save(const char* path) {
+  Editor& e = Ed();
+  std::string error, note;
+  if (!SaveLevelFile(path, e.Session.Level, e.Session.OpenedVersion, error, note)) return Hand(error);
+  MarkSaved(e.Session);
+  return Hand(note.empty() ? "" : "note: " + note);
+}
+
+// Writes the level's .dat to path without marking it saved (a link, a test-play); "" or the reason.
+const char* ed_export(const char* path) {
+  Editor& e = Ed();
+  std::string error, note;
+  std::string dat = path;
+  if (!SaveLevelFile(dat, e.Session.Level, e.Session.OpenedVersion, error, note)) return Hand(error);
+  return Hand("");
+}
+
+// The same with the player starting on the given cell and angle (test-play from the 3D view's camera).
+const char* ed_export_from(const char* path, int32_t cellX, int32_t cellY, int32_t angle) {
+  Editor& e = Ed();
+  LevelModel work = e.Session.Level;
+  if (CellAt(work, cellX, cellY) != 0 && CellAt(work, cellX, cellY) != 6) {
+    return Hand("the 3D camera stands in a wall: the player cannot start there");
+  }
+  SetStart(work, cellX, cellY, angle);
+  std::string error, note;
+  if (!SaveLevelFile(path, work, e.Session.OpenedVersion, error, note)) return Hand(error);
+  return Hand("");
+}
+
+const char* ed_text_form() {
+  LevelModel work = M();
+  work.Version = SaveVersion(M(), Ed().Session.OpenedVersion);
+  return Hand(leveltext::DumpLevelText(work));
+}
+
+// Replaces the level with a text form's (the autosave's offer); "" or the parse error.
+const char* ed_restore_text(const char* text) {
+  LevelModel level;
+  leveltext::TextError error;
+  if (!leveltext::ParseLevelText(text, level, error)) {
+    return Hand("line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column) + ": " +
+                error.Message);
+  }
+  M() = level;
+  Commit(Ed().Session, "Restore autosave");
+  return Hand("");
+}
+
+void ed_set_path(const char* path) { Ed().Session.Path = path; }
+
+// History.
+int32_t ed_undo() { return Undo(Ed().Session) ? 1 : 0; }
+int32_t ed_redo() { return Redo(Ed().Session) ? 1 : 0; }
+void ed_go_to_step(int32_t step) { GoToStep(Ed().Session, step); }
+int32_t ed_dirty() { return IsDirty(Ed().Session) ? 1 : 0; }
+void ed_mark_saved() { MarkSaved(Ed().Session); }
+uint32_t ed_step_id() {
+  const EditSession& s = Ed().Session;
+  return static_cast<uint32_t>(s.History[static_cast<size_t>(s.Current)].Id);
+}
+void ed_begin_stroke() { BeginStroke(Ed().Session); }
+int32_t ed_end_stroke(const char* label) { return EndStroke(Ed().Session, label) ? 1 : 0; }
+
+// Cells.
+const uint8_t* ed_grid() { return M().Grid; }
+const uint32_t* ed_lightmap() { return M().Lightmap; }
+int32_t ed_set_cell(int32_t x, int32_t y, int32_t kind) {
+  return Done(SetCellKind(M(), x, y, static_cast<uint8_t>(kind)), "Paint cell");
+}
+int32_t ed_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind) {
+  DrawLine(M(), x0, y0, x1, y1, static_cast<uint8_t>(kind));
+  return Done(true, "Line");
+}
+int32_t ed_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind, int32_t filled) {
+  DrawRectangle(M(), RectBetween(x0, y0, x1, y1), static_cast<uint8_t>(kind), filled != 0);
+  return Done(true, filled != 0 ? "Filled rectangle" : "Rectangle");
+}
+int32_t ed_fill(int32_t x, int32_t y, int32_t kind) {
+  return Done(FloodFill(M(), x, y, static_cast<uint8_t>(kind)) > 0, "Flood fill");
+}
+int32_t ed_copy(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
+  return Ed().Copied.Width;
+}
+int32_t ed_cut(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
+  ClearCells(M(), CellRect{x, y, w, h});
+  return Done(true, "Cut");
+}
+int32_t ed_paste(int32_t x, int32_t y) {
+  if (Ed().Copied.Width == 0) return 0;
+  PasteCells(M(), Ed().Copied, x, y);
+  return Done(true, "Paste");
+}
+int32_t ed_clipboard_width() { return Ed().Copied.Width; }
+int32_t ed_clipboard_height() { return Ed().Copied.Height; }
+int32_t ed_move_cells(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+  MoveCells(M(), CellRect{x, y, w, h}, dx, dy);
+  return Done(true, "Move selection");
+}
+int32_t ed_clear_cells(int32_t x, int32_t y, int32_t w, int32_t h) {
+  ClearCells(M(), CellRect{x, y, w, h});
+  return Done(true, "Clear selection");
+}
+
+// Objects.
+int32_t ed_add_object(int32_t x, int32_t y, int32_t sprite) {
+  int32_t i = AddObject(M(), x, y, static_cast<uint32_t>(sprite));
+  Done(i >= 0, "Add object");
+  return i;
+}
+int32_t ed_move_object(int32_t i, int32_t x, int32_t y) {
+  if (!InRange(M().Objects, i)) return 0;
+  MoveObject(M(), i, x, y);
+  return Done(true, "Move object");
+}
+int32_t ed_delete_object(int32_t i) {
+  if (!InRange(M().Objects, i)) return 0;
+  DeleteObject(M(), i);
+  return Done(true, "Delete object");
+}
+int32_t ed_duplicate_object(int32_t i) {
+  if (!InRange(M().Objects, i)) return -1;
+  int32_t copy = DuplicateObject(M(), i);
+  Done(copy >= 0, "Duplicate object");
+  return copy;
+}
+int32_t ed_object_near(int32_t x, int32_t y, int32_t reach) { return ObjectNear(M(), x, y, reach); }
+int32_t ed_set_object(int32_t i, int32_t sprite, int32_t scale) {
+  if (!InRange(M().Objects, i)) return 0;
+  LevelObject& o = M().Objects[static_cast<size_t>(i)];
+  o.Sprite = static_cast<uint32_t>(sprite < 0 ? 0 : sprite);
+  o.Scale = scale;
+  return Done(true, "Object");
+}
+// The behaviour in the text form's words; "" when taken, else the parser's reason (the object keeps its own).
+const char* ed_set_behaviour(int32_t i, const char* words) {
+  if (!InRange(M().Objects, i)) return Hand("no such object");
+  uint32_t behaviour = 0;
+  std::string error;
+  if (!ParseBehaviourWords(words, behaviour, error)) return Hand(error);
+  M().Objects[static_cast<size_t>(i)].Behaviour = behaviour;
+  Done(true, "Object behaviour");
+  return Hand("");
+}
+int32_t ed_link_door(int32_t i, int32_t doorX, int32_t doorY, int32_t key) {
+  if (!InRange(M().Objects, i)) return 0;
+  M().Objects[static_cast<size_t>(i)].Behaviour = DoorLinkWord(doorX, doorY, key != 0);
+  return Done(true, "Link to door");
+}
+
+// Exits.
+int32_t ed_add_exit(int32_t x, int32_t y, const char* destination) {
+  int32_t i = AddExit(M(), x, y, destination);
+  Done(i >= 0, "Add exit");
+  return i;
+}
+int32_t ed_exit_at(int32_t x, int32_t y) { return ExitAt(M(), x, y); }
+int32_t ed_delete_exit(int32_t i) {
+  if (!InRange(M().Exits, i)) return 0;
+  DeleteExit(M(), i);
+  return Done(true, "Delete exit");
+}
+const char* ed_set_exit(int32_t i, const char* destination, int32_t spawnX, int32_t spawnY, int32_t angle,
+                        int32_t fade) {
+  if (!InRange(M().Exits, i)) return Hand("no such exit");
+  LevelExit& e = M().Exits[static_cast<size_t>(i)];
+  if (!SetExitDestination(e, destination)) return Hand("the destination's name is longer than 31 bytes");
+  e.SpawnX = static_cast<uint16_t>(spawnX);
+  e.SpawnY = static_cast<uint16_t>(spawnY);
+  e.SpawnAngle = static_cast<uint16_t>(angle);
+  e.Fade = static_cast<uint8_t>(fade);
+  Done(true, "Exit");
+  return Hand("");
+}
+
+// Lights and the lighting block.
+int32_t ed_add_light(int32_t x, int32_t y) {
+  int32_t i = AddLight(M(), x, y);
+  Done(i >= 0, "Add light");
+  return i;
+}
+int32_t ed_move_light(int32_t i, int32_t x, int32_t y) {
+  if (!InRange(M().Lights, i)) return 0;
+  MoveLight(M(), i, x, y);
+  return Done(true, "Move light");
+}
+int32_t ed_delete_light(int32_t i) {
+  if (!InRange(M().Lights, i)) return 0;
+  DeleteLight(M(), i);
+  return Done(true, "Delete light");
+}
+int32_t ed_light_near(int32_t x, int32_t y, int32_t reach) { return LightNear(M(), x, y, reach); }
+int32_t ed_set_light(int32_t i, int32_t radius, int32_t intensity, int32_t type, int32_t flags, int32_t colour) {
+  if (!InRange(M().Lights, i)) return 0;
+  LightSource& l = M().Lights[static_cast<size_t>(i)];
+  l.Radius = radius;
+  l.BaseIntensity = l.Intensity = intensity;
+  l.Type = type;
+  l.Flags = static_cast<uint32_t>(flags);
+  l.Colour = static_cast<uint32_t>(colour) & 0xFFFFFF;
+  return Done(true, "Light");
+}
+int32_t ed_set_lighting(int32_t field, int32_t value) {
+  if (field < 0 || field >= 6) return 0;
+  M().Lighting[field] = static_cast<uint32_t>(value);
+  return Done(true, "Lighting");
+}
+int32_t ed_paint_lightmap(int32_t x, int32_t y, int32_t colour) {
+  if (x < 0 || y < 0 || x >= kGridSize || y >= kGridSize) return 0;
+  uint32_t& cell = M().Lightmap[y * kGridSize + x];
+  const uint32_t value = static_cast<uint32_t>(colour) & 0xFFFFFF;
+  if (cell == value) return 0;
+  cell = value;
+  return Done(true, "Paint lightmap");
+}
+int32_t ed_bake(int32_t ambient, int32_t blur) {
+  BakeOptions options;
+  options.Ambient = ambient;
+  options.Blur = blur;
+  static uint32_t result[kCellCount];
+  if (!BakeLightmap(M(), options, result)) return 0;
+  std::memcpy(M().Lightmap, result, sizeof(result));
+  return Done(true, "Bake lightmap");
+}
+
+// The start and the level's header.
+int32_t ed_set_start(int32_t x, int32_t y, int32_t angle) {
+  SetStart(M(), x, y, angle);
+  return Done(true, "Start");
+}
+int32_t ed_set_header(int32_t ceiling, int32_t floor, int32_t flags) {
+  M().Ceiling = static_cast<uint32_t>(ceiling) & 0xFFFFFF;
+  M().Floor = static_cast<uint32_t>(floor) & 0xFFFFFF;
+  M().Flags = static_cast<uint32_t>(flags);
+  return Done(true, "Level");
+}
+
+// The scene.
+int32_t ed_insert_event(int32_t time, int32_t type, int32_t flags, int32_t a0, int32_t a1, int32_t a2) {
+  SceneEvent e{static_cast<uint16_t>(time), static_cast<uint8_t>(type), static_cast<uint8_t>(flags),
+               static_cast<uint32_t>(a0),   static_cast<uint32_t>(a1),  static_cast<uint32_t>(a2)};
+  int32_t i = InsertEvent(M(), e);
+  Done(true, "Add event");
+  return i;
+}
+int32_t ed_delete_event(int32_t i) {
+  if (!InRange(M().Events, i)) return 0;
+  DeleteEvent(M(), i);
+  return Done(true, "Delete event");
+}
+const char* ed_set_text(int32_t i, const char* utf8) {
+  std::string error;
+  if (!SetTextUtf8(M(), i, utf8, error)) return Hand(error);
+  Done(true, "Text");
+  return Hand("");
+}
+uint32_t ed_scene_length() { return SceneLength(M()); }
+const char* ed_event_name(int32_t type) { return EventTypeName(static_cast<uint8_t>(type)); }
+
+// The 3D view: the level in memory drawn by the engine's preview path with the given camera and switches
+// (mode and flashlight -1 for the level's own); sceneTick >= 0 shows the scene at that tick instead. The frame,
+// 320 by 240 pixels of 0x00RRGGBB, or null when the engine refused the block.
+const uint32_t* ed_render(int32_t x, int32_t y, int32_t angle, int32_t mode, int32_t flashlight, int32_t tick,
+                          int32_t sceneTick) {
+  Editor& e = Ed();
+  e.View.CameraX = x;
+  e.View.CameraY = y;
+  e.View.CameraAngle = angle;
+  e.View.Mode = mode;
+  e.View.Flashlight = flashlight;
+  e.View.Tick = static_cast<uint32_t>(tick);
+  const uint32_t generation = e.Block->TextureGeneration;
+  FillPreviewFromModel(*e.Block, M(), e.View);
+  e.Block->TextureGeneration = generation;
+  if (sceneTick >= 0) {
+    ScenePose pose;
+    std::string error;
+    if (!SceneAt(M(), static_cast<uint32_t>(sceneTick), pose, error)) return nullptr;
+    FillPreviewScene(*e.Block, pose);
+  }
+  if (!RenderPreviewFrame(*e.RenderWorld, *e.Block)) return nullptr;
+  return e.Block->Frame;
+}
+
+// Everything the panels show, as JSON.
+const char* ed_state() {
+  const Editor& e = Ed();
+  const LevelModel& m = e.Session.Level;
+  Json j;
+  j.Open('{');
+  j.Key("version");
+  j.Num(SaveVersion(m, e.Session.OpenedVersion));
+  j.Key("opened");
+  j.Num(e.Session.OpenedVersion);
+  j.Key("start");
+  j.Open('[');
+  for (uint32_t v : {m.StartX, m.StartY, m.StartAngle}) {
+    j.Item();
+    j.Num(v);
+  }
+  j.Close(']');
+  j.Key("ceiling");
+  j.Num(m.Ceiling);
+  j.Key("floor");
+  j.Num(m.Floor);
+  j.Key("flags");
+  j.Num(m.Flags);
+  j.Key("objects");
+  j.Open('[');
+  for (const LevelObject& o : m.Objects) {
+    j.Item();
+    j.Open('{');
+    j.Key("x");
+    j.Num(o.X);
+    j.Key("y");
+    j.Num(o.Y);
+    j.Key("sprite");
+    j.Num(o.Sprite);
+    j.Key("scale");
+    j.Num(o.Scale);
+    j.Key("behaviour");
+    j.Str(BehaviourWords(o.Behaviour));
+    j.Key("door");
+    j.Num(edit::IsDoorLink(o.Behaviour) ? 1 : 0);
+    if (edit::IsDoorLink(o.Behaviour)) {
+      int32_t dx = 0, dy = 0;
+      bool key = false;
+      DoorOf(o.Behaviour, dx, dy, key);
+      j.Key("doorX");
+      j.Num(dx);
+      j.Key("doorY");
+      j.Num(dy);
+    }
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Key("exits");
+  j.Open('[');
+  for (const LevelExit& x : m.Exits) {
+    j.Item();
+    j.Open('{');
+    j.Key("x");
+    j.Num(x.CellX);
+    j.Key("y");
+    j.Num(x.CellY);
+    j.Key("destination");
+    j.Str(std::string(x.Destination, strnlen(x.Destination, sizeof(x.Destination))));
+    j.Key("spawnX");
+    j.Num(x.SpawnX);
+    j.Key("spawnY");
+    j.Num(x.SpawnY);
+    j.Key("angle");
+    j.Num(x.SpawnAngle);
+    j.Key("fade");
+    j.Num(x.Fade);
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Key("lights");
+  j.Open('[');
+  for (const LightSource& l : m.Lights) {
+    j.Item();
+    j.Open('{');
+    j.Key("x");
+    j.Num(l.X);
+    j.Key("y");
+    j.Num(l.Y);
+    j.Key("radius");
+    j.Num(l.Radius);
+    j.Key("intensity");
+    j.Num(l.BaseIntensity);
+    j.Key("type");
+    j.Num(l.Type);
+    j.Key("flags");
+    j.Num(l.Flags);
+    j.Key("colour");
+    j.Num(l.Colour);
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Key("lighting");
+  j.Open('[');
+  for (uint32_t v : m.Lighting) {
+    j.Item();
+    j.Num(v);
+  }
+  j.Close(']');
+  j.Key("events");
+  j.Open('[');
+  for (const SceneEvent& v : m.Events) {
+    j.Item();
+    j.Open('{');
+    j.Key("time");
+    j.Num(v.Time);
+    j.Key("type");
+    j.Num(v.Type);
+    j.Key("name");
+    j.Str(EventTypeName(v.Type));
+    j.Key("flags");
+    j.Num(v.Flags);
+    j.Key("args");
+    j.Open('[');
+    for (uint32_t a : {v.Arg0, v.Arg1, v.Arg2}) {
+      j.Item();
+      j.Num(a);
+    }
+    j.Close(']');
+    j.Key("duration");
+    j.Num(SceneEventDuration(v));
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Key("texts");
+  j.Open('[');
+  for (const SceneText& t : m.Texts) {
+    j.Item();
+    j.Str(TextUtf8(t));
+  }
+  j.Close(']');
+  j.Key("problems");
+  j.Open('[');
+  for (const Problem& p : Validate(m)) {
+    j.Item();
+    j.Open('{');
+    j.Key("text");
+    j.Str(p.Text);
+    j.Key("x");
+    j.Num(p.CellX);
+    j.Key("y");
+    j.Num(p.CellY);
+    j.Key("record");
+    j.Str(p.Record == 0 ? "" : std::string(1, p.Record));
+    j.Key("index");
+    j.Num(p.Index);
+    j.Close('}');
+  }
+  j.Close(']');
+  j.Key("history");
+  j.Open('[');
+  for (const EditStep& step : e.Session.History) {
+    j.Item();
+    j.Str(step.Label);
+  }
+  j.Close(']');
+  j.Key("current");
+  j.Num(e.Session.Current);
+  j.Key("canUndo");
+  j.Num(CanUndo(e.Session) ? 1 : 0);
+  j.Key("canRedo");
+  j.Num(CanRedo(e.Session) ? 1 : 0);
+  j.Key("dirty");
+  j.Num(IsDirty(e.Session) ? 1 : 0);
+  j.Key("sceneLength");
+  j.Num(SceneLength(m));
+  j.Close('}');
+  return Hand(j.Out);
+}
+
+// The engine's verdict on a file the page was given (a level dropped, a link's level): "" or the reason.
+const char* ed_check_level(const char* path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return Hand("cannot be read, or is larger than 1 MiB");
+  LoadReport report;
+  if (!EngineAccepts(std::vector<uint8_t>(bytes.begin(), bytes.end()), report)) return Hand(Describe(report));
+  return Hand("");
+}
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+// A level as a link: the file's bytes compressed with raw DEFLATE (the browser's CompressionStream('deflate-raw'))
+// and written in base64url without padding, after '#level=' in the game's address.
+
+const LINK_PREFIX = '#level=';
+
+async function streamBytes(bytes: Uint8Array, stream: CompressionStream | DecompressionStream): Promise<Uint8Array> {
+  const writer = stream.writable.getWriter();
+  writer.write(bytes).catch(() => undefined);
+  writer.close().catch(() => undefined);
+  const out = await new Response(stream.readable).arrayBuffer();
+  return new Uint8Array(out);
+}
+
+function toBase64Url(bytes: Uint8Array): string {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode.apply(null, Array.from(bytes.subarray(i, i + 0x8000)));
+  }
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// null when the text is not base64url.
+function fromBase64Url(text: string): Uint8Array | null {
+  if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+async function encodeLevelLink(level: Uint8Array): Promise<string> {
+  return LINK_PREFIX + toBase64Url(await streamBytes(level, new CompressionStream('deflate-raw')));
+}
+
+// The level's bytes from a '#level=' fragment; a string is the reason it does not decode.
+async function decodeLevelLink(fragment: string): Promise<Uint8Array | string> {
+  if (!fragment.startsWith(LINK_PREFIX)) return 'the link holds no level';
+  const packed = fromBase64Url(fragment.slice(LINK_PREFIX.length));
+  if (!packed || packed.length === 0) return 'the link is cut or changed: it is not base64url';
+  try {
+    const bytes = await streamBytes(packed, new DecompressionStream('deflate-raw'));
+    if (bytes.length > 1 << 20) return 'the link holds more than 1 MiB';
+    return bytes;
+  } catch (error) {
+    return 'the link is cut or changed: its level does not decompress';
+  }
+}
