@@ -30,16 +30,19 @@ constexpr char kUsage[] =
     "  english                the engine's own texts (menu, messages) in English; Russian without it\n"
     "A file project.tavikproj in the working directory may hold GameMode=0, GameMode=1 or ShowWeapons=0 (the\n"
     "command line wins over it), english, MouseTurn=0 (no mouse turning), MouseSpeed=N (1..64, default 8:\n"
-    "sixteenths of a turning step per pixel) and Volume=N (0..100, default 100).\n"
+    "sixteenths of a turning step per pixel), Volume=N (every sound, 0..100, default 100) and MusicVolume=N\n"
+    "(the music's share of it, 0..100, default 100).\n"
     "\n"
     "Files, from the working directory: assets/map.dat, the texture pack assets/textures/texturepack.bin,\n"
-    "level exits' destinations under assets/; F12 writes screenshot.bmp there.\n"
+    "level exits' destinations under assets/, sound effects under assets/sounds/, a level's music in\n"
+    "assets/sounds/music/LEVEL.wav; F12 writes screenshot.bmp there.\n"
     "\n"
     "Keys: W/S or Up/Down walk, A/D strafe, Left/Right turn, Shift run, E or Space use, Ctrl, Space or the left\n"
     "mouse button fire, 1 2 3 weapons, C scene, Tab skip scene, M minimap, F1 or H debug HUD, F flashlight,\n"
     "L lighting mode, R restart after death, Esc pause menu (1 resume, 2 weapons, 3 HUD, 4 restart, 5 quit),\n"
     "F12 screenshot, F11 or Alt+Enter full screen, - and + (or the keypad's) sound volume down and up.\n"
-    "Mouse: click into the window and move it left and right to turn; Esc or leaving the window lets it go.\n";
+    "Mouse: click into the window and move it left and right to turn; Esc or leaving the window lets it go.\n"
+    "Gamepad: the left stick walks, the right stick turns, the right trigger fires, A uses, Start pauses.\n";
 
 // Answers --help or --version anywhere on the line; true when the program should end there.
 bool AnswerInformationSwitch(int argc, char** argv) {
