@@ -194,6 +194,8 @@ TEST_F(SdlEffectsTest, MusicLoopsUnderItsVolumeAndStops) {
   EXPECT_GT(loudest, 3500);
   EXPECT_LT(loudest, 4500);
 
+  // The effect has ended (400 ms) before the music is stopped, so that only the music could still be heard.
+  std::this_thread::sleep_for(300ms);
   SetMusicVolume(100);
   StopMusic();
   std::this_thread::sleep_for(100ms);
