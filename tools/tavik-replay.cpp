@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   tavik::scripted::State& host = tavik::scripted::Scripted();
   host.Frequency = tavik::replay::kFrequency;
   w.Shell.Window = tavik::scripted::kWindow;
-  tavik::BuildViewTables(w);
+  tavik::BuildViewTables(w.Tables);
   tavik::BuildDefaultTextures(w.Textures);
   tavik::LoadTexturePackFile(w.Textures, w.PackStaging, tavik::kTexturePackPath);
   tavik::ResetLighting(w);

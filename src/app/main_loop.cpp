@@ -42,7 +42,7 @@ void Main(WorldState& w) {
 
 void StartUp(WorldState& w) {
   BeginFineTimer();
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   LoadTexturePackFile(w.Textures, w.PackStaging, kTexturePackPath);
   ResetLighting(w);

@@ -521,13 +521,13 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
 
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {
   SaveNote& note = w.Saved;
-  const char* head = EngineText(w, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
-                                          : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
+  const char* head = EngineText(w.Texts, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
+                                                : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
   const char* why = nullptr;
   if (!done) {
-    why = EngineText(w, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
-                        : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
-                                                                     : EngineTextId::SaveDamaged);
+    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
+                              : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
+                                                                           : EngineTextId::SaveDamaged);
     if (saving) why = nullptr;
   }
   int32_t n = 0;

@@ -20,7 +20,7 @@ void EdgeOf(bool down, uint8_t& held, bool& pressed) {
 
 // "ГРОМКОСТЬ: 70" or "VOLUME: 70".
 void VolumeText(const WorldState& w, int32_t volume, char (&text)[kToastTextSize]) {
-  const char* label = EngineText(w, EngineTextId::VolumeLabel);
+  const char* label = EngineText(w.Texts, EngineTextId::VolumeLabel);
   int32_t n = 0;
   while (label[n] != 0 && n < kToastTextSize - 4) {
     text[n] = label[n];

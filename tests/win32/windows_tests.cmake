@@ -94,11 +94,12 @@ set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_F
 # The level makers' toolkit against the Linux tools: the campaign built byte for byte, tavik-render's pixels, the
 # reasons of refused inputs, and the writer's file safety on Windows (tests/win32/toolkit_cases.py).
 add_executable(tavik_file_holder ${CMAKE_CURRENT_LIST_DIR}/file_holder.cpp)
-foreach(toolkit_case campaign render refusals safety)
+foreach(toolkit_case campaign render refusals decode safety full_disk)
   add_test(NAME win32.toolkit.${toolkit_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/toolkit_cases.py --case ${toolkit_case}
                    ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX} ${CMAKE_BINARY_DIR} ${TAVIK_LINUX_BUILD})
-  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix)
+  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix
+                       ENVIRONMENT TAVIK_FILE_HOLDER=$<TARGET_FILE:tavik_file_holder>)
 endforeach()
 
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.

@@ -272,7 +272,10 @@ bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedV
   LoadReport report;
   bool accepted = EngineAccepts(file, report);
   if (EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery")) {
-    bytes = leveltext::DumpLevelText(work);
+    // Over a text level that is there, only the lines of what changed: the file stays reviewable as a diff.
+    std::string existing;
+    const bool over = EndsWithNoCase(path, ".txt") && ReadWholeFile(path, existing);
+    bytes = over ? leveltext::RewriteLevelText(existing, work) : leveltext::DumpLevelText(work);
     if (!accepted) note = "saved as work in progress: the engine would refuse it as a level: " + Describe(report);
     return true;
   }
