@@ -7,6 +7,8 @@ what the game plays to a file in the working directory:
            after 1 the knife's; the picture's muzzle flash and the sound come from the same press
   music    a level file with its music under assets/sounds/music/: the music is heard from the start and goes on
            past its own length (it loops)
+  volume   Volume=50 and MusicVolume=50 in project.tavikproj: the pistol comes out half as loud, the music a
+           quarter
 """
 
 import os
@@ -67,7 +69,7 @@ class SoundRun(run_tavik.Run):
                 return start + i
         return None
 
-    def shot(self, what, key, expected):
+    def shot(self, what, key, expected, scale=1.0):
         """Presses the key; the expected file's level must be what comes out, starting soon after the press."""
         before = self.window_picture()
         at_press = self.written()
@@ -80,7 +82,7 @@ class SoundRun(run_tavik.Run):
             time.sleep(0.02)
         self.tool("xdotool", "keyup", key)
         time.sleep(0.5)
-        level = LEVELS[expected]
+        level = int(LEVELS[expected] * scale)
         start = self.first_loud(at_press, level * 9 // 10)
         if not self.expect(start is not None, f"{what}: {expected} was not heard after the press"):
             return
@@ -92,7 +94,8 @@ class SoundRun(run_tavik.Run):
         self.expect(delay < 0.5, f"{what}: {expected} started {delay:.2f} s after the press")
         loudest = self.loudest(at_press)
         self.expect(abs(loudest - level) < level // 10 + 300,
-                    f"{what}: the loudest sound was {loudest}, {expected} alone is {level}: another file played")
+                    f"{what}: the loudest sound was {loudest}, {expected} alone is {level}: another file played, "
+                    "or the volume was not applied")
         self.expect(changed, f"{what}: the press showed nothing")
 
     def case_effects(self):
@@ -126,6 +129,27 @@ class SoundRun(run_tavik.Run):
         tail = self.samples(max(0, self.written() - OUT_RATE // 5))
         loudest = max((abs(s) for s in tail), default=0)
         self.expect(abs(loudest - 4000) < 500, f"the level's music is not heard looping: the loudest is {loudest}")
+        self.quit_with_menu()
+
+    def case_volume(self):
+        self.write_sound("pistol.wav", tone_wav(LEVELS["pistol.wav"], 0.8))
+        self.write_sound(os.path.join("music", "crypt.wav"), tone_wav(8000, 0.3))
+        os.makedirs(os.path.join(self.work, "assets"), exist_ok=True)
+        with open(os.path.join(self.work, "assets", "crypt.dat"), "wb") as f:
+            f.write(gameplay_level([], []))
+        with open(os.path.join(self.work, "project.tavikproj"), "w") as f:
+            f.write("Volume=50\nMusicVolume=50\n")
+        self.start_xvfb()
+        self.start_tavik(["crypt.dat"])
+        window = self.wait_for_window()
+        self.focus(window)
+        time.sleep(1.0)
+        tail = self.samples(max(0, self.written() - OUT_RATE // 5))
+        loudest = max((abs(s) for s in tail), default=0)
+        self.expect(abs(loudest - 2000) < 400, f"the music at a quarter should peak near 2000, it peaks at {loudest}")
+        # The music's quarter under the pistol's half.
+        LEVELS["pistol.wav+music"] = LEVELS["pistol.wav"] // 2 + 2000
+        self.shot("Ctrl at half volume", "ctrl", "pistol.wav+music")
         self.quit_with_menu()
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tavik {
@@ -106,8 +107,8 @@ TEST(WaveMixerTest, VoicesSumClipEndAndLoop) {
   const wave::Sound music = Level(c, 3, 2000);
   wave::Mixer mixer;
   mixer.MusicVolume = 50;
-  wave::StartVoice(mixer, &quiet, false, false);
-  wave::StartVoice(mixer, &music, true, true);
+  wave::StartVoice(mixer, &quiet, false, wave::VoiceKind::Effect);
+  wave::StartVoice(mixer, &music, true, wave::VoiceKind::Music);
   std::vector<int16_t> out(12 * 2, 1234);
   wave::MixFrames(mixer, out.data(), 6);
   // 1000 + half of 2000 for four frames, then the music alone, which loops.
@@ -116,15 +117,41 @@ TEST(WaveMixerTest, VoicesSumClipEndAndLoop) {
     EXPECT_EQ(out[2 * i], expected[i]) << i;
     EXPECT_EQ(out[2 * i + 1], expected[i]) << i;
   }
-  wave::StartVoice(mixer, &loud, false, false);
-  wave::StartVoice(mixer, &loud, false, false);
+  wave::StartVoice(mixer, &loud, false, wave::VoiceKind::Effect);
+  wave::StartVoice(mixer, &loud, false, wave::VoiceKind::Effect);
   wave::MixFrames(mixer, out.data(), 2);
   EXPECT_EQ(out[0], 32767) << "two loud voices were not clipped";
-  wave::StopMusicVoice(mixer);
+  wave::StopVoicesOfKind(mixer, wave::VoiceKind::Music);
   wave::StopVoicesOf(mixer, &loud);
   wave::MixFrames(mixer, out.data(), 2);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[3], 0);
+}
+
+TEST(WaveMixerTest, TheSoundVolumeScalesEveryVoiceAndTheMusicsOnlyTheMusic) {
+  std::vector<int16_t> a, b, c;
+  const wave::Sound effect = Level(a, 8, 4000);
+  const wave::Sound scene = Level(b, 8, 2000);
+  const wave::Sound music = Level(c, 8, 8000);
+  struct Case {
+    int32_t sound, music;
+    int16_t expected;
+  } cases[] = {
+      {100, 100, 14000}, {50, 100, 7000}, {100, 50, 10000}, {50, 50, 5000}, {0, 100, 0}, {100, 0, 6000},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.sound) + " and " + std::to_string(k.music));
+    wave::Mixer mixer;
+    mixer.SoundVolume = k.sound;
+    mixer.MusicVolume = k.music;
+    wave::StartVoice(mixer, &effect, false, wave::VoiceKind::Effect);
+    wave::StartVoice(mixer, &scene, false, wave::VoiceKind::Scene);
+    wave::StartVoice(mixer, &music, true, wave::VoiceKind::Music);
+    std::vector<int16_t> out(4);
+    wave::MixFrames(mixer, out.data(), 2);
+    EXPECT_EQ(out[0], k.expected);
+    EXPECT_EQ(out[3], k.expected);
+  }
 }
 
 TEST(WaveMixerTest, WhenEveryVoiceIsTakenTheOldestEffectGivesWayAndTheMusicStays) {
@@ -132,8 +159,8 @@ TEST(WaveMixerTest, WhenEveryVoiceIsTakenTheOldestEffectGivesWayAndTheMusicStays
   wave::Sound sounds[wave::kMaxVoices + 1];
   for (int32_t i = 0; i <= wave::kMaxVoices; ++i) sounds[i] = Level(storage[i], 100, static_cast<int16_t>(i + 1));
   wave::Mixer mixer;
-  wave::StartVoice(mixer, &sounds[0], true, true);  // the music, started first
-  for (int32_t i = 1; i <= wave::kMaxVoices; ++i) wave::StartVoice(mixer, &sounds[i], false, false);
+  wave::StartVoice(mixer, &sounds[0], true, wave::VoiceKind::Music);  // the music, started first
+  for (int32_t i = 1; i <= wave::kMaxVoices; ++i) wave::StartVoice(mixer, &sounds[i], false, wave::VoiceKind::Effect);
   bool musicPlays = false;
   bool firstEffectPlays = false;
   bool newestPlays = false;

@@ -1,10 +1,12 @@
-// Win32 sound: PlaySoundA plays the scene's one WAV file asynchronously, replacing the previous one, silent when it
-// is missing; effects and music are mixed by the engine into one waveOut stream of their own (wave_mixer.h), since
-// PlaySoundA plays one sound at a time.
+// Win32 sound: the scene's sound, the effects and the music, mixed by the engine (wave_mixer.h) into one waveOut
+// stream, since PlaySoundA plays one sound at a time. The volume is applied in the mix, so it is the same on every
+// Windows, whatever the system does with a device's volume.
 //
-// Even asynchronous, PlaySoundA first stops the sound before and waits for the thread that played it, which costs
-// milliseconds (measured up to 16 ms under wine, whatever the file). So the call is made on a thread of its own:
-// the game leaves the latest request in one slot and wakes that thread; a request not yet taken is replaced.
+// Two threads of their own, so that the game's calls only queue a request: the mixer thread fills the device's
+// buffers, starts and stops voices, and reads effect files (short, each read once and kept); the loader thread
+// reads the scene sound's and the music's files, which can take a while, and hands each over to the mixer when it
+// is read. A scene sound or music asked for while an older one is still being read wins: the older one is never
+// started.
 #include <windows.h>
 
 #include <cstring>
@@ -19,139 +21,50 @@ namespace {
 
 // The largest WAV a scene plays: over six minutes of CD-quality stereo.
 constexpr int64_t kMaxSoundFileBytes = int64_t{64} << 20;
-
-struct SoundRequest {
-  bool Play;  // false: stop
-  bool Loop;
-  char Path[MAX_PATH];
-};
-
-CRITICAL_SECTION gLock;
-HANDLE gWake = nullptr;  // auto-reset: a request is pending
-HANDLE gWorker = nullptr;
-SoundRequest gPending;
-bool gHasPending = false;
-
-DWORD WINAPI RunWorker(LPVOID) {
-  static SoundRequest request;
-  for (;;) {
-    WaitForSingleObject(gWake, INFINITE);
-    EnterCriticalSection(&gLock);
-    const bool has = gHasPending;
-    if (has) request = gPending;
-    gHasPending = false;
-    LeaveCriticalSection(&gLock);
-    if (!has) continue;
-    if (request.Play) {
-      DWORD flags = SND_FILENAME | SND_ASYNC | SND_NODEFAULT | (request.Loop ? SND_LOOP : 0);
-      PlaySoundA(request.Path, nullptr, flags);
-    } else {
-      PlaySoundA(nullptr, nullptr, 0);
-    }
-  }
-}
-
-bool EnsureWorker() {
-  if (gWorker != nullptr) return true;
-  if (gWake == nullptr) {
-    InitializeCriticalSection(&gLock);
-    gWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (gWake == nullptr) return false;
-  }
-  gWorker = CreateThread(nullptr, 0, RunWorker, nullptr, 0, nullptr);
-  return gWorker != nullptr;
-}
-
-void Post(bool play, const char* path, bool loop) {
-  EnterCriticalSection(&gLock);
-  gPending.Play = play;
-  gPending.Loop = loop;
-  gPending.Path[0] = 0;
-  if (path != nullptr) {
-    int32_t n = 0;
-    while (path[n] != 0 && n < MAX_PATH - 1) {
-      gPending.Path[n] = path[n];
-      ++n;
-    }
-    gPending.Path[n] = 0;
-    // A name too long for the system cannot be played; like any unplayable file it only stops the sound before.
-    if (path[n] != 0) gPending.Play = false;
-  }
-  gHasPending = true;
-  LeaveCriticalSection(&gLock);
-  SetEvent(gWake);
-}
-
-}  // namespace
-
-void PlaySoundFile(const char* path, bool loop) {
-  if (path == nullptr || path[0] == 0) return;
-  if (!EnsureWorker()) return;
-  // PlaySoundA reads the whole file; a disk file of a scene sound's size is all it is given. Anything else still
-  // stops the sound before, as an unplayable sound does.
-  PlatformHandle file = OpenFileForReading(path);
-  const int64_t size = file != 0 ? FileSizeOf(file) : 0;
-  if (file != 0) CloseFile(file);
-  if (size < 0 || size > kMaxSoundFileBytes) {
-    Post(false, nullptr, false);
-    return;
-  }
-  Post(true, path, loop);
-}
-
-void StopSound() {
-  // Nothing can be playing before the first sound.
-  if (gWorker == nullptr) return;
-  Post(false, nullptr, false);
-}
-
-}  // namespace tavik
-
-namespace tavik {
-
-// PlaySoundA plays through the wave mapper; its volume is this program's, both channels alike.
-void SetSoundVolume(int32_t volume) {
-  if (volume < 0) volume = 0;
-  if (volume > 100) volume = 100;
-  const DWORD level = static_cast<DWORD>(volume) * 0xFFFFu / 100u;
-  waveOutSetVolume(nullptr, level | (level << 16));
-}
-
-}  // namespace tavik
-
-// The effects and the music: one waveOut stream, filled by a thread of its own from the engine's mixer. The game's
-// calls only queue a request; the thread reads files, starts voices and mixes, so the game never waits for a file
-// or the device. Each effect file is read once and kept.
-namespace tavik {
-
-namespace {
-
 constexpr uint32_t kBufferFrames = 512;  // about 12 ms a buffer at 44100 Hz
 constexpr int32_t kBuffers = 4;          // what the device holds ahead: under 50 ms from a request to its sound
 constexpr int32_t kCachedEffects = 32;
-constexpr int32_t kQueuedRequests = 32;
-
-enum class MixRequestKind { Effect, Music, StopMusic };
-struct MixRequest {
-  MixRequestKind Kind;
-  char Path[MAX_PATH];
-};
+constexpr int32_t kQueuedEffects = 32;
 
 struct CachedEffect {
   char Path[MAX_PATH];
   wave::Sound Sound;
 };
 
-CRITICAL_SECTION gMixLock;
-HANDLE gMixWake = nullptr;  // auto-reset: the device finished a buffer, or a request is queued
+// A request for the scene's voice or the music's: the latest one only.
+struct LongRequest {
+  bool Pending = false;
+  bool Play = false;  // false: stop
+  bool Loop = false;
+  char Path[MAX_PATH] = {};
+};
+
+// A file the loader has read, waiting for the mixer to start it (or a stop, with no samples).
+struct Handover {
+  bool Pending = false;
+  bool Loop = false;
+  wave::Sound Sound;
+};
+
+CRITICAL_SECTION gLock;
+HANDLE gMixWake = nullptr;   // auto-reset: the device finished a buffer, or something is queued for the mixer
+HANDLE gLoadWake = nullptr;  // auto-reset: a scene sound or music is asked for
 HANDLE gMixThread = nullptr;
-MixRequest gQueue[kQueuedRequests];
-int32_t gQueued = 0;
+HANDLE gLoadThread = nullptr;
+// Under gLock.
+char gEffectQueue[kQueuedEffects][MAX_PATH];
+int32_t gQueuedEffects = 0;
+LongRequest gSceneRequest;
+LongRequest gMusicRequest;
+Handover gSceneReady;
+Handover gMusicReady;
+volatile LONG gSoundVolume = 100;
 volatile LONG gMusicVolume = 100;
 
 // The mixer thread's own.
 wave::Mixer gMixer;
 CachedEffect gEffects[kCachedEffects];
+wave::Sound gScene;
 wave::Sound gMusic;
 HWAVEOUT gOut = nullptr;
 WAVEHDR gHeaders[kBuffers];
@@ -179,6 +92,16 @@ bool ReadSound(const char* path, wave::Sound& sound) {
   return ok;
 }
 
+bool CopyPath(char (&out)[MAX_PATH], const char* path) {
+  out[0] = 0;
+  if (path == nullptr) return false;
+  const size_t length = std::strlen(path);
+  // A name too long for the system cannot be played.
+  if (length == 0 || length >= MAX_PATH) return false;
+  std::memcpy(out, path, length + 1);
+  return true;
+}
+
 const wave::Sound* EffectSound(const char* path) {
   for (CachedEffect& effect : gEffects) {
     if (effect.Sound.Samples != nullptr && std::strcmp(effect.Path, path) == 0) return &effect.Sound;
@@ -193,33 +116,29 @@ const wave::Sound* EffectSound(const char* path) {
   return nullptr;
 }
 
-void Serve(const MixRequest& request) {
-  switch (request.Kind) {
-    case MixRequestKind::Effect:
-      wave::StartVoice(gMixer, EffectSound(request.Path), false, false);
-      break;
-    case MixRequestKind::Music:
-    case MixRequestKind::StopMusic:
-      wave::StopMusicVoice(gMixer);
-      wave::FreeSound(gMusic);
-      if (request.Kind == MixRequestKind::Music && ReadSound(request.Path, gMusic)) {
-        wave::StartVoice(gMixer, &gMusic, true, true);
-      }
-      break;
-  }
+// Puts a read file (or a stop) in place of what the voice of its kind plays.
+void TakeOver(Handover& ready, wave::Sound& current, wave::VoiceKind kind) {
+  wave::StopVoicesOfKind(gMixer, kind);
+  wave::FreeSound(current);
+  current = ready.Sound;
+  if (current.Samples != nullptr) wave::StartVoice(gMixer, &current, ready.Loop, kind);
+  ready = Handover{};
 }
 
 void TakeRequests() {
-  static MixRequest taken[kQueuedRequests];
-  EnterCriticalSection(&gMixLock);
-  const int32_t count = gQueued;
-  for (int32_t i = 0; i < count; ++i) taken[i] = gQueue[i];
-  gQueued = 0;
-  LeaveCriticalSection(&gMixLock);
-  for (int32_t i = 0; i < count; ++i) Serve(taken[i]);
+  static char effects[kQueuedEffects][MAX_PATH];
+  EnterCriticalSection(&gLock);
+  const int32_t count = gQueuedEffects;
+  for (int32_t i = 0; i < count; ++i) std::memcpy(effects[i], gEffectQueue[i], MAX_PATH);
+  gQueuedEffects = 0;
+  if (gSceneReady.Pending) TakeOver(gSceneReady, gScene, wave::VoiceKind::Scene);
+  if (gMusicReady.Pending) TakeOver(gMusicReady, gMusic, wave::VoiceKind::Music);
+  LeaveCriticalSection(&gLock);
+  for (int32_t i = 0; i < count; ++i) wave::StartVoice(gMixer, EffectSound(effects[i]), false, wave::VoiceKind::Effect);
 }
 
 void Fill(WAVEHDR& header) {
+  gMixer.SoundVolume = static_cast<int32_t>(gSoundVolume);
   gMixer.MusicVolume = static_cast<int32_t>(gMusicVolume);
   wave::MixFrames(gMixer, reinterpret_cast<int16_t*>(header.lpData), kBufferFrames);
   waveOutWrite(gOut, &header, sizeof(WAVEHDR));
@@ -262,53 +181,113 @@ DWORD WINAPI RunMixer(LPVOID) {
   }
 }
 
-bool EnsureMixer() {
-  if (gMixThread != nullptr) return true;
-  if (gMixWake == nullptr) {
-    InitializeCriticalSection(&gMixLock);
-    gMixWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (gMixWake == nullptr) return false;
+// Reads the latest request of a kind, unless a newer one came meanwhile; true when something was handed over.
+bool Load(LongRequest& slot, Handover& ready) {
+  static LongRequest request;
+  EnterCriticalSection(&gLock);
+  const bool pending = slot.Pending;
+  if (pending) request = slot;
+  slot.Pending = false;
+  LeaveCriticalSection(&gLock);
+  if (!pending) return false;
+  wave::Sound sound;
+  if (request.Play && !ReadSound(request.Path, sound)) sound = wave::Sound{};
+  EnterCriticalSection(&gLock);
+  // A newer request while this one was read: this one is dropped unheard.
+  const bool superseded = slot.Pending;
+  if (!superseded) {
+    wave::FreeSound(ready.Sound);
+    ready.Pending = true;
+    ready.Loop = request.Loop;
+    ready.Sound = sound;
   }
-  gMixThread = CreateThread(nullptr, 0, RunMixer, nullptr, 0, nullptr);
-  if (gMixThread != nullptr) SetThreadPriority(gMixThread, THREAD_PRIORITY_ABOVE_NORMAL);
-  return gMixThread != nullptr;
+  LeaveCriticalSection(&gLock);
+  if (superseded) wave::FreeSound(sound);
+  return !superseded;
 }
 
-void Queue(MixRequestKind kind, const char* path) {
-  if (!EnsureMixer()) return;
-  MixRequest request{kind, {}};
-  if (path != nullptr) {
-    const size_t length = std::strlen(path);
-    // A name too long for the system cannot be played.
-    if (length >= sizeof(request.Path)) return;
-    std::memcpy(request.Path, path, length + 1);
+DWORD WINAPI RunLoader(LPVOID) {
+  for (;;) {
+    WaitForSingleObject(gLoadWake, INFINITE);
+    bool handed = false;
+    for (bool more = true; more;) {
+      const bool scene = Load(gSceneRequest, gSceneReady);
+      const bool music = Load(gMusicRequest, gMusicReady);
+      handed = handed || scene || music;
+      EnterCriticalSection(&gLock);
+      more = gSceneRequest.Pending || gMusicRequest.Pending;
+      LeaveCriticalSection(&gLock);
+    }
+    if (handed) SetEvent(gMixWake);
   }
-  EnterCriticalSection(&gMixLock);
-  // More requests at once than a tick makes are dropped rather than waited for.
-  if (gQueued < kQueuedRequests) gQueue[gQueued++] = request;
-  LeaveCriticalSection(&gMixLock);
-  SetEvent(gMixWake);
+}
+
+bool EnsureThreads() {
+  if (gMixThread != nullptr && gLoadThread != nullptr) return true;
+  if (gMixWake == nullptr) {
+    InitializeCriticalSection(&gLock);
+    gMixWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    gLoadWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (gMixWake == nullptr || gLoadWake == nullptr) return false;
+  }
+  if (gMixThread == nullptr) {
+    gMixThread = CreateThread(nullptr, 0, RunMixer, nullptr, 0, nullptr);
+    if (gMixThread != nullptr) SetThreadPriority(gMixThread, THREAD_PRIORITY_ABOVE_NORMAL);
+  }
+  if (gLoadThread == nullptr) gLoadThread = CreateThread(nullptr, 0, RunLoader, nullptr, 0, nullptr);
+  return gMixThread != nullptr && gLoadThread != nullptr;
+}
+
+void Ask(LongRequest& slot, bool play, const char* path, bool loop) {
+  if (!EnsureThreads()) return;
+  EnterCriticalSection(&gLock);
+  slot.Pending = true;
+  slot.Loop = loop;
+  // A name that cannot be played only stops what played before, as an unplayable file does.
+  slot.Play = play && CopyPath(slot.Path, path);
+  LeaveCriticalSection(&gLock);
+  SetEvent(gLoadWake);
 }
 
 }  // namespace
 
-void PlayEffectFile(const char* path) {
+void PlaySoundFile(const char* path, bool loop) {
   if (path == nullptr || path[0] == 0) return;
-  Queue(MixRequestKind::Effect, path);
+  Ask(gSceneRequest, true, path, loop);
+}
+
+void StopSound() {
+  // Nothing can be playing before the first sound.
+  if (gLoadThread == nullptr) return;
+  Ask(gSceneRequest, false, nullptr, false);
+}
+
+void PlayEffectFile(const char* path) {
+  if (path == nullptr || path[0] == 0 || !EnsureThreads()) return;
+  EnterCriticalSection(&gLock);
+  // More effects at once than a tick makes are dropped rather than waited for.
+  if (gQueuedEffects < kQueuedEffects && CopyPath(gEffectQueue[gQueuedEffects], path)) ++gQueuedEffects;
+  LeaveCriticalSection(&gLock);
+  SetEvent(gMixWake);
 }
 
 void PlayMusicFile(const char* path) {
   if (path == nullptr || path[0] == 0) return;
-  Queue(MixRequestKind::Music, path);
+  Ask(gMusicRequest, true, path, true);
 }
 
 void StopMusic() {
-  if (gMixThread == nullptr) return;
-  Queue(MixRequestKind::StopMusic, nullptr);
+  if (gLoadThread == nullptr) return;
+  Ask(gMusicRequest, false, nullptr, true);
 }
 
-// The stream's loudness as a whole follows SetSoundVolume's waveOutSetVolume, which is the program's volume; the
-// music's own share is applied in the mix.
+// Both reach the sounds playing now with the next buffer the mixer fills.
+void SetSoundVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  InterlockedExchange(&gSoundVolume, volume);
+}
+
 void SetMusicVolume(int32_t volume) {
   if (volume < 0) volume = 0;
   if (volume > 100) volume = 100;

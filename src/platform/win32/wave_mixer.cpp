@@ -83,7 +83,7 @@ void FreeSound(Sound& sound) {
   sound = Sound{};
 }
 
-void StartVoice(Mixer& mixer, const Sound* sound, bool loop, bool music) {
+void StartVoice(Mixer& mixer, const Sound* sound, bool loop, VoiceKind kind) {
   if (sound == nullptr || sound->Frames == 0) return;
   Voice* chosen = nullptr;
   for (Voice& voice : mixer.Voices) {
@@ -94,12 +94,12 @@ void StartVoice(Mixer& mixer, const Sound* sound, bool loop, bool music) {
   }
   if (chosen == nullptr) {
     for (Voice& voice : mixer.Voices) {
-      if (voice.Music) continue;
+      if (voice.Kind != VoiceKind::Effect) continue;
       if (chosen == nullptr || mixer.Starts - voice.Started > mixer.Starts - chosen->Started) chosen = &voice;
     }
   }
   if (chosen == nullptr) return;
-  *chosen = Voice{sound, 0, loop, music, mixer.Starts++};
+  *chosen = Voice{sound, 0, loop, kind, mixer.Starts++};
 }
 
 void StopVoicesOf(Mixer& mixer, const Sound* sound) {
@@ -108,9 +108,9 @@ void StopVoicesOf(Mixer& mixer, const Sound* sound) {
   }
 }
 
-void StopMusicVoice(Mixer& mixer) {
+void StopVoicesOfKind(Mixer& mixer, VoiceKind kind) {
   for (Voice& voice : mixer.Voices) {
-    if (voice.Music) voice = Voice{};
+    if (voice.Playing != nullptr && voice.Kind == kind) voice = Voice{};
   }
 }
 
@@ -122,10 +122,11 @@ void MixFrames(Mixer& mixer, int16_t* out, uint32_t frames) {
     const uint32_t chunk = frames - done < 4096 ? frames - done : 4096;
     for (uint32_t i = 0; i < chunk * kOutputChannels; ++i) sums[i] = 0;
     for (Voice& voice : mixer.Voices) {
-      const int32_t scale = voice.Music ? mixer.MusicVolume : 100;
+      // In ten-thousandths: the sound volume, and for the music its own share of it.
+      const int32_t scale = mixer.SoundVolume * (voice.Kind == VoiceKind::Music ? mixer.MusicVolume : 100);
       for (uint32_t f = 0; f < chunk && voice.Playing != nullptr; ++f) {
         const int16_t* frame = voice.Playing->Samples + uint64_t{voice.Position} * kOutputChannels;
-        for (int32_t c = 0; c < kOutputChannels; ++c) sums[f * kOutputChannels + c] += frame[c] * scale / 100;
+        for (int32_t c = 0; c < kOutputChannels; ++c) sums[f * kOutputChannels + c] += frame[c] * scale / 10000;
         if (++voice.Position < voice.Playing->Frames) continue;
         voice.Position = 0;
         if (!voice.Loop) voice = Voice{};

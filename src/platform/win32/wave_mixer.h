@@ -22,26 +22,29 @@ bool DecodeWav(const uint8_t* bytes, uint32_t size, Sound& out);
 void FreeSound(Sound& sound);
 
 inline constexpr int32_t kMaxVoices = 16;
+// The scene's sound and the music have a voice each that an effect never takes.
+enum class VoiceKind : int32_t { Effect, Scene, Music };
 struct Voice {
   const Sound* Playing = nullptr;  // nullptr: the voice is free
   uint32_t Position = 0;           // the next frame
   bool Loop = false;
-  bool Music = false;    // scaled by the music's volume
+  VoiceKind Kind = VoiceKind::Effect;
   uint32_t Started = 0;  // when the voice began, for giving way to a newer one
 };
 
 struct Mixer {
   Voice Voices[kMaxVoices];
   uint32_t Starts = 0;
-  int32_t MusicVolume = 100;  // 0..100, applied to music voices only
+  int32_t SoundVolume = 100;  // 0..100, every voice
+  int32_t MusicVolume = 100;  // 0..100, the music's on top
 };
 
-// Starts the sound on a free voice, or in place of the oldest effect when every voice is taken; the music keeps
-// its voice.
-void StartVoice(Mixer& mixer, const Sound* sound, bool loop, bool music);
-// Ends every voice playing this sound (before the sound itself is freed), or the music's voice.
+// Starts the sound on a free voice, or in place of the oldest effect when every voice is taken; the scene sound and
+// the music keep theirs.
+void StartVoice(Mixer& mixer, const Sound* sound, bool loop, VoiceKind kind);
+// Ends every voice playing this sound (before the sound itself is freed), or every voice of a kind.
 void StopVoicesOf(Mixer& mixer, const Sound* sound);
-void StopMusicVoice(Mixer& mixer);
+void StopVoicesOfKind(Mixer& mixer, VoiceKind kind);
 // Sums every voice's next frames into out (frames * kOutputChannels samples), clipped to 16 bits; a voice that
 // comes to its end is freed, a looping one starts over.
 void MixFrames(Mixer& mixer, int16_t* out, uint32_t frames);
