@@ -9,9 +9,11 @@ what the game plays to a file in the working directory:
            past its own length (it loops)
   volume   Volume=50 and MusicVolume=50 in project.tavikproj: the pistol comes out half as loud, the music a
            quarter
+  scene    the sample campaign without its music: the first level's scene plays its looping hum.wav
 """
 
 import os
+import shutil
 import struct
 import sys
 import time
@@ -150,6 +152,22 @@ class SoundRun(run_tavik.Run):
         # The music's quarter under the pistol's half.
         LEVELS["pistol.wav+music"] = LEVELS["pistol.wav"] // 2 + 2000
         self.shot("Ctrl at half volume", "ctrl", "pistol.wav+music")
+        self.quit_with_menu()
+
+    def case_scene(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+        shutil.copytree(source, os.path.join(self.work, "assets"))
+        shutil.rmtree(os.path.join(self.work, "assets", "sounds", "music"))
+        self.start_xvfb()
+        self.start_tavik([])
+        window = self.wait_for_window()
+        self.focus(window)
+        time.sleep(2.0)
+        # hum.wav peaks at 12230 and loops; at 1 s long, two seconds in it is still heard.
+        tail = self.samples(max(0, self.written() - OUT_RATE // 2))
+        loudest = max((abs(s) for s in tail), default=0)
+        self.expect(abs(loudest - 12230) < 1500, f"the scene's hum.wav should be heard, the loudest is {loudest}")
+        self.press("Tab")
         self.quit_with_menu()
 
 

@@ -79,7 +79,7 @@ endforeach()
 
 # Sounds from the real engine on SDL's disk audio driver (tests/e2e/sound_cases.py): each weapon's effect file, and
 # only it, starts with the press that fires; a level's music loops.
-foreach(e2e_case effects music volume)
+foreach(e2e_case effects music volume scene)
   add_test(NAME e2e.sound.${e2e_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/sound_cases.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
   set_tests_properties(e2e.sound.${e2e_case} PROPERTIES TIMEOUT 90 LABELS "e2e;sound")

@@ -56,7 +56,7 @@ endforeach()
 
 # The sound cases of tests/e2e/sound_cases.py on tavik.exe: the engine's own mix into its waveOut stream, captured
 # through wine's ALSA driver into ALSA's file device.
-foreach(sound_case effects music volume)
+foreach(sound_case effects music volume scene)
   add_test(NAME win32.e2e.sound.${sound_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sound_cases_exe.py
                    --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${sound_case})
