@@ -1,29 +1,62 @@
 // The page around the game: the URL's level and switches become the command line, files dropped on the page or
 // chosen with the file button are checked by the engine's own loaders and played at once, and the status line
-// says what happens. Every game is a fresh instance of the module (createTavik, from tavik.js).
+// says what happens. Every game is a fresh instance of the module (createTavik, from tavik.js), compiled once; the
+// module and its data are fetched at once, side by side. The picture is fitted to the window, touch screens get
+// on-screen controls, and the campaign's progress and the saved games stay in the browser's storage.
 'use strict';
 
 (function () {
-  const SWITCHES = ['noweapons', 'adventure', 'action', 'debug-hud', 'clean-hud'];
+  const SWITCHES = ['noweapons', 'adventure', 'action', 'debug-hud', 'clean-hud', 'english'];
   const PACK_PATH = '/assets/textures/texturepack.bin';
+  const FRAME_WIDTH = 320;
+  const FRAME_HEIGHT = 240;
+
+  // Both downloads start before anything else happens on the page.
+  const modulePromise = compileModule();
+  const packagePromise = fetchBytes('tavik.data');
+  packagePromise.catch(() => {});
+  modulePromise.catch(() => {});
+
+  async function fetchBytes(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status);
+    return response.arrayBuffer();
+  }
+
+  async function compileModule() {
+    if (WebAssembly.compileStreaming) {
+      try {
+        return await WebAssembly.compileStreaming(fetch('tavik.wasm'));
+      } catch (error) {
+        // A server that names the file's type otherwise: compiled from its bytes below.
+      }
+    }
+    return WebAssembly.compile(await fetchBytes('tavik.wasm'));
+  }
+
   const canvas = document.getElementById('canvas');
+  const stage = document.getElementById('stage');
   const statusLine = document.getElementById('status');
   const messages = document.getElementById('messages');
   const form = document.getElementById('start');
   const fileButton = document.getElementById('file');
+  const continueButton = document.getElementById('continue');
 
   // What the next game starts with: the URL's choices, then whatever files were dropped since.
   const params = new URLSearchParams(location.search);
+  // A level's link (#level=...&english) may carry switches too.
+  const linkWords = location.hash.startsWith('#level=') ? location.hash.split('&').slice(1) : [];
   const setup = {
     level: params.get('level') || '',
     builtin: params.has('builtin') || params.get('level') === 'builtin',
-    switches: SWITCHES.filter((word) => params.has(word)),
+    switches: SWITCHES.filter((word) => params.has(word) || linkWords.includes(word)),
     droppedLevel: null, // { name, bytes }
     droppedPack: null, // bytes
   };
   if (setup.builtin) setup.level = '';
 
   let packageBytes = null; // tavik.data, fetched once and given to every instance
+  let compiled = null; // tavik.wasm, compiled once
   let game = null;
   let checker = null;
   let replacing = false;
@@ -41,10 +74,25 @@
     messages.appendChild(item);
   }
 
+  // The level the running game plays, as the engine opened it: a refused name plays the built-in level, an exit
+  // another level.
+  function levelPlayed() {
+    if (!game) return null;
+    let path = '';
+    try {
+      path = game.ccall('tavik_level_path', 'string', [], []);
+    } catch (error) {
+      return null;
+    }
+    return path.split(/[\\/]/).pop();
+  }
+
   function levelShown() {
-    if (setup.droppedLevel) return setup.droppedLevel.name + ' (your file)';
-    if (setup.builtin) return 'the built-in level';
-    return setup.level || 'the campaign';
+    const played = levelPlayed();
+    if (played === null) return 'the game';
+    if (played === '') return 'the built-in level';
+    if (setup.droppedLevel && played === setup.droppedLevel.name) return played + ' (your file)';
+    return played;
   }
 
   function describeFocus() {
@@ -66,11 +114,14 @@
   }
 
   async function loadPackage() {
-    if (packageBytes) return packageBytes;
-    const response = await fetch('tavik.data');
-    if (!response.ok) throw new Error('tavik.data: ' + response.status);
-    packageBytes = await response.arrayBuffer();
+    if (!packageBytes) [packageBytes, compiled] = await Promise.all([packagePromise, modulePromise]);
     return packageBytes;
+  }
+
+  // Every instance from the one compiled module.
+  function instantiateWasm(imports, receive) {
+    WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+    return {};
   }
 
   // The first word is always the level, as on the command line: without one, an empty word (the default level)
@@ -98,11 +149,14 @@
     endGame();
     const bytes = await loadPackage();
     page.ended = null;
+    const kept = await store.savedGames();
     const started = createTavik({
       canvas: canvas,
       thisProgram: 'tavik',
       arguments: commandLine(),
+      instantiateWasm: instantiateWasm,
       getPreloadedPackage: () => bytes.slice(0),
+      onFileWritten: keepFile,
       print: (text) => addMessage(text, false),
       printErr: (text) => addMessage(text, /rejected/.test(text)),
       preRun: [
@@ -113,8 +167,18 @@
               FS.unlink('/assets/map.dat');
             } catch (error) {}
           }
-          if (setup.droppedLevel) FS.writeFile('/assets/' + setup.droppedLevel.name, setup.droppedLevel.bytes);
-          if (setup.droppedPack) FS.writeFile(PACK_PATH, setup.droppedPack);
+          // The names were checked against the file system before; a write that fails anyway leaves the file out.
+          try {
+            if (setup.droppedLevel) FS.writeFile('/assets/' + setup.droppedLevel.name, setup.droppedLevel.bytes);
+            if (setup.droppedPack) FS.writeFile(PACK_PATH, setup.droppedPack);
+          } catch (error) {
+            addMessage('your file could not be stored: ' + error.message, true);
+          }
+          for (const [name, data] of kept) {
+            try {
+              FS.writeFile('/' + name, data);
+            } catch (error) {}
+          }
         },
       ],
       onExit: (code) => {
@@ -135,6 +199,7 @@
       game = page.game = instance;
       canvas.focus();
       describeFocus();
+      noteProgress();
     }
   }
 
@@ -142,7 +207,8 @@
   async function checkerInstance() {
     if (checker) return checker;
     const bytes = await loadPackage();
-    checker = await createTavik({ noInitialRun: true, getPreloadedPackage: () => bytes.slice(0) });
+    checker = await createTavik({ noInitialRun: true, instantiateWasm: instantiateWasm,
+      getPreloadedPackage: () => bytes.slice(0) });
     checker.FS.mkdirTree('/check');
     return checker;
   }
@@ -154,18 +220,52 @@
     return /\.bin$/i.test(name) ? 1 : 0;
   }
 
+  // What keeps a dropped file from being checked at all, in tavik-check's form; null when it can be. Its first
+  // bytes are read to tell its kind; a folder cannot be read. A file larger than any its kind can be is refused
+  // before it is read whole, and a name the game's data gives to a folder would hide the file.
+  async function refusalBeforeReading(file, check, folder) {
+    const name = file.name;
+    if (folder) return [name + ': rejected: a folder, not a file', 0];
+    let head;
+    try {
+      head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+    } catch (error) {
+      return [name + ': rejected: the file cannot be opened', 0];
+    }
+    const kind = kindOf(name, head);
+    const largest = check.ccall('tavik_largest_file', 'number', ['number'], [kind]);
+    if (file.size > largest) {
+      return [name + ': rejected: ' + file.size + ' bytes; a ' + (kind === 1 ? 'texture pack' : 'level file') +
+        ' has at most ' + largest, kind];
+    }
+    const target = kind === 1 ? PACK_PATH : '/assets/' + safeName(name);
+    const found = check.FS.analyzePath(target);
+    if (found.exists && found.object && check.FS.isDir(found.object.mode)) {
+      return [name + ': rejected: the game has a folder of that name', kind];
+    }
+    return [null, kind];
+  }
+
   // Each file is judged by the loaders' rules before anything changes; the accepted ones start a new game.
-  async function takeFiles(files) {
+  // folders: the names among files that are folders, where the drop tells.
+  async function takeFiles(files, folders = new Set()) {
     const check = await checkerInstance();
     let level = null;
     let pack = null;
     for (const file of files) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      const kind = kindOf(file.name, bytes);
-      const path = '/check/' + safeName(file.name);
-      check.FS.writeFile(path, bytes);
-      const line = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, file.name, kind]);
-      check.FS.unlink(path);
+      let [line, kind] = await refusalBeforeReading(file, check, folders.has(file.name));
+      let bytes = null;
+      if (line === null) {
+        const path = '/check/' + safeName(file.name);
+        try {
+          bytes = new Uint8Array(await file.arrayBuffer());
+          check.FS.writeFile(path, bytes);
+          line = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, file.name, kind]);
+          check.FS.unlink(path);
+        } catch (error) {
+          line = file.name + ': rejected: the file cannot be opened';
+        }
+      }
       const refused = / rejected: /.test(line);
       addMessage(line, refused);
       if (refused) continue;
@@ -199,7 +299,13 @@
     event.preventDefault();
     document.body.classList.remove('dragging');
     const files = Array.from(event.dataTransfer.files);
-    if (files.length > 0) takeFiles(files);
+    // A dropped folder comes as a file that cannot be read; the drop's entries say which it is.
+    const folders = new Set();
+    for (const item of Array.from(event.dataTransfer.items || [])) {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry && entry.isDirectory) folders.add(entry.name);
+    }
+    if (files.length > 0) takeFiles(files, folders);
   });
 
   // The form's choices go into the URL, so that a game can be passed on as a link.
@@ -263,6 +369,124 @@
     if (pack) files.push(new File([pack], 'texturepack.bin'));
     await takeFiles(files);
     if (!game && page.ended === null) await startGame();
+  }
+
+  // The browser's storage: the last level of the package a game reached, and the saved games (F6, the save slots),
+  // which the engine writes as files and finds again in its file system at the next start. Without storage (a
+  // private window that refuses it) nothing is kept and the game plays as ever.
+  const store = (function () {
+    let opened = null;
+    function database() {
+      if (!opened) {
+        opened = new Promise((resolve) => {
+          try {
+            const request = indexedDB.open('tavik', 1);
+            request.onupgradeneeded = () => request.result.createObjectStore('files');
+            request.onsuccess = () => resolve(request.result);
+            request.onerror = () => resolve(null);
+          } catch (error) {
+            resolve(null);
+          }
+        });
+      }
+      return opened;
+    }
+    async function run(mode, work) {
+      const db = await database();
+      if (!db) return null;
+      return new Promise((resolve) => {
+        const transaction = db.transaction('files', mode);
+        const request = work(transaction.objectStore('files'));
+        transaction.oncomplete = () => resolve(request ? request.result : null);
+        transaction.onerror = transaction.onabort = () => resolve(null);
+      });
+    }
+    return {
+      put: (key, value) => run('readwrite', (files) => files.put(value, key)),
+      get: (key) => run('readonly', (files) => files.get(key)),
+      async savedGames() {
+        const keys = (await run('readonly', (files) => files.getAllKeys())) || [];
+        const found = [];
+        for (const key of keys) {
+          if (typeof key === 'string' && key.startsWith('save:')) found.push([key.slice(5), await this.get(key)]);
+        }
+        return found;
+      },
+    };
+  })();
+  page.store = store;
+
+  // A saved game the engine has written is kept in the browser's storage, not downloaded; other files (F12's
+  // screenshot) are downloads.
+  function keepFile(name, data) {
+    if (!/\.sav$/i.test(name)) return false;
+    store.put('save:' + name, new Uint8Array(data)).then(() => showContinue());
+    return true;
+  }
+
+  // The level reached, while a game plays the package's own levels (not a dropped file, nor the built-in level).
+  let reachedNoted = null;
+  function noteProgress() {
+    if (!game || page.ended !== null || setup.droppedLevel) return;
+    const played = levelPlayed();
+    if (!played || played === reachedNoted) return;
+    reachedNoted = played;
+    store.put('reached', played).then(() => showContinue());
+  }
+  setInterval(() => {
+    noteProgress();
+    describeFocus();
+  }, 1000);
+
+  // "Continue" plays on from the level reached, with the quick save at hand for F9.
+  async function showContinue() {
+    const reached = await store.get('reached');
+    const saves = await store.savedGames();
+    const worth = (typeof reached === 'string' && reached !== '' && reached !== 'map.dat') || saves.length > 0;
+    continueButton.hidden = !worth;
+    continueButton.dataset.level = typeof reached === 'string' ? reached : '';
+    continueButton.textContent = reached ? 'Continue (' + reached + ')' : 'Continue';
+  }
+  continueButton.addEventListener('click', () => {
+    const level = continueButton.dataset.level || '';
+    form.elements.level.value = '';
+    setup.level = level;
+    setup.builtin = false;
+    setup.droppedLevel = null;
+    const next = new URLSearchParams();
+    if (level) next.set('level', level);
+    for (const word of setup.switches) next.append(word, '');
+    const query = next.toString().replace(/=(&|$)/g, '$1');
+    history.replaceState(null, '', query ? '?' + query : location.pathname);
+    startGame();
+  });
+  showContinue();
+
+  // The picture at the largest whole multiple of 320 by 240 that fits the window (or the screen), counted in the
+  // device's pixels so that every frame pixel is a square of whole device pixels; the browser enlarges it without
+  // smoothing.
+  function fitPicture() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    // The layout viewport: on a phone the window can be larger than what is seen.
+    const seenWidth = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
+    const seenHeight = Math.min(window.innerHeight, document.documentElement.clientHeight || window.innerHeight);
+    const width = Math.floor(seenWidth * ratio) - (full ? 0 : Math.ceil(16 * ratio));
+    const height = Math.floor(seenHeight * ratio);
+    const scale = Math.max(1, Math.min(Math.floor(width / FRAME_WIDTH), Math.floor(height / FRAME_HEIGHT)));
+    canvas.style.width = (scale * FRAME_WIDTH) / ratio + 'px';
+    canvas.style.height = (scale * FRAME_HEIGHT) / ratio + 'px';
+    page.scale = scale;
+  }
+  window.addEventListener('resize', fitPicture);
+  document.addEventListener('fullscreenchange', fitPicture);
+  fitPicture();
+
+  if (window.TavikTouch) window.TavikTouch.attach(canvas, stage);
+
+  // After one visit the page plays without a network.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
   }
 
   // A page opened from file:// may not read the files beside it (Chromium refuses the fetch): say what works.

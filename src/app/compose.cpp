@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "hud/options_screen.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
@@ -36,8 +37,8 @@ RenderInputs RenderInputsOf(const WorldState& w) {
 }
 
 HudInputs HudInputsOf(const WorldState& w) {
-  return HudInputs{w.Player,  w.Weapons, w.Screen, w.Scene, w.Transition, w.Level,          w.Lighting,
-                   w.Message, w.Texts,   w.Note,   w.Fps,   w.Saved,      UsePromptAhead(w)};
+  return HudInputs{w.Player, w.Weapons, w.Screen, w.Scene, w.Transition, w.Level, w.Lighting,       w.Message,
+                   w.Texts,  w.Note,    w.Fps,    w.Saved, w.Options,    w.Menu,  UsePromptAhead(w)};
 }
 
 // The order decides what lies on top of what and what a screenshot holds.
@@ -48,6 +49,7 @@ void ComposeFrame(WorldState& w) {
   if (w.Scene.Active == 0) DrawStatusBar(w.Frame, hud);
   DrawSceneFade(w.Frame, hud);
   DrawPauseMenu(w.Frame, hud);
+  DrawOptionsScreen(w.Frame, hud);
   DrawSaveNote(w.Frame, hud);
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
@@ -59,16 +61,40 @@ void ComposeFrame(WorldState& w) {
   CountFrame(w);
 }
 
+namespace {
+
+// Whether a row of two frames differs: the whole row folded into one word, with no branch inside, which every
+// compiler turns into wide vector loads (the byte-wise memcmp of WebAssembly's C library costs more than drawing).
+bool RowDiffers(const uint32_t* a, const uint32_t* b) {
+  uint32_t folded = 0;
+  for (int32_t x = 0; x < kScreenWidth; ++x) folded |= a[x] ^ b[x];
+  return folded != 0;
+}
+
+}  // namespace
+
 // The frame goes to the window only when it differs from what the window shows, or the window lost that: a
 // picture sent again looks the same and only costs the copy. The frame itself is composed every pass regardless.
+// A moving view differs in its first rows, so the look is short; only a frame at rest is read whole, and only the
+// rows from the first change on are copied.
 void PresentFrame(WorldState& w) {
   ShownPicture& shown = w.Shown;
-  const bool same = shown.Valid != 0 && std::memcmp(shown.Pixels, w.Frame.Pixels, sizeof(shown.Pixels)) == 0;
+  int32_t firstChanged = 0;
+  if (shown.Valid != 0) {
+    while (firstChanged < kScreenHeight &&
+           !RowDiffers(shown.Pixels + firstChanged * kScreenWidth, w.Frame.Pixels + firstChanged * kScreenWidth)) {
+      ++firstChanged;
+    }
+  }
+  const bool same = firstChanged == kScreenHeight;
   shown.SentThisPass = 0;
   if (same && !PictureNeedsRepaint(w.Shell.DeviceContext)) return;
   shown.SentThisPass = 1;
   PresentPicture(w.Shell.DeviceContext, w.Frame.Pixels);
-  if (!same) std::memcpy(shown.Pixels, w.Frame.Pixels, sizeof(shown.Pixels));
+  if (!same) {
+    const size_t from = static_cast<size_t>(firstChanged) * kScreenWidth;
+    std::memcpy(shown.Pixels + from, w.Frame.Pixels + from, (kPixelCount - from) * sizeof(uint32_t));
+  }
   shown.Valid = 1;
 }
 

@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/options_screen.h"
 #include "app/saved_game.h"
 #include "app/shell_input.h"
 #include "app/sound_effects.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr PlatformHandle kProgramInstance = 1;
 // Exit code when no window can be opened (no display): nothing could be shown or quit.
 constexpr int32_t kNoWindowExitCode = 1;
+// The options screen changes only on input; it looks again this often anyway (a pad is polled, not waited for).
+constexpr uint32_t kOptionsIdleMilliseconds = 16;
 
 }  // namespace
 
@@ -59,6 +62,8 @@ void StartUp(WorldState& w) {
   SetSoundVolume(w.Options.Volume);
   ApplyMusicVolume(w);
   FollowLevelMusic(w);
+  // FullScreen=1 in the project file: the window starts covering the screen.
+  if (w.Options.FullScreen != 0) ToggleFullScreen(w.Shell.Window);
   w.Fps.LastTick = MillisecondClock();
   ResetClock(w);
 }
@@ -68,6 +73,17 @@ bool RunMainLoopPass(WorldState& w) {
   while (TakeWindowMessage(message)) {
     if (message == WindowMessage::Quit) return false;
     WindowProc(w, message);
+  }
+  // The options screen holds the game still: no keys of its own, no ticks, the picture under the screen.
+  if (OptionsScreenOpen(w)) {
+    StepOptionsScreen(w);
+    ComposeFrame(w);
+    if (w.Shown.SentThisPass != 0) {
+      SleepMilliseconds(1);
+    } else {
+      WaitForWindowInput(kOptionsIdleMilliseconds);
+    }
+    return true;
   }
   SampleInput(w);
   SampleShellKeys(w);

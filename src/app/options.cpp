@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/project_file.h"
 #include "core/file_format.h"
 #include "platform/platform.h"
 #include "world/level_file.h"
@@ -122,7 +123,6 @@ ProjectOptions ReadProjectOptions() {
   if (ContainsNoCase(text, "MouseTurn=0")) options.MouseTurning = LaunchSwitch::Off;
   options.MouseSpeed = ReadSettingNumber(text, "MouseSpeed=", kMouseSpeedMin, kMouseSpeedMax);
   options.Volume = ReadSettingNumber(text, "Volume=", 0, kVolumeMax, "Music");
-  options.MusicVolume = ReadSettingNumber(text, "MusicVolume=", 0, kVolumeMax);
   return options;
 }
 
@@ -133,7 +133,8 @@ void ReadProjectSettings(WorldState& w) {
   ApplySwitch(options.MouseTurning, [&w](bool on) { w.Options.MouseTurning = on ? 1 : 0; });
   if (options.MouseSpeed >= 0) w.Options.MouseSpeed = options.MouseSpeed;
   if (options.Volume >= 0) w.Options.Volume = options.Volume;
-  if (options.MusicVolume >= 0) w.Options.MusicVolume = options.MusicVolume;
+  // The options screen's own lines, read from the whole file.
+  ReadOptionLines(w);
 }
 
 LaunchOptions ReadCommandLineOptions() {

@@ -25,7 +25,6 @@ struct ProjectOptions {
   LaunchSwitch MouseTurning = LaunchSwitch::Keep;
   int32_t MouseSpeed = -1;
   int32_t Volume = -1;
-  int32_t MusicVolume = -1;
 };
 
 // What project.tavikproj asks for, read without touching any world.

@@ -439,6 +439,7 @@ bool ReadSaveBytes(WorldState& w, const uint8_t* bytes, uint32_t size, SaveRepor
   a.U16(version);
   a.U16(reserved);
   if (version != kSaveVersion) return Refuse(report, SaveRefusal::Version, "a save of another version");
+  if (reserved != 0) return Refuse(report, SaveRefusal::Damaged, "the header's reserved field is not 0");
   uint32_t stored = 0;
   Reader tail{bytes + size - 4, 4};
   tail.U32(stored);

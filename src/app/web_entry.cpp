@@ -7,6 +7,8 @@
 #include "app/main_loop.h"
 #include "app/options.h"
 #include "app/start_report.h"
+#include "core/capacities.h"
+#include "core/file_format.h"
 #include "core/world_state.h"
 #include "platform/posix/command_line.h"
 #include "platform/web/web_backend.h"
@@ -66,6 +68,16 @@ const char* tavik_check_file(const char* path, const char* shownName, int32_t ki
                 Plural(report.TextCount), report.LightCount, Plural(report.LightCount));
   return gCheckLine;
 }
+
+// The largest file of a kind (0 a level, 1 a texture pack) that the loaders could take: the page refuses a larger
+// dropped file before reading it.
+uint32_t tavik_largest_file(int32_t kind) {
+  return kind == 1 ? tavik::kTexturePackHeaderSize + uint32_t{tavik::kTextureSlots} * tavik::kTexelsPerTexture * 4
+                   : tavik::kMaxLevelFileSize;
+}
+
+// The file of the level being played, as the engine opened it; empty for the built-in level.
+const char* tavik_level_path() { return gWorld.Level.Path; }
 
 // Ends the game as the pause menu's quit would, for the page when it starts another game in its place.
 void tavik_end() {

@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/hud_state.h"
 #include "core/lighting_state.h"
+#include "core/options_screen_state.h"
 #include "core/save_state.h"
 #include "core/scene_state.h"
 #include "core/sim_state.h"
@@ -28,6 +29,8 @@ struct HudInputs {
   const LightingNote& Note;
   const FpsCounter& Fps;
   const SaveNote& Saved;
+  const PlayerOptions& Options;
+  const OptionsScreenState& Menu;
   int32_t UsePrompt = 0;  // what the use action would do from where the player stands (sim/'s UsePromptAhead)
 };
 

@@ -285,6 +285,37 @@ TEST_F(ComposeFrameTest, PresentFrameCopiesTheFramebufferAsItIs) {
   EXPECT_EQ(std::memcmp(Platform().LastFrame, W().Frame.Pixels, sizeof(W().Frame.Pixels)), 0);
 }
 
+// A window that keeps its picture is sent a frame exactly when one pixel differs from what it shows, wherever that
+// pixel lies, and what it shows is then the frame: sending it again is owed only after the next change.
+TEST_F(ComposeFrameTest, PresentFrameSendsAFrameWhereverOnePixelChanged) {
+  Platform().KeepsPicture = true;
+  for (int32_t i = 0; i < kPixelCount; ++i) W().Frame.Pixels[i] = static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFFu;
+  PresentFrame(W());
+  ASSERT_EQ(Platform().FramesPresented, 1);
+  const int32_t changed[] = {
+      0, kScreenWidth - 1, kScreenWidth, kPixelCount / 2 + 7, kPixelCount - kScreenWidth, kPixelCount - 1};
+  int32_t sent = 1;
+  for (int32_t pixel : changed) {
+    SCOPED_TRACE(::testing::Message() << "pixel " << pixel);
+    W().Frame.Pixels[pixel] ^= 0x000100u;
+    PresentFrame(W());
+    EXPECT_EQ(Platform().FramesPresented, ++sent);
+    EXPECT_EQ(W().Shown.SentThisPass, 1);
+    EXPECT_EQ(std::memcmp(W().Shown.Pixels, W().Frame.Pixels, sizeof(W().Shown.Pixels)), 0);
+    PresentFrame(W());
+    EXPECT_EQ(Platform().FramesPresented, sent);
+    EXPECT_EQ(W().Shown.SentThisPass, 0);
+  }
+  // Two changes far apart: the later one is kept too.
+  W().Frame.Pixels[3] ^= 1;
+  W().Frame.Pixels[kPixelCount - 2] ^= 1;
+  PresentFrame(W());
+  W().Frame.Pixels[3] ^= 1;
+  PresentFrame(W());
+  EXPECT_EQ(Platform().FramesPresented, sent + 2);
+  EXPECT_EQ(std::memcmp(W().Shown.Pixels, W().Frame.Pixels, sizeof(W().Shown.Pixels)), 0);
+}
+
 TEST_F(ComposeFrameTest, ScreenshotRequestIsTakenByTheFrameThatSeesIt) {
   W().Input.ScreenshotPressed = 1;
   ComposeFrame(W());

@@ -290,9 +290,9 @@ TEST_F(OptionsTest, PlayerSettings) {
       // The music's own line; "MusicVolume=" holds "Volume=", which is not the sound volume's line.
       {"MusicVolume=40", 0, 1, 8, 100, Weapons::Untouched, 40},
       {"MusicVolume=40\nVolume=70", 0, 1, 8, 70, Weapons::Untouched, 40},
-      {"Volume=70 musicvolume=0", 0, 1, 8, 70, Weapons::Untouched, 0},
+      {"Volume=70\nMusicVolume=0", 0, 1, 8, 70, Weapons::Untouched, 0},
       {"MusicVolume=101 Volume=9", 0, 1, 8, 9, Weapons::Untouched, 100},
-      {"XMusicVolume=20", 0, 1, 8, 100, Weapons::Untouched, 20},
+      {"XMusicVolume=20", 0, 1, 8, 100, Weapons::Untouched, 100},
   };
   for (const Case& c : cases) {
     MarkWeapons(W());

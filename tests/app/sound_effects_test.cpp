@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/options_screen.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -83,6 +84,17 @@ TEST_F(LevelMusicTest, TheMusicVolumeSettingReachesThePlatform) {
   W().Options.MusicVolume = 35;
   ApplyMusicVolume(W());
   EXPECT_EQ(test::Platform().MusicVolume, 35);
+}
+
+// The options screen's music row changes the music's volume at once, as its sound row does the sound's.
+TEST_F(LevelMusicTest, TheOptionsScreensMusicRowReachesThePlatform) {
+  W().Menu.Open = 1;
+  W().Menu.Row = static_cast<int32_t>(OptionRow::MusicVolume);
+  test::PressKey(kKeyLeft);
+  StepOptionsScreen(W());
+  test::PressKey(kKeyLeft, false);
+  EXPECT_EQ(W().Options.MusicVolume, 90);
+  EXPECT_EQ(test::Platform().MusicVolume, 90);
 }
 
 }  // namespace

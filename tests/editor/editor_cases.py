@@ -351,11 +351,35 @@ class Case:
         self.e.keys("Escape", "Up", "2", "space")
         self.e.keys("F6", "Right", "space")
         self.e.keys("F6", "F6", "Right", "space")
+        # The right button places no object, light or exit: a stray click adds nothing.
+        self.e.keys("o")
+        self.e.click(*self.cell(12, 3), button=3)
+        self.e.keys("t")
+        self.e.click(*self.cell(13, 3), button=3)
+        self.e.keys("x")
+        self.e.click(*self.cell(14, 3), button=3)
         saved = self.saved_level()
         expected = bytearray(self.original)
         expected[grid_offset(2, 1)] = 2
         expected[grid_offset(3, 1)] = 2
-        self.check(saved == bytes(expected), "after Esc and F6 the map's keys did not paint (2, 1) and (3, 1) only: "
+        self.check(saved == bytes(expected), "after Esc and F6 the map's keys did not paint (2, 1) and (3, 1) only, "
+                   "or a right click placed a record: "
+                   "differences at " + str([i for i in range(min(len(saved), len(expected)))
+                                            if saved[i] != expected[i]][:10]))
+
+    def case_zoom_pan(self):
+        # "=" zooms the map by 1.5 about its middle, Ctrl+Right pans it four cells: the same point of the window
+        # is then another cell. The pencil paints (20, 16), then (24, 16), where unzoomed it would paint (22, 16).
+        self.e.start(self.level)
+        self.e.keys("equal", "p", "3")
+        self.e.click(*self.cell(22, 16))
+        self.e.keys("ctrl+Right")
+        self.e.click(*self.cell(22, 16))
+        saved = self.saved_level()
+        expected = bytearray(self.original)
+        expected[grid_offset(20, 16)] = 3
+        expected[grid_offset(24, 16)] = 3
+        self.check(saved == bytes(expected), "the zoomed and panned map did not paint (20, 16) and (24, 16): "
                    "differences at " + str([i for i in range(min(len(saved), len(expected)))
                                             if saved[i] != expected[i]][:10]))
 

@@ -44,7 +44,6 @@ struct Writer {
   const char* Arguments;  // OUT stands for the output
   const char* Input;      // nullptr: no input file
   const char* Ending;     // the output's ending; tavik-render chooses its format by it
-  const char* Says = "";  // what its lines about the output start with before the output's name
 };
 
 const Writer kWriters[] = {
@@ -57,7 +56,7 @@ const Writer kWriters[] = {
     {"replay trace", TAVIK_REPLAY_PATH, "room.dat walk.keys --trace OUT", "walk.keys", ".trace"},
     {"replay shot", TAVIK_REPLAY_PATH, "room.dat walk.keys --shot 1 OUT", "room.dat", ".bmp"},
 #ifdef TAVIK_BAKE_PATH
-    {"bake", TAVIK_BAKE_PATH, "room.dat -o OUT", "room.dat", ".dat", "tavik-bake: "},
+    {"bake", TAVIK_BAKE_PATH, "room.dat -o OUT", "room.dat", ".dat"},
 #endif
 };
 
@@ -132,7 +131,7 @@ TEST_F(ToolOutputs, APipeWithoutAReaderIsRefusedAtOnceAndOneWithAReaderGetsTheFi
     // The time limit only turns a hang into a failure; a refusal comes at once.
     ToolRun run = Shell("timeout 20 " + Command(writer, pipe));
     EXPECT_EQ(run.Status, 1 + (std::string(writer.Name).rfind("replay", 0) == 0 ? 1 : 0)) << run.Out;
-    EXPECT_EQ(run.Out.rfind(writer.Says + pipe + ": is a named pipe that nobody reads\n", 0), 0u) << run.Out;
+    EXPECT_EQ(run.Out.rfind(pipe + ": is a named pipe that nobody reads\n", 0), 0u) << run.Out;
     EXPECT_EQ(Names(), before);
     // The reader is open before the tool starts, and drains the pipe while it writes.
     const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);

@@ -20,6 +20,8 @@ const CONTENT_TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files under root, and nothing outside it, on a free port of 127.0.0.1.
@@ -125,23 +127,15 @@ async function openPage(browser, url, log, before = null) {
   return page;
 }
 
-// In the page: a 1280 by 960 ImageData as 320 by 240 pixels 0x00RRGGBB, or null when a 4 by 4 block is not one
-// colour (the picture would then not be the frame drawn four times larger).
+// In the page: the canvas's 320 by 240 ImageData as pixels 0x00RRGGBB, or null when it is not the frame's size or
+// not opaque (the canvas would then not hold the frame as the engine drew it).
 function pageFrameOf(imageData) {
-  if (!imageData || imageData.width !== 1280 || imageData.height !== 960) return null;
+  if (!imageData || imageData.width !== 320 || imageData.height !== 240) return null;
   const data = imageData.data;
   const pixels = new Array(320 * 240);
-  for (let y = 0; y < 240; ++y) {
-    for (let x = 0; x < 320; ++x) {
-      const at = (y * 4 * 1280 + x * 4) * 4;
-      for (let dy = 0; dy < 4; ++dy) {
-        for (let dx = 0; dx < 4; ++dx) {
-          const other = ((y * 4 + dy) * 1280 + x * 4 + dx) * 4;
-          for (let c = 0; c < 4; ++c) if (data[other + c] !== data[at + c]) return null;
-        }
-      }
-      pixels[y * 320 + x] = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
-    }
+  for (let i = 0; i < pixels.length; ++i) {
+    if (data[i * 4 + 3] !== 255) return null;
+    pixels[i] = (data[i * 4] << 16) | (data[i * 4 + 1] << 8) | data[i * 4 + 2];
   }
   return pixels;
 }
@@ -174,7 +168,7 @@ function bmpPixels(data) {
 
 // null when equal, else what differs, in words.
 function frameDifference(actual, expected, reference = 'expected') {
-  if (!actual) return 'the canvas does not hold the frame drawn four times larger (a block is not one colour)';
+  if (!actual) return 'the canvas does not hold the frame (not 320 by 240, or not opaque)';
   if (!expected) return 'there is no reference frame';
   let count = 0;
   let first = -1;

@@ -14,7 +14,8 @@
 //                  F5 and Shift+F5 open the game's page on the level (from the 3D camera), a pack of its own along
 //   autosave       an edit is kept in IndexedDB after a few idle seconds and offered back after a reload;
 //                  leaving with unsaved changes asks
-//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
+//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
+//                  version-1 level and a text form open to their bytes, the text form saves as text
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -278,6 +279,12 @@ const cases = {
     await page.keyboard.up('Control');
     const saved = await downloaded('hall.dat');
     expect(saved !== null, 'Ctrl+S in the one-file page downloads hall.dat');
+    // IndexedDB works from the disk too: an edit after the save is autosaved.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the one-file page autosaves from file://');
     if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
     const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
       .map((e) => e.getAttribute('src') || e.getAttribute('href')).filter((u) => !u.startsWith('data:')));
@@ -387,6 +394,30 @@ const cases = {
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
     expect(sameBytes(await levelBytes(page), before), 'undo of the paste gives back the level before it');
+    // A piece with an object, a light and an exit on it: copied as a text level onto the clipboard (the copy
+    // event), pasted from that text into another page's level, with its records.
+    await page.keyboard.press('m');
+    await dragCells(page, 25, 13, 27, 13);
+    const copied = await page.evaluate(() => {
+      const data = new DataTransfer();
+      document.dispatchEvent(new ClipboardEvent('copy', { clipboardData: data, bubbles: true, cancelable: true }));
+      return data.getData('text/plain');
+    });
+    expect(/object/.test(copied) && /light/.test(copied) && /exit/.test(copied), 'the copy puts the piece on the clipboard as a text level with its records');
+    const other = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
+    const room = await state(other);
+    await other.keyboard.press('ArrowRight');
+    await other.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, copied);
+    const landed = await state(other);
+    const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
+    expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
+      landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    await other.close();
+    await page.focus('#map');
     // Fields of the panels go through the model's operations, one step each, undone byte for byte.
     const fields = [
       ['Lights', 'radius', '300', (st) => st.lights[0].radius === 300],
@@ -597,6 +628,24 @@ const cases = {
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
     }
+    // Every version opens and saves back unchanged: a version-1 level, and the campaign's text form, which saves
+    // as the .dat the build makes of it.
+    const drop = (name, data) => page.evaluate((n, d) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(d)], n));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, Array.from(data));
+    const version1 = fixtures.hallLevel();
+    await drop('first.dat', version1);
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), version1), 'a version-1 level opened is the same bytes, in its version');
+    await drop('hall.txt', fs.readFileSync(path.join(options.source, 'levels', 'hall.txt')));
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), fs.readFileSync(HALL())), 'levels/hall.txt opens as the level assets/hall.dat holds');
+    await page.evaluate(() => window.tavikEdit.editor.save(true));
+    const text = await downloaded('hall.txt');
+    expect(text && /\[/.test(text.toString()), 'Save as text downloads the text form');
+    await drop('hall.dat', hall);
     // A file larger than any level or pack is not read.
     await page.evaluate(() => {
       const transfer = new DataTransfer();

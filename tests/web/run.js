@@ -12,6 +12,8 @@
 //                         moves the focus on the game's keys; F12 downloads the screenshot of the picture shown
 //   refused               files that break a rule show tavik-check's reason on the page; the game goes on
 //   replays               the campaign's replays played in the page give the Linux tavik-replay's traces
+//   linux_save            a quick save made by the Linux tavik-replay loads in the page's: the ticks after the load
+//                         are the Linux ticks after the save
 //   end                   the pause menu's quit ends the game and the page says so; a preview request ends it
 //                         with the code of a failed attach; the campaign's scene sound starts after a key press
 //   pad_sounds            a gamepad (navigator.getGamepads stood in for, as headless Chromium has no pads) walks
@@ -425,6 +427,33 @@ const cases = {
     await campaign.close();
   },
 
+  // A quick save made by the Linux tavik-replay is loaded by the page's: the ticks after the load are the Linux
+  // ticks after the save. The page's file system holds the level where the Linux save names it.
+  async linux_save(browser, site) {
+    const work = fs.mkdtempSync(path.join(scratch, 'save-'));
+    const level = path.join(options.source, 'assets', 'hall.dat');
+    fs.writeFileSync(path.join(work, 'save.keys'), 'TAB\nW x40\nD x5\nF6\nW x30\nRIGHT x10\n');
+    const linux = web.run(path.join(options.linux, 'tavik-replay'), [level, 'save.keys'], { cwd: work });
+    if (!expect(linux.code === 0, `the Linux replay ended with ${linux.code}: ${linux.stderr}`)) return;
+    const save = fs.readFileSync(path.join(work, 'quicksave.sav'));
+    const page = await openPage(browser, site + 'replay.html');
+    const files = [[level, Array.from(fs.readFileSync(level))], ['/quicksave.sav', Array.from(save)],
+      ['/load.keys', Array.from(Buffer.from('F9\nW x30\nRIGHT x10\n'))]];
+    const result = await page.evaluate((words, given) => window.playReplay(words, given), [level, '/load.keys'], files);
+    expect(result.code === 0, `the page's replay of the load ended with ${result.code}`);
+    // Linux: the header, 47 ticks to the save's, then 40. The page: the header, the load's tick (the save's), 40.
+    const linuxLines = linux.stdout.split('\n');
+    const pageLines = Buffer.from(result.trace).toString('latin1').split('\n');
+    const unnumbered = (line) => line.replace(/^\d+ /, '');
+    const expected = linuxLines.slice(47, 88).map(unnumbered);
+    const actual = pageLines.slice(1, 42).map(unnumbered);
+    const at = expected.findIndex((line, i) => line !== actual[i]);
+    if (expect(at < 0 && expected.length === 41, `after the load the page's tick ${at + 1} is ${JSON.stringify(actual[at])}, ` +
+      `Linux's after the save ${JSON.stringify(expected[at])}`)) {
+      log(`the Linux save loads in the page: ${expected.length} ticks the same`);
+    }
+  },
+
   async end(browser, site) {
     const page = await openPage(browser, site);
     await web.firstFrame(page);
@@ -469,10 +498,12 @@ function checkHelpers() {
   expect(web.frameDifference(frame, frame.slice()) === null, 'frameDifference finds a difference in equal frames');
   expect(web.frameDifference(other, frame) !== null, 'frameDifference misses one pixel that differs');
   expect(web.frameDifference(null, frame) !== null, 'frameDifference takes a missing frame for an equal one');
-  const data = new Uint8ClampedArray(1280 * 960 * 4).fill(255);
-  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) !== null, 'pageFrameOf refuses a plain canvas');
-  data[(5 * 1280 + 7) * 4] = 0;
-  expect(web.pageFrameOf({ width: 1280, height: 960, data: data }) === null, 'pageFrameOf takes a broken 4 by 4 block');
+  const data = new Uint8ClampedArray(320 * 240 * 4).fill(255);
+  data[(5 * 320 + 7) * 4] = 0x12;
+  const read = web.pageFrameOf({ width: 320, height: 240, data: data });
+  expect(read !== null && read[5 * 320 + 7] === 0x12ffff, 'pageFrameOf misreads a pixel of the canvas');
+  expect(web.pageFrameOf({ width: 1280, height: 960, data: new Uint8ClampedArray(1280 * 960 * 4).fill(255) }) === null,
+    'pageFrameOf takes a canvas of another size for the frame');
   expect(web.bmpPixels(Buffer.alloc(1000)) === null, 'bmpPixels takes a short file for a screenshot');
 }
 

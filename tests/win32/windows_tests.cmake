@@ -91,6 +91,14 @@ add_test(NAME win32.tools_check_fails_on_the_wrong_tool
 set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
                      FIXTURES_REQUIRED wineprefix)
 
+# A quick save made by the Linux tavik-replay loads in tavik-replay.exe: the ticks after the load are the Linux ones.
+if(TAVIK_LINUX_TAVIK AND TARGET tavik-replay)
+  add_test(NAME win32.linux_save
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/linux_save.py ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
+                   $<TARGET_FILE:tavik-replay> ${TAVIK_LINUX_BUILD}/tavik-replay ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win32.linux_save PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
+endif()
+
 # The level makers' toolkit against the Linux tools: the campaign built byte for byte, tavik-render's pixels, the
 # reasons of refused inputs, and the writer's file safety on Windows (tests/win32/toolkit_cases.py).
 add_executable(tavik_file_holder ${CMAKE_CURRENT_LIST_DIR}/file_holder.cpp)

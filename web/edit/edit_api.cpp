@@ -24,7 +24,8 @@ namespace {
 struct Editor {
   EditSession Session;
   ViewSettings View;
-  Clipboard Copied;
+  LevelPiece Copied;
+  PasteCount Pasted;
   std::unique_ptr<WorldState> TextureWorld = std::make_unique<WorldState>();
   std::unique_ptr<WorldState> RenderWorld = std::make_unique<WorldState>();
   std::unique_ptr<PreviewBlock> Block = std::make_unique<PreviewBlock>();
@@ -130,7 +131,7 @@ extern "C" {
 
 int32_t ed_init() {
   Editor& e = Ed();
-  BuildViewTables(*e.RenderWorld);
+  BuildViewTables(e.RenderWorld->Tables);
   BuildDefaultTextures(e.RenderWorld->Textures);
   BuildDefaultTextures(e.TextureWorld->Textures);
   UseTextures(e);
@@ -252,22 +253,39 @@ int32_t ed_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kin
 int32_t ed_fill(int32_t x, int32_t y, int32_t kind) {
   return Done(FloodFill(M(), x, y, static_cast<uint8_t>(kind)) > 0, "Flood fill");
 }
+// Copy and paste carry a piece of the level: the cells with the objects, lights and exits on them.
 int32_t ed_copy(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), GridRect(x, y, w, h));
-  return Ed().Copied.Width;
+  Ed().Copied = CopyPiece(M(), GridRect(x, y, w, h));
+  return Ed().Copied.Cells.Width;
 }
 int32_t ed_cut(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), GridRect(x, y, w, h));
-  ClearCells(M(), GridRect(x, y, w, h));
+  Ed().Copied = CopyPiece(M(), GridRect(x, y, w, h));
+  CutPiece(M(), GridRect(x, y, w, h));
   return Done(true, "Cut");
 }
+// Pastes the piece with its top-left cell at (x, y); ed_paste_report says what it placed and left out.
 int32_t ed_paste(int32_t x, int32_t y) {
-  if (Ed().Copied.Width == 0) return 0;
-  PasteCells(M(), Ed().Copied, x, y);
+  if (Ed().Copied.Empty()) return 0;
+  Ed().Pasted = PastePiece(M(), Ed().Copied, x, y);
   return Done(true, "Paste");
 }
-int32_t ed_clipboard_width() { return Ed().Copied.Width; }
-int32_t ed_clipboard_height() { return Ed().Copied.Height; }
+const char* ed_paste_report() {
+  const PasteCount& c = Ed().Pasted;
+  return Hand(std::to_string(c.Objects) + " objects, " + std::to_string(c.Lights) + " lights, " +
+              std::to_string(c.Exits) + " exits" +
+              (c.Left > 0 ? "; " + std::to_string(c.Left) + " left out (off the grid or past a level's room)" : ""));
+}
+int32_t ed_clipboard_width() { return Ed().Copied.Cells.Width; }
+int32_t ed_clipboard_height() { return Ed().Copied.Cells.Height; }
+// The piece as a text level, for the system clipboard; and a piece from text (another level's, another editor's).
+const char* ed_piece_text() { return Hand(Ed().Copied.Empty() ? "" : PieceText(Ed().Copied)); }
+const char* ed_take_piece_text(const char* text) {
+  LevelPiece piece;
+  std::string error;
+  if (!ParsePieceText(text, piece, error)) return Hand(error);
+  Ed().Copied = piece;
+  return Hand("");
+}
 int32_t ed_move_cells(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy) {
   MoveCells(M(), GridRect(x, y, w, h),
             dx < -kGridSize  ? -kGridSize

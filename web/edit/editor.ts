@@ -131,6 +131,7 @@ class Editor {
   pickingDoor = false;
   pickingTarget = false;
   spriteForNew = 0;
+  clipboardByEvent = false;
   tab = 'Objects';
   name = 'untitled.dat';
   handle: FileSystemFileHandle | null = null;
@@ -688,15 +689,13 @@ class Editor {
         scroll.scrollTop += pans[key][1] * this.cell * 4;
         return;
       }
-      const r = this.selection;
-      if ((key === 'c' || key === 'C') && r) { event.preventDefault(); this.fn('ed_copy', r.x, r.y, r.w, r.h); this.say(`copied ${r.w} by ${r.h}`); }
-      else if ((key === 'x' || key === 'X') && r) { event.preventDefault(); this.edited(this.fn('ed_cut', r.x, r.y, r.w, r.h)); }
-      else if (key === 'v' || key === 'V') {
-        event.preventDefault();
-        if (this.fn('ed_paste', this.cursor.x, this.cursor.y)) {
-          this.selection = { x: this.cursor.x, y: this.cursor.y, w: this.fn('ed_clipboard_width'), h: this.fn('ed_clipboard_height') };
-          this.edited();
-        }
+      // Copy, cut and paste go through the browser's own commands, so that the piece also travels on the system
+      // clipboard as a text level (the copy, cut and paste events); where a browser runs no command for the key,
+      // the piece in the page is used all the same.
+      const command = { c: 'copy', x: 'cut', v: 'paste' }[key.toLowerCase()];
+      if (command) {
+        this.clipboardByEvent = false;
+        setTimeout(() => { if (!this.clipboardByEvent) this.clipboardCommand(command); }, 0);
       } else if ((key === 'd' || key === 'D') && this.selectedObject >= 0) {
         event.preventDefault();
         const copy = this.fn('ed_duplicate_object', this.selectedObject);
@@ -734,6 +733,40 @@ class Editor {
     if (/^[0-9a-fA-F]$/.test(key)) { this.pickKind(parseInt(key, 16)); return; }
     const tool = TOOLS.find((t) => t[2] === key.toUpperCase());
     if (tool) this.setTool(tool[0]);
+  }
+
+  pasteAtCursor(): void {
+    if (!this.fn('ed_paste', this.cursor.x, this.cursor.y)) return;
+    this.selection = { x: this.cursor.x, y: this.cursor.y, w: this.fn('ed_clipboard_width'), h: this.fn('ed_clipboard_height') };
+    this.edited();
+    this.say('pasted ' + this.str('ed_paste_report', [], []));
+  }
+
+  // Copy and cut take the selection's piece; paste puts the piece down at the cursor.
+  clipboardCommand(command: string): void {
+    const r = this.selection;
+    if (command === 'paste') this.pasteAtCursor();
+    else if (r && command === 'copy') { this.fn('ed_copy', r.x, r.y, r.w, r.h); this.say(`copied ${r.w} by ${r.h}`); }
+    else if (r) this.edited(this.fn('ed_cut', r.x, r.y, r.w, r.h));
+  }
+
+  // The system clipboard's side: the piece written as a text level, and a text level read back.
+  clipboardEvent(event: ClipboardEvent): void {
+    if (this.focusWhere() !== 'map' || !event.clipboardData) return;
+    this.clipboardByEvent = true;
+    event.preventDefault();
+    if (event.type === 'paste') {
+      const text = event.clipboardData.getData('text/plain');
+      if (text) {
+        const error = this.str('ed_take_piece_text', ['string'], [text]);
+        if (error && this.fn('ed_clipboard_width') === 0) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
+      }
+      this.pasteAtCursor();
+      return;
+    }
+    this.clipboardCommand(event.type);
+    const text = this.str('ed_piece_text', [], []);
+    if (text) event.clipboardData.setData('text/plain', text);
   }
 
   pickKind(kind: number): void {
@@ -1337,6 +1370,7 @@ class Editor {
     byId('zoom-out').addEventListener('click', () => this.setZoom(this.zoom * 0.8));
     this.viewCanvas.addEventListener('mousedown', () => this.viewCanvas.focus());
     document.addEventListener('keydown', (e) => this.keyDown(e));
+    for (const type of ['copy', 'cut', 'paste']) document.addEventListener(type, (e) => this.clipboardEvent(e as ClipboardEvent));
     document.addEventListener('keyup', (e) => this.keysDown.delete(e.key.length === 1 ? e.key.toLowerCase() : e.key));
     document.addEventListener('focusin', () => this.describeFocus());
     window.addEventListener('blur', () => this.keysDown.clear());
@@ -1396,6 +1430,7 @@ class Editor {
 
   // The package's levels, for exits' destinations (none from file://, where the page may not fetch).
   async fetchPackageLevels(): Promise<void> {
+    if (location.protocol === 'file:') return;
     const list = await fetch('levels/levels.txt').then((r) => (r.ok ? r.text() : '')).catch(() => '');
     for (const name of list.split('\n').filter((n) => /^[A-Za-z0-9_-]+\.dat$/.test(n))) {
       const bytes = await fetch('levels/' + name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);

@@ -1,7 +1,7 @@
 // The web backend's JavaScript side, inside the module: the canvas copy, the scene sound, effects and music through
 // Web Audio, the gamepad, and downloads of the files the engine writes.
 
-// Copies the backend's scaled frame (red, green, blue, alpha bytes) onto the canvas, 1280 by 960, unscaled.
+// Copies the backend's frame (red, green, blue, alpha bytes) onto the canvas, 320 by 240; the page's style enlarges it.
 Module['tavikPresent'] = function (pointer, width, height) {
   const canvas = Module['canvas'];
   if (!canvas) return;
@@ -10,14 +10,16 @@ Module['tavikPresent'] = function (pointer, width, height) {
   Module.tavikContext.putImageData(new ImageData(bytes, width, height), 0, 0);
 };
 
-// The canvas fills the screen, or leaves it. The browser allows it within a moment of the player's key.
+// The picture fills the screen, or leaves it: the page's stage (the canvas with the touch controls over it) where
+// it has one, else the canvas. The browser allows it within a moment of the player's key.
 Module['tavikToggleFullScreen'] = function () {
   const canvas = Module['canvas'];
   if (!canvas) return;
+  const stage = canvas.parentElement && canvas.parentElement.id === 'stage' ? canvas.parentElement : canvas;
   if (document.fullscreenElement) {
     document.exitFullscreen().catch(() => {});
-  } else if (canvas.requestFullscreen) {
-    canvas.requestFullscreen().catch(() => {});
+  } else if (stage.requestFullscreen) {
+    stage.requestFullscreen().catch(() => {});
   }
 };
 
@@ -227,7 +229,8 @@ Module['tavikPad'] = {
   },
 };
 
-// A file the engine has written and closed (the F12 screenshot) goes to the browser's downloads under its own name.
+// A file the engine has written and closed goes to the browser's downloads under its own name (the F12
+// screenshot), unless the page keeps it itself (onFileWritten answers true: the saved games).
 Module['tavikDownload'] = function (path) {
   let data;
   try {
@@ -236,6 +239,7 @@ Module['tavikDownload'] = function (path) {
     return;
   }
   const name = path.split('/').pop();
+  if (Module['onFileWritten'] && Module['onFileWritten'](name, data)) return;
   const type = name.toLowerCase().endsWith('.bmp') ? 'image/bmp' : 'application/octet-stream';
   const url = URL.createObjectURL(new Blob([data], { type: type }));
   const link = document.createElement('a');

@@ -1,9 +1,7 @@
-// The web backend's window: the page's canvas, the frame copied onto it four times larger, the page's title, and
-// the end of the game.
+// The web backend's window: the page's canvas, the frame copied onto it as it is (the page's style shows it larger,
+// each pixel a square block), the page's title, and the end of the game.
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
@@ -14,16 +12,13 @@ namespace {
 
 constexpr int32_t kFrameWidth = 320;
 constexpr int32_t kFrameHeight = 240;
-constexpr int32_t kScale = 4;
-constexpr int32_t kTargetWidth = kFrameWidth * kScale;
-constexpr int32_t kTargetHeight = kFrameHeight * kScale;
 
 bool gWindowOpen = false;
 bool gQuitPosted = false;
 bool gPresented = false;
-// The canvas's pixels in its own byte order (red, green, blue, alpha), each frame pixel a 4 by 4 block: the
-// scaling is ours, never the browser's smoothing.
-uint32_t gCanvasPixels[kTargetWidth * kTargetHeight];
+// The canvas's pixels in its own byte order (red, green, blue, alpha). The canvas holds the frame at its own size;
+// the browser enlarges it without smoothing (image-rendering: pixelated), which costs the page nothing a frame.
+uint32_t gCanvasPixels[kFrameWidth * kFrameHeight];
 
 // 0x00RRGGBB to the bytes red, green, blue, 255 as one little-endian word.
 uint32_t CanvasPixelOf(uint32_t pixel) {
@@ -32,8 +27,8 @@ uint32_t CanvasPixelOf(uint32_t pixel) {
 
 }  // namespace
 
-PlatformHandle CreateGameWindow(const char*, const char* title, int32_t, int32_t, int32_t clientWidth,
-                                int32_t clientHeight) {
+// The client size is the native window's; the canvas takes the frame's, and the page sizes it on the screen.
+PlatformHandle CreateGameWindow(const char*, const char* title, int32_t, int32_t, int32_t, int32_t) {
   if (gWindowOpen) return web::kCanvasWindow;
   // The page places the canvas; the class name and position mean nothing in a page.
   int32_t hasCanvas = EM_ASM_INT(
@@ -45,7 +40,7 @@ PlatformHandle CreateGameWindow(const char*, const char* title, int32_t, int32_t
         document.title = UTF8ToString($0);
         return 1;
       },
-      title, clientWidth, clientHeight);
+      title, kFrameWidth, kFrameHeight);
   if (hasCanvas == 0) return 0;
   web::ListenForInput();
   gWindowOpen = true;
@@ -89,21 +84,8 @@ void WaitForWindowInput(uint32_t) {}
 void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   if (context != web::kCanvasWindow || pixels == nullptr) return;
   gPresented = true;
-  for (int32_t sourceY = 0; sourceY < kFrameHeight; ++sourceY) {
-    const uint32_t* source = pixels + sourceY * kFrameWidth;
-    uint32_t* row = gCanvasPixels + static_cast<size_t>(sourceY) * kScale * kTargetWidth;
-    for (int32_t x = 0; x < kFrameWidth; ++x) {
-      uint32_t pixel = CanvasPixelOf(source[x]);
-      row[x * kScale] = pixel;
-      row[x * kScale + 1] = pixel;
-      row[x * kScale + 2] = pixel;
-      row[x * kScale + 3] = pixel;
-    }
-    for (int32_t copy = 1; copy < kScale; ++copy) {
-      std::memcpy(row + copy * kTargetWidth, row, kTargetWidth * sizeof(uint32_t));
-    }
-  }
-  EM_ASM({ Module.tavikPresent($0, $1, $2); }, gCanvasPixels, kTargetWidth, kTargetHeight);
+  for (int32_t i = 0; i < kFrameWidth * kFrameHeight; ++i) gCanvasPixels[i] = CanvasPixelOf(pixels[i]);
+  EM_ASM({ Module.tavikPresent($0, $1, $2); }, gCanvasPixels, kFrameWidth, kFrameHeight);
 }
 
 namespace web {

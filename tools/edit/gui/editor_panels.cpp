@@ -435,13 +435,19 @@ void DrawLightTab(App& app) {
 
 namespace {
 
+// What the lightmap follows: what a bake reads, and whether the level is lit at all (an unlit level, mode 0, draws
+// no lightmap, so turning its lighting on is a change to follow).
+std::string FollowedInputs(const LevelModel& m, const BakeOptions& options) {
+  return BakeInputs(m, options) + (m.Lighting[0] != 0 ? "lit" : "unlit");
+}
+
 void StartBakeJob(App& app, bool automatic) {
   auto job = std::make_unique<BakeJob>();
   job->Input = app.Session.Level;
   job->Options = app.BakeSettings;
   job->StepAtStart = app.Session.History[static_cast<size_t>(app.Session.Current)].Id;
   job->Automatic = automatic;
-  job->Inputs = BakeInputs(job->Input, job->Options);
+  job->Inputs = FollowedInputs(job->Input, job->Options);
   BakeJob* raw = job.get();
   job->Thread = std::thread([raw] {
     BakeLightmap(raw->Input, raw->Options, raw->Result, &raw->Progress, &raw->Cancel);
@@ -461,11 +467,13 @@ void FollowLights(App& app) {
     app.LightmapFor = app.Session.Generation;
     // Nothing is baked on opening: the level stays as its file has it until its lights change.
     app.LightmapByHand = !LightmapFollowsLights(m, app.BakeSettings);
-    app.BakedInputs = BakeInputs(m, app.BakeSettings);
+    app.BakedInputs = FollowedInputs(m, app.BakeSettings);
   }
-  const std::string inputs = BakeInputs(m, app.BakeSettings);
+  const std::string inputs = FollowedInputs(m, app.BakeSettings);
   app.LightmapStale = app.LightmapByHand && inputs != app.BakedInputs;
-  if (!app.LightmapByHand && app.Bake == nullptr && inputs != app.BakedInputs) StartBakeJob(app, true);
+  // An unlit level (mode 0) draws no lightmap: its lightmap is left as it is until the level is lit.
+  const bool lit = m.Lighting[0] != 0;
+  if (lit && !app.LightmapByHand && app.Bake == nullptr && inputs != app.BakedInputs) StartBakeJob(app, true);
 }
 
 }  // namespace
@@ -496,7 +504,7 @@ void PollBake(App& app) {
   LevelModel& m = app.Session.Level;
   if (job->Automatic) {
     // A bake of lights that have moved on since is dropped; the next poll starts one of the lights as they are.
-    if (app.LightmapByHand || BakeInputs(m, job->Options) != job->Inputs) return;
+    if (app.LightmapByHand || FollowedInputs(m, job->Options) != job->Inputs) return;
     app.BakedInputs = job->Inputs;
     // What the lights give is part of the step that changed them, not a step of its own.
     if (SetLightmap(m, job->Result)) {
