@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/world_state.h"
+#include "screen_look.h"
 
 namespace tavik::test {
 
@@ -46,14 +47,8 @@ using DrawTable = std::vector<DrawRow>;
 
 DrawTable Concat(std::initializer_list<DrawTable> tables);
 
-// A patterned background that no HUD colour equals, so a pixel the HUD must leave alone is told from one it drew.
-void PaintBackground(WorldState& w);
-
 // Draws the rows in order with the engine's primitives, later rows over earlier ones.
 void DrawRows(WorldState& w, const DrawTable& rows);
-
-// Every pixel equal; otherwise the number of differing pixels and the first few with both colours.
-::testing::AssertionResult FramesEqual(const FrameBuffer& actual, const FrameBuffer& expected);
 
 // A second world that holds the frame the table is drawn into.
 class TableFrame {
