@@ -100,9 +100,8 @@ bool Look::Claim(int32_t x, int32_t y) {
   int32_t wrong = 0;
   for (int32_t py = y; py <= y + 8; ++py) {
     for (int32_t px = x; px <= x + 8 * static_cast<int32_t>(text.size()); ++px) {
-      if (!OnScreen(px, py) || At(*alone, px, py) == kUnpainted) continue;
+      if (At(*alone, px, py) == kUnpainted || !Claim(px, py)) continue;
       if (At(frame_, px, py) != At(*alone, px, py)) ++wrong;
-      Claim(px, py);
     }
   }
   if (wrong == 0) return ::testing::AssertionSuccess();

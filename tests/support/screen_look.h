@@ -40,7 +40,8 @@ class Look {
  public:
   Look(const FrameBuffer& frame, const FrameBuffer& before);
 
-  // The text reads here in this colour with its shadow, as the engine's font draws it alone.
+  // The text reads here in this colour with its shadow, as the engine's font draws it alone (where no check
+  // before claimed the pixels: a layer over the text).
   ::testing::AssertionResult Text(int32_t x, int32_t y, const std::string& text, uint32_t colour);
   // Every unclaimed pixel of the area (on the screen) has this colour.
   ::testing::AssertionResult Surface(Area area, uint32_t colour);
