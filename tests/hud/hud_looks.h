@@ -39,4 +39,10 @@ inline ::testing::AssertionResult PauseMenuLooks(Look& see, const char* const (&
                 see.Surface({45, 51, 226, 142}, 0x202020), see.Surface({46, 52, 228, 144}, 0x0B0B0B)});
 }
 
+// The death banner: a dark red box framed in white across the middle of the view, its text in yellow.
+inline ::testing::AssertionResult DeathBannerLooks(Look& see, const std::string& text) {
+  return AllOf({see.Text(32, 114, text, 0xFFFF00), see.Edge({20, 95, 280, 50}, 0xFFFFFF),
+                see.Surface({21, 96, 278, 48}, 0x880000)});
+}
+
 }  // namespace tavik::test

@@ -10,7 +10,7 @@
 #include "core/cp1251.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
-#include "screen_look.h"
+#include "hud_looks.h"
 #include "sim/game_tick.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
@@ -35,11 +35,7 @@ struct Box {
 ::testing::AssertionResult Shows(const test::Drawn& d, const Box& box) {
   if (2 * box.X + box.Width != kScreenWidth) return ::testing::AssertionFailure() << "the case's box is not centred";
   test::Look see = d.See();
-  for (auto r : {see.Text(box.X + 6, 19, box.Text, box.Colour), see.Edge({box.X, 16, box.Width, 14}, box.Colour),
-                 see.Surface({box.X + 1, 17, box.Width - 2, 12}, 0x101010), see.RestUntouched()}) {
-    if (!r) return r;
-  }
-  return ::testing::AssertionSuccess();
+  return test::AllOf({test::ToastLooks(see, box.X, box.Width, box.Text, box.Colour), see.RestUntouched()});
 }
 
 ::testing::AssertionResult ShowsNothing(const test::Drawn& d) { return d.See().RestUntouched(); }
