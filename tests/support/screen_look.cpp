@@ -134,6 +134,12 @@ bool Look::Claim(int32_t x, int32_t y) {
   return ::testing::AssertionSuccess();
 }
 
+void Look::Skip(Area area) {
+  for (int32_t y = area.Y; y < area.Y + area.Height; ++y) {
+    for (int32_t x = area.X; x < area.X + area.Width; ++x) Claim(x, y);
+  }
+}
+
 ::testing::AssertionResult Look::RestUntouched() const {
   int32_t drawn = 0;
   ::testing::Message first;

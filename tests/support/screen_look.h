@@ -47,6 +47,8 @@ class Look {
   ::testing::AssertionResult Surface(Area area, uint32_t colour);
   // The one-pixel edge of the area.
   ::testing::AssertionResult Edge(Area area, uint32_t colour);
+  // Claims the area's pixels unchecked: what lies there is checked some other way.
+  void Skip(Area area);
   // Every pixel no check claimed is the one from before.
   ::testing::AssertionResult RestUntouched() const;
 
