@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "app/compose.h"
 #include "app/keyboard.h"
@@ -225,10 +226,10 @@ TEST_F(ShellInputTest, LightingNoteAfterL) {
   W().Fps.Fps = 60;
   auto overlay = [](WorldState& w) { DrawInfoOverlay(w.Frame, HudInputsOf(w)); };
   const test::Drawn withNote = test::DrawOver(W(), overlay);
-  const FrameBuffer noted = *withNote.Frame;
+  const auto noted = std::make_unique<FrameBuffer>(*withNote.Frame);
   W().Note.Visible = 0;
-  const FrameBuffer plain = *test::DrawOver(W(), overlay).Frame;
-  test::Look see(noted, plain);
+  const auto plain = std::make_unique<FrameBuffer>(*test::DrawOver(W(), overlay).Frame);
+  test::Look see(*noted, *plain);
   EXPECT_TRUE(see.Text(8, 32, "LIGHTING: LIGHTMAP", 0xFFFF00));
   EXPECT_TRUE(see.RestUntouched());
   W().Note.Visible = 1;

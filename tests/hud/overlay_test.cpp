@@ -100,16 +100,16 @@ TEST_F(OverlayTest, DebugHudUnderTheStatusBar) {
   const test::Drawn alone = Overlay();
   Look seeAlone = alone.See();
   EXPECT_TRUE(AllOf({MinimapLooks(seeAlone, {}), DebugHudLooks(seeAlone, 1000), seeAlone.RestUntouched()}));
-  const FrameBuffer overlay = *alone.Frame;
+  const auto overlay = std::make_unique<FrameBuffer>(*alone.Frame);
   const test::Drawn bar = test::DrawOver(W(), [](WorldState& w) { DrawStatusBar(w.Frame, HudInputsOf(w)); });
-  const FrameBuffer barAlone = *bar.Frame;
+  const auto barAlone = std::make_unique<FrameBuffer>(*bar.Frame);
   test::PaintBackground(W());
   DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   DrawStatusBar(W().Frame, HudInputsOf(W()));
   int32_t wrong = 0;
   for (int32_t i = 0; i < kPixelCount; ++i) {
-    const bool barDrew = barAlone.Pixels[i] != bar.Before->Pixels[i];
-    if (W().Frame.Pixels[i] != (barDrew ? barAlone.Pixels[i] : overlay.Pixels[i])) ++wrong;
+    const bool barDrew = barAlone->Pixels[i] != bar.Before->Pixels[i];
+    if (W().Frame.Pixels[i] != (barDrew ? barAlone->Pixels[i] : overlay->Pixels[i])) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
   Look see(W().Frame, *bar.Before);
