@@ -79,7 +79,7 @@ endforeach()
 
 # The options screen on the real engine (options_cases.py): F2 opens it over a still game, keys change a setting
 # and a binding, Esc writes project.tavikproj after the player's own lines; and the English screen.
-foreach(options_case options options_english)
+foreach(options_case options options_english quick_save)
   add_test(NAME e2e.options.${options_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/options_cases.py --tavik $<TARGET_FILE:tavik>
                    --case ${options_case})

@@ -20,7 +20,7 @@ struct SoundCall {
 };
 
 struct TestPlatform {
-  bool Keys[kKeyCodeCount];  // by engine key name: the keyboard's, then the pad's
+  bool Keys[kKeyCodeCount];   // by engine key name: the keyboard's, then the pad's
   PlatformHandle Foreground;  // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;

@@ -228,11 +228,12 @@ const cases = {
       document.addEventListener('keydown', (event) => { window.keptFromBrowser[event.code] = event.defaultPrevented; });
     });
     await page.evaluate(() => window.scrollTo(0, 0));
-    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5', 'F3']) {
+    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5', 'F6', 'F3']) {
       await page.keyboard.press(key);
     }
     const kept = await page.evaluate(() => window.keptFromBrowser);
     expect(kept.F5 === true, 'F5 should be kept from the browser, which would reload the page: ' + JSON.stringify(kept));
+    expect(kept.F6 === true, 'F6, the quick save, should be kept from the browser, which would focus the address bar');
     // The known-bad input of that check: keys the game leaves to the browser come out with their action.
     expect(kept.PageDown === false && kept.F3 === false, 'PageDown and F3 should keep their browser actions: ' + JSON.stringify(kept));
     await web.sleep(300);
@@ -295,6 +296,11 @@ const cases = {
         JSON.stringify(down.map((code) => '0x' + code.toString(16))));
       expect((await downCodes()).length === 0, `after releasing ${row.key} no code should be down`);
     }
+    // A click whose press and release both come before the engine asks is still one press, asked once.
+    await page.mouse.down({ button: 'left' });
+    await page.mouse.up({ button: 'left' });
+    expect(JSON.stringify(await downCodes()) === '[1]', 'a quick click should be seen once as the left button down');
+    expect((await downCodes()).length === 0, 'a quick click should be seen only once');
     for (const key of table.unused) {
       await page.keyboard.down(browserKey(key));
       const down = await downCodes();
