@@ -401,6 +401,37 @@ class Case:
         # The medkit stood at (544, 160) in cell (8, 2); pasted at (18, 15) it stands at (1184, 992).
         self.check(b"\xa0\x04\x00\x00\xe0\x03\x00\x00" in saved, "the pasted medkit is not at (1184, 992)")
 
+    def case_two_editors(self):
+        # Two editors on one display and one user's folders: the second to open the level is told about the first.
+        self.e.start(self.level)
+        self.e.wait_for("tavik-edit: opened " + self.level)
+        self.check("another tavik-edit" not in self.e.errors(), "the first editor was told of another one")
+        first = self.e.process.pid
+        said = os.path.join(self.e.folder, "second-stderr.txt")
+        with open(said, "wb") as errors:
+            second = subprocess.Popen([self.e.editor, self.level], cwd=self.e.folder, env=self.e.env,
+                                      stdout=subprocess.DEVNULL, stderr=errors)
+        try:
+            wanted = f"tavik-edit: another tavik-edit (process {first}) has {self.level} open"
+            deadline = time.time() + 30
+            text = ""
+            while time.time() < deadline and wanted not in text and second.poll() is None:
+                time.sleep(0.1)
+                with open(said, "rb") as f:
+                    text = f.read().decode(errors="replace")
+            self.check(wanted in text, f"the second editor did not say {wanted!r}; it said:\n{text}")
+            self.check(second.poll() is None, f"the second editor ended with code {second.returncode}")
+        finally:
+            if second.poll() is None:
+                second.terminate()  # SDL's quit: nothing is changed, so it ends without a question
+                try:
+                    second.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    second.kill()
+                    second.wait()
+        self.check(second.returncode == 0, f"the second editor ended with code {second.returncode}")
+        self.check(self.e.process.poll() is None, "the first editor ended")
+
     def run(self, name):
         try:
             getattr(self, "case_" + name)()
