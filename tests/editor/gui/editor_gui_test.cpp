@@ -93,10 +93,9 @@ class EditorGuiTest : public ::testing::Test {
     Frames(2, draw);
   }
   void Type(const char* text, const std::function<void()>& draw) {
-    io().AddInputCharactersUTF8(text);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
     Frames(2, draw);
   }
-  static ImGuiIO& io() { return ImGui::GetIO(); }
 
   // The middle of row `row` of an open menu (the first is 0): rows are a line each, ItemSpacing apart.
   static ImVec2 MenuRow(const char* menu, int row) {
