@@ -401,6 +401,52 @@ class Case:
         # The medkit stood at (544, 160) in cell (8, 2); pasted at (18, 15) it stands at (1184, 992).
         self.check(b"\xa0\x04\x00\x00\xe0\x03\x00\x00" in saved, "the pasted medkit is not at (1184, 992)")
 
+    def glide(self, start, end, steps=8):
+        """Moves the mouse as a hand does, in steps a frame or more apart."""
+        x, y = start
+        for i in range(1, steps + 1):
+            nx = start[0] + (end[0] - start[0]) * i // steps
+            ny = start[1] + (end[1] - start[1]) * i // steps
+            self.e.xdotool("mousemove_relative", "--", str(nx - x), str(ny - y))
+            x, y = nx, ny
+            time.sleep(0.06)
+        time.sleep(0.2)
+
+    def open_recent_entry(self, entry):
+        """File > Open recent > entry (0 is the first), with the mouse as a hand moves it. The menu's rows are a
+        line of the font (15 px) and 4 px apart below the bar; Open recent is the File menu's third row, and its
+        list opens beside it, the list's first row level with it."""
+        bar, row = 21, 19
+        open_recent = bar + 8 + 7 + 2 * row
+        self.e.click(15, bar // 2)
+        self.glide((15, bar // 2), (60, open_recent))
+        self.glide((60, open_recent), (300, open_recent))
+        if self.o.shots:
+            self.e.screenshot(os.path.join(self.o.shots, f"open-recent-{entry}.png"))
+        self.e.click(300, open_recent + entry * row)
+
+    def case_open_recent(self):
+        # Each entry of the list opens its own file and the editor goes on: opening one rewrites the list the menu
+        # is drawn from (newest first, the opened file at the top).
+        recent = [os.path.join(self.assets, name) for name in ("vault.dat", "map.dat", "hall.dat")]
+        config = os.path.join(self.e.env["XDG_CONFIG_HOME"], "tavik-edit")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "recent.txt"), "w") as f:
+            f.write("".join(name + "\n" for name in recent))
+        self.e.start()
+        opened = []
+        for entry in (1, 2, 0):
+            chosen = recent[entry]
+            opened.append(chosen)
+            self.open_recent_entry(entry)
+            self.e.wait_for("tavik-edit: opened " + chosen, times=opened.count(chosen))
+            time.sleep(0.3)
+            self.check(self.e.process.poll() is None, f"the editor ended with code {self.e.process.returncode}")
+            recent = [chosen] + [name for name in recent if name != chosen]
+            with open(os.path.join(config, "recent.txt")) as f:
+                saved = f.read().split()
+            self.check(saved == recent, f"the recent files are {saved}, not {recent}")
+
     def case_two_editors(self):
         # Two editors on one display and one user's folders: the second to open the level is told about the first.
         self.e.start(self.level)
@@ -451,6 +497,7 @@ def main():
     parser.add_argument("--check", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--case", required=True)
+    parser.add_argument("--shots", help="a folder for screenshots of the steps, to look at")
     options = parser.parse_args()
     return Case(options).run(options.case)
 
