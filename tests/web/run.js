@@ -16,6 +16,10 @@
 //                         are the Linux ticks after the save
 //   end                   the pause menu's quit ends the game and the page says so; a preview request ends it
 //                         with the code of a failed attach; the campaign's scene sound starts after a key press
+//   pad_sounds            a gamepad (navigator.getGamepads stood in for, as headless Chromium has no pads) walks
+//                         and fires through the page's Gamepad API mapping, inside the dead zone it does nothing,
+//                         and a pad that appears while the game runs is seen; the shot's effect is played beside
+//                         the scene sound, and the campaign's first level loops its music
 // Exit status 0 when every check of the case holds, 1 otherwise.
 'use strict';
 
@@ -378,6 +382,57 @@ const cases = {
     }
   },
 
+  async pad_sounds(browser, site) {
+    const page = await openPage(browser, site + '?builtin', fakeGamepad);
+    const start = await web.firstFrame(page);
+    // A key press lets the page's audio start, as a player's first key does.
+    await press(page, 'KeyQ');
+    const pad = async (action) => {
+      await page.evaluate(action);
+      await web.sleep(400);
+    };
+    // The left stick leaning up, before the pad is there: nothing moves.
+    await pad(() => window.__pad.axis(1, -1));
+    expectSameFrame(await web.canvasFrame(page), start, 'the stick of a pad not yet connected', 'at the start');
+    // Connected while the game runs, the same stick walks.
+    await pad(() => window.__pad.connect());
+    await pad(() => window.__pad.axis(1, 0));
+    const walked = await web.canvasFrame(page);
+    expect(web.frameDifference(walked, start) !== null, 'the left stick did not walk');
+    // Inside the dead zone, both sticks count as centred.
+    await pad(() => {
+      window.__pad.axis(0, 0.2);
+      window.__pad.axis(2, -0.2);
+    });
+    expectSameFrame(await web.canvasFrame(page), walked, 'sticks inside the dead zone', 'before');
+    // The right trigger past its threshold fires: the pistol's effect plays.
+    await pad(() => window.__pad.button(7, true));
+    await pad(() => window.__pad.button(7, false));
+    await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'effect-started'),
+      { timeout: 5000 }).catch(() => {});
+    let sounds = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(sounds.some((e) => e.event === 'effect-started' && e.name === 'pistol.wav'),
+      'the right trigger should fire the pistol and play pistol.wav, the sound log is ' + JSON.stringify(sounds));
+    // The right stick turns: the picture changes, and comes back when turned as far the other way.
+    await pad(() => window.__pad.axis(2, 1));
+    await pad(() => window.__pad.axis(2, 0));
+    expect(web.frameDifference(await web.canvasFrame(page), walked) !== null, 'the right stick did not turn');
+    await page.close();
+
+    // The campaign's first level has its music, which starts once the page may play sound.
+    const campaign = await openPage(browser, site);
+    await web.firstFrame(campaign);
+    await press(campaign, 'KeyQ');
+    await campaign.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
+      { timeout: 5000 }).catch(() => {});
+    sounds = await campaign.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(sounds.some((e) => e.event === 'music-started' && e.name === 'map.wav'),
+      'the first level should loop music/map.wav, the sound log is ' + JSON.stringify(sounds));
+    expect(sounds.some((e) => e.event === 'started' && e.name === 'hum.wav'),
+      'the scene sound should play beside the music, the sound log is ' + JSON.stringify(sounds));
+    await campaign.close();
+  },
+
   // A quick save made by the Linux tavik-replay is loaded by the page's: the ticks after the load are the Linux
   // ticks after the save. The page's file system holds the level where the Linux save names it.
   async linux_save(browser, site) {
@@ -459,8 +514,27 @@ function checkHelpers() {
 }
 
 let downloads = null;
-async function openPage(browser, url) {
-  return web.openPage(browser, url, log);
+async function openPage(browser, url, before = null) {
+  return web.openPage(browser, url, log, before);
+}
+
+// A stand-in gamepad in the standard layout, set from the test through window.__pad; none until __pad.connect().
+function fakeGamepad() {
+  const pad = {
+    connected: true,
+    mapping: 'standard',
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  let pads = [];
+  window.__pad = {
+    pad: pad,
+    connect() { pads = [pad]; },
+    disconnect() { pads = []; },
+    button(index, down) { pad.buttons[index] = { pressed: down, value: down ? 1 : 0 }; },
+    axis(index, value) { pad.axes[index] = value; },
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => pads, configurable: true });
 }
 
 async function main() {

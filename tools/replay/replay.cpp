@@ -116,6 +116,12 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
         known = true;
       }
     }
+    for (int32_t i = 0; i < kPadKeyCount; ++i) {
+      if (std::strcmp(word, kPadKeyNames[i]) == 0) {
+        frame.keys[kFirstPadKey + i] = true;
+        known = true;
+      }
+    }
     if (!known) {
       std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, Shown(word).c_str());
       return false;
