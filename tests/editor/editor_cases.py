@@ -413,14 +413,19 @@ class Case:
         time.sleep(0.2)
 
     def open_recent_entry(self, entry):
-        """File > Open recent > entry (0 is the first), with the mouse as a hand moves it. The menu's rows are a
-        line of the font (15 px) and 4 px apart below the bar; Open recent is the File menu's third row, and its
-        list opens beside it, the list's first row level with it."""
+        """File > Open recent > entry (0 is the first), with the mouse: the pointer comes to rest on Open recent,
+        whose list opens while it rests, then goes straight to the entry and clicks. The menu's rows are a line of
+        the font (15 px) and 4 px apart below the bar; Open recent is the File menu's third row, and its list
+        opens beside it, the list's first row level with it."""
         bar, row = 21, 19
         open_recent = bar + 8 + 7 + 2 * row
+        # Where the list opens: the map's corner beside the File menu.
+        def beside():
+            return [line[220 * 3:500 * 3] for line in self.e.grab()[open_recent - 8:open_recent + 8]]
+        before = beside()
         self.e.click(15, bar // 2)
-        self.glide((15, bar // 2), (60, open_recent))
-        self.glide((60, open_recent), (300, open_recent))
+        self.glide((15, bar // 2), (60, open_recent), steps=3)  # only the last move lands on Open recent
+        self.check(beside() != before, "Open recent's list did not open while the pointer rested on it")
         if self.o.shots:
             self.e.screenshot(os.path.join(self.o.shots, f"open-recent-{entry}.png"))
         self.e.click(300, open_recent + entry * row)

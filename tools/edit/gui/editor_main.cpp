@@ -464,6 +464,9 @@ int Run(int argc, char** argv) {
     if (pointerMoved && framesToDraw == 0 && after - app.LastFullFrameAt >= kPointerFrameMs) {
       framesToDraw = 1;
       pointerFrame = true;
+      // A menu's list opens in the frame its row is hovered and shows in a later one: while a menu is open the
+      // pointer's frame is followed by those, or the list would wait for the pointer's next move.
+      if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) framesToDraw = 3;
     }
     if (framesToDraw > 0) pointerMoved = false;
     // A new frame of the view and nothing else: only the view's rectangle is drawn and sent where the renderer
