@@ -150,6 +150,7 @@
     const bytes = await loadPackage();
     page.ended = null;
     const kept = await store.savedGames();
+    page.arguments = commandLine();
     const started = createTavik({
       canvas: canvas,
       thisProgram: 'tavik',
@@ -197,6 +198,8 @@
     const instance = await started;
     if (page.ended === null) {
       game = page.game = instance;
+      startLevel = null;
+      reachedNoted = null;
       canvas.focus();
       describeFocus();
       noteProgress();
@@ -425,11 +428,16 @@
   }
 
   // The level reached, while a game plays the package's own levels (not a dropped file, nor the built-in level).
+  // A new game at the campaign's first level does not undo the progress kept: only a level an exit leads to, or
+  // another level started on purpose, moves it.
   let reachedNoted = null;
+  let startLevel = null;
   function noteProgress() {
     if (!game || page.ended !== null || setup.droppedLevel) return;
     const played = levelPlayed();
+    if (startLevel === null) startLevel = played;
     if (!played || played === reachedNoted) return;
+    if (played === startLevel && played === 'map.dat') return;
     reachedNoted = played;
     store.put('reached', played).then(() => showContinue());
   }
@@ -476,6 +484,13 @@
     const scale = Math.max(1, Math.min(Math.floor(width / FRAME_WIDTH), Math.floor(height / FRAME_HEIGHT)));
     canvas.style.width = (scale * FRAME_WIDTH) / ratio + 'px';
     canvas.style.height = (scale * FRAME_HEIGHT) / ratio + 'px';
+    // Centred, the picture may start between two device pixels, and each of its columns would then be drawn a
+    // little blurred or a pixel off: it is moved onto the nearest whole device pixel.
+    canvas.style.left = canvas.style.top = '0px';
+    const box = canvas.getBoundingClientRect();
+    const snap = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+    canvas.style.left = snap(box.left) + 'px';
+    canvas.style.top = snap(box.top + window.scrollY) + 'px';
     page.scale = scale;
   }
   window.addEventListener('resize', fitPicture);
