@@ -684,6 +684,8 @@ const cases = {
       return (await cache.match('tavik.data')) && (await cache.match('tavik.wasm')) && navigator.serviceWorker.controller;
     }, { timeout: 20000 });
     await page.setOfflineMode(true);
+    // Leaving a running game asks first; the reload is meant.
+    page.on('dialog', (dialog) => dialog.accept());
     await page.reload();
     const offline = await web.firstFrame(page);
     expectSameFrame(offline, online, 'the hall played again offline', 'online');
