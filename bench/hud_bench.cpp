@@ -11,6 +11,7 @@
 #include "hud/toast.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
 #include "tour.h"
@@ -31,7 +32,7 @@ constexpr Cp1251Text kToast("ВЗРЫВ БОЧКИ!");
 WorldState& HudWorld(bool paused) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
-    BuildViewTables(*w);
+    BuildViewTables(w->Tables);
     BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     w->Screen.DebugHud = 1;
@@ -56,9 +57,9 @@ void Place(WorldState& w, const Viewpoint& v) {
 }
 
 void DrawHud(WorldState& w) {
-  DrawInfoOverlay(w);
-  DrawStatusBar(w);
-  DrawPauseMenu(w);
+  DrawInfoOverlay(w.Frame, HudInputsOf(w));
+  DrawStatusBar(w.Frame, HudInputsOf(w));
+  DrawPauseMenu(w.Frame, HudInputsOf(w));
 }
 
 // The 3D view alone on the same tour, as the baseline of the two below.
@@ -67,7 +68,7 @@ void BM_ViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;
@@ -78,7 +79,7 @@ BENCHMARK(BM_ViewTour)->Unit(benchmark::kMicrosecond);
 // The HUD over a finished view; the minimap's dot moves with the tour.
 void BM_HudOnly(benchmark::State& state) {
   WorldState& w = HudWorld(state.range(0) != 0);
-  RenderView(w, ViewCamera(w));
+  test::RenderWorld(w, ViewCamera(w));
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
@@ -96,7 +97,7 @@ void BM_FrameWithHudTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, kViewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     DrawHud(w);
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();

@@ -15,6 +15,7 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "tour.h"
 #include "world/level.h"
@@ -30,7 +31,7 @@ using bench::Viewpoint;
 // The built-in level as an editor would send it, in one lighting mode.
 std::unique_ptr<WorldState> MakeScene(int32_t mode) {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   w->Lighting.Settings.Mode = mode;
@@ -131,7 +132,7 @@ void BM_RenderViewTour(benchmark::State& state) {
   int32_t next = 0;
   for (auto _ : state) {
     Place(*w, kViewpoints[next]);
-    RenderView(*w, ViewCamera(*w));
+    test::RenderWorld(*w, ViewCamera(*w));
     benchmark::DoNotOptimize(w->Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == kViewpointCount ? 0 : next + 1;

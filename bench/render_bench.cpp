@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/trig.h"
 #include "core/world_state.h"
 #include "render/lighting.h"
 #include "render/pixel_fill.h"
@@ -43,7 +44,7 @@ constexpr int32_t kBusyViewpointCount = sizeof(kBusyViewpoints) / sizeof(kBusyVi
 WorldState& LevelWorld(int32_t mode) {
   static std::unique_ptr<WorldState> world = [] {
     auto w = std::make_unique<WorldState>();
-    BuildViewTables(*w);
+    BuildViewTables(w->Tables);
     BuildDefaultTextures(w->Textures);
     BuildDefaultLevel(*w);
     test::AddBusyLighting(*w);
@@ -68,7 +69,7 @@ void Place(WorldState& w, const Viewpoint& v) {
   test::PlaceViewer(w, v.X, v.Y, v.Angle);
   SpawnMuzzleLight(w, v.X, v.Y);
   int32_t a = v.Angle & kAngleMask;
-  SpawnExplosionLight(w, v.X + (w.Tables.CosTable[a] >> 10), v.Y + (w.Tables.SinTable[a] >> 10));
+  SpawnExplosionLight(w, v.X + (kCosTable[a] >> 10), v.Y + (kSinTable[a] >> 10));
 }
 
 // One frame per iteration, the viewpoint changing every frame: the time per iteration is the mean frame time.
@@ -76,7 +77,7 @@ void Tour(benchmark::State& state, WorldState& w, const Viewpoint* viewpoints, i
   int32_t next = 0;
   for (auto _ : state) {
     Place(w, viewpoints[next]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[next]);
     benchmark::ClobberMemory();
     next = next + 1 == count ? 0 : next + 1;
@@ -170,10 +171,10 @@ bool RecordTour(benchmark::State& state, WorldState& w, RecordedFrame* frames) {
   for (int32_t i = 0; i < kViewpointCount; ++i) {
     Place(w, kViewpoints[i]);
     const RenderCamera camera = ViewCamera(w);
-    PlaneColours(w, camera, frames[i].Upper, frames[i].Lower);
-    frames[i].Count = CastWallSpans(w, camera, frames[i].Spans);
+    PlaneColours(RenderInputsOf(w), camera, frames[i].Upper, frames[i].Lower);
+    frames[i].Count = CastWallSpans(RenderInputsOf(w), w.Columns, camera, frames[i].Spans);
     // The built-in level has no objects and no panes: the replay must be RenderView's frame exactly.
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     static uint32_t replayed[kPixelCount];
     ReplayFrame(replayed, frames[i]);
     if (!std::equal(replayed, replayed + kPixelCount, w.Frame.Pixels)) {
@@ -262,7 +263,7 @@ void BM_FloorRatio(benchmark::State& state) {
       state, kViewpointCount,
       [&](int32_t n) {
         Place(w, kViewpoints[n]);
-        RenderView(w, ViewCamera(w));
+        test::RenderWorld(w, ViewCamera(w));
       },
       [&](int32_t n) { ReplayFrame(w.Frame.Pixels, frames[n]); }, "view_us", "floor_us");
 }
@@ -277,7 +278,7 @@ void BM_TourRatio(benchmark::State& state) {
   auto frame = [&w](int32_t n, int32_t m) {
     w.Lighting.Settings.Mode = m;
     Place(w, kViewpoints[n]);
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
   };
   TimePairs(
       state, kViewpointCount, [&](int32_t n) { frame(n, mode); }, [&](int32_t n) { frame(n, 0); }, "lit_us",
@@ -294,7 +295,7 @@ void BM_BusyRatio(benchmark::State& state) {
   auto tour = [](WorldState& w, const Viewpoint* viewpoints, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
       Place(w, viewpoints[i]);
-      RenderView(w, ViewCamera(w));
+      test::RenderWorld(w, ViewCamera(w));
       benchmark::ClobberMemory();
     }
   };
@@ -321,7 +322,7 @@ void BM_RenderViewAt(benchmark::State& state) {
   WorldState& w = LevelWorld(0);
   Place(w, kViewpoints[state.range(0)]);
   for (auto _ : state) {
-    RenderView(w, ViewCamera(w));
+    test::RenderWorld(w, ViewCamera(w));
     benchmark::DoNotOptimize(w.Frame.Pixels[0]);
     benchmark::ClobberMemory();
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/trig.h"
 #include "core/world_state.h"
 #include "render/lighting.h"
 #include "render/raycaster.h"
@@ -31,7 +32,7 @@ using tavik::bench::kViewpoints;
 // The built-in level with 13 shadowed lights, the flashlight and both spawned lights, as render_bench has it.
 std::unique_ptr<WorldState> LevelWorld() {
   auto w = std::make_unique<WorldState>();
-  tavik::BuildViewTables(*w);
+  tavik::BuildViewTables(w->Tables);
   tavik::BuildDefaultTextures(w->Textures);
   tavik::BuildDefaultLevel(*w);
   tavik::test::AddBusyLighting(*w);
@@ -42,7 +43,7 @@ void Place(WorldState& w, const tavik::bench::Viewpoint& v) {
   tavik::test::PlaceViewer(w, v.X, v.Y, v.Angle);
   tavik::SpawnMuzzleLight(w, v.X, v.Y);
   int32_t a = v.Angle & tavik::kAngleMask;
-  tavik::SpawnExplosionLight(w, v.X + (w.Tables.CosTable[a] >> 10), v.Y + (w.Tables.SinTable[a] >> 10));
+  tavik::SpawnExplosionLight(w, v.X + (tavik::kCosTable[a] >> 10), v.Y + (tavik::kSinTable[a] >> 10));
 }
 
 // FNV-1a over the frame's pixels.
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     uint64_t hash = 14695981039346656037ull;
     for (int32_t i = 0; i < kViewpointCount; ++i) {
       Place(w, kViewpoints[i]);
-      tavik::RenderView(w, tavik::ViewCamera(w));
+      tavik::test::RenderWorld(w, tavik::ViewCamera(w));
       hash = HashFrame(w, hash);
     }
     std::vector<double> perFrame;
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
       for (int tour = 0; tour < tours; ++tour) {
         for (int32_t i = 0; i < kViewpointCount; ++i) {
           Place(w, kViewpoints[i]);
-          tavik::RenderView(w, tavik::ViewCamera(w));
+          tavik::test::RenderWorld(w, tavik::ViewCamera(w));
           sink += w.Frame.Pixels[i];
         }
       }

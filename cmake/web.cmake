@@ -75,14 +75,15 @@ add_library(tavik_edit_api STATIC ${CMAKE_SOURCE_DIR}/web/edit/edit_api.cpp)
 target_compile_options(tavik_edit_api PRIVATE ${TAVIK_WEB_CODE_FLAGS})
 target_link_libraries(tavik_edit_api PUBLIC tavik_edit_model tavik_core)
 set(TAVIK_EDIT_EXPORTS
-    ed_init ed_new ed_open ed_load_textures ed_texture ed_save ed_export ed_export_from ed_text_form ed_restore_text ed_set_path
-    ed_undo ed_redo ed_go_to_step ed_dirty ed_mark_saved ed_step_id ed_begin_stroke ed_end_stroke ed_grid
-    ed_lightmap ed_set_cell ed_line ed_rectangle ed_fill ed_copy ed_cut ed_paste ed_clipboard_width
-    ed_clipboard_height ed_move_cells ed_clear_cells ed_add_object ed_move_object ed_delete_object
-    ed_duplicate_object ed_object_near ed_set_object ed_set_behaviour ed_link_door ed_add_exit ed_exit_at
-    ed_delete_exit ed_set_exit ed_add_light ed_move_light ed_delete_light ed_light_near ed_set_light
-    ed_set_lighting ed_paint_lightmap ed_bake ed_set_start ed_set_header ed_insert_event ed_delete_event
-    ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)
+    ed_init ed_new ed_open ed_load_textures ed_texture ed_save ed_export ed_export_from ed_text_form ed_restore_text
+    ed_set_path ed_undo ed_redo ed_go_to_step ed_dirty ed_mark_saved ed_step_id ed_begin_stroke ed_end_stroke
+    ed_grid ed_lightmap ed_set_cell ed_line ed_rectangle ed_fill ed_copy ed_cut ed_paste ed_paste_report
+    ed_piece_text ed_take_piece_text ed_clipboard_width ed_clipboard_height ed_move_cells ed_clear_cells
+    ed_add_object ed_move_object ed_delete_object ed_duplicate_object ed_object_near ed_set_object_field
+    ed_set_behaviour ed_link_door ed_door_needs_key ed_add_exit ed_exit_at ed_delete_exit ed_peek_grid
+    ed_set_exit_field ed_set_exit_destination ed_add_light ed_move_light ed_delete_light ed_light_near
+    ed_set_light_field ed_set_level_field ed_set_event_field ed_set_lighting ed_paint_lightmap ed_bake ed_set_start
+    ed_add_event ed_delete_event ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)
 list(TRANSFORM TAVIK_EDIT_EXPORTS PREPEND _)
 string(REPLACE ";" "," TAVIK_EDIT_EXPORT_LIST "${TAVIK_EDIT_EXPORTS}")
 set(TAVIK_EDIT_MODULE_FLAGS ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTavikEdit
@@ -114,10 +115,14 @@ if(EXISTS ${TAVIK_TSC} AND TAVIK_BUILD_NODE)
   endforeach()
   # The package's levels for ?level=NAME, with the texture pack they are drawn with.
   file(GLOB TAVIK_EDIT_LEVELS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.dat)
+  set(TAVIK_EDIT_LEVEL_NAMES "")
   foreach(level ${TAVIK_EDIT_LEVELS})
     get_filename_component(level_name ${level} NAME)
     configure_file(${level} ${CMAKE_BINARY_DIR}/edit/levels/${level_name} COPYONLY)
+    string(APPEND TAVIK_EDIT_LEVEL_NAMES "${level_name}\n")
   endforeach()
+  # Their names, for the page to find exits' destinations among them.
+  file(WRITE ${CMAKE_BINARY_DIR}/edit/levels/levels.txt "${TAVIK_EDIT_LEVEL_NAMES}")
   configure_file(${CMAKE_SOURCE_DIR}/assets/textures/texturepack.bin
                  ${CMAKE_BINARY_DIR}/edit/levels/textures/texturepack.bin COPYONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tavik-edit.html

@@ -3,9 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/world_state.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
+#include "input/read_input.h"
+#include "level_text/level_text.h"
 #include "output/tool_output.h"
+#include "world/level_file.h"
+#include "world/level_file_report.h"
 
 namespace {
 
@@ -28,6 +33,78 @@ constexpr char kUsage[] =
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "tavik-bake: %s\n%s", what.c_str(), kUsage);
   return 2;
+}
+
+// The engine's loader stages a level in a world of its own; several MiB, so it has static storage.
+tavik::WorldState gScratch;
+
+bool EndsWithNoCase(const std::string& text, const char* ending) {
+  const size_t n = std::strlen(ending);
+  if (text.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[text.size() - n + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+std::string Describe(const tavik::LoadReport& report) {
+  char words[256];
+  tavik::DescribeLoadReport(report, words, sizeof(words));
+  return words;
+}
+
+// The level as the editor opens it: a text parsed, a level file accepted by the engine's own loader and decoded.
+// Read through the tools' reader (regular files only, never past what a level can hold).
+bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std::string& error) {
+  const bool text = EndsWithNoCase(path, ".txt");
+  std::string bytes, reason;
+  if (!tavik::input::ReadWholeFile(path, text ? tavik::input::kLevelTextLimit : tavik::input::kLevelFileLimit,
+                                   text ? "level text" : "level file", bytes, reason)) {
+    error = path + ": " + reason;
+    return false;
+  }
+  tavik::leveltext::LevelModel parsed;
+  if (text) {
+    tavik::leveltext::TextError e;
+    if (!tavik::leveltext::ParseLevelText(bytes, parsed, e)) {
+      error = path + ":" + std::to_string(e.Line) + ":" + std::to_string(e.Column) + ": " + e.Message;
+      return false;
+    }
+  } else {
+    tavik::LoadReport report;
+    if (!tavik::ReadLevelFile(gScratch.Staging, path.c_str(), -1, -1, 0, &report)) {
+      error = path + ": rejected: " + Describe(report);
+      return false;
+    }
+    if (!tavik::leveltext::DecodeLevelFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), parsed)) {
+      error = path + ": cannot decode the level";
+      return false;
+    }
+  }
+  parsed.FractionX.resize(parsed.Objects.size(), 0);
+  parsed.FractionY.resize(parsed.Objects.size(), 0);
+  level = parsed;
+  return true;
+}
+
+// The baked level written through the tools' writer, whole or not at all: a level file only once the engine's own
+// loader accepts it from the temporary file, the text form as tavik-level dump writes it.
+bool SaveLevel(const std::string& path, const tavik::leveltext::LevelModel& level) {
+  if (EndsWithNoCase(path, ".txt")) {
+    const std::string text = tavik::leveltext::DumpLevelText(level);
+    return tavik::tooloutput::WriteWholeFile(path, text.data(), text.size());
+  }
+  const auto judge = [&](const char* written) {
+    tavik::LoadReport report;
+    if (tavik::ReadLevelFile(gScratch.Staging, written, -1, -1, 0, &report)) return true;
+    std::fprintf(stderr, "tavik-bake: %s: not saved: the engine would refuse this level: %s\n", path.c_str(),
+                 Describe(report).c_str());
+    return false;
+  };
+  return tavik::tooloutput::WriteJudged(path, tavik::leveltext::Serialise(level), judge) ==
+         tavik::tooloutput::Judged::Written;
 }
 
 bool ParseNumber(const char* text, int32_t limit, int32_t& out) {
@@ -82,25 +159,19 @@ int main(int argc, char** argv) {
   }
 
   tavik::edit::LevelModel model;
-  int32_t version = 0;
-  std::string error, note;
-  if (!tavik::edit::OpenLevelFile(level, model, version, error)) {
+  std::string error;
+  if (!OpenLevel(level, model, error)) {
     std::fprintf(stderr, "tavik-bake: %s\n", error.c_str());
     return 1;
   }
+  const int32_t openedVersion = model.Version;
   uint32_t baked[tavik::kCellCount];
   tavik::edit::BakeLightmap(model, options, baked);
   std::memcpy(model.Lightmap, baked, sizeof(baked));
   // A lightmap needs version 5; a level opened as an older version grows to it.
-  std::string bytes;
-  if (!tavik::edit::LevelBytesFor(out, model, version, bytes, error, note)) {
-    std::fprintf(stderr, "tavik-bake: %s\n", error.c_str());
-    return 1;
-  }
-  // The tools' one writer: a device or pipe is written straight (-o /dev/null keeps nothing), a file is replaced
-  // whole with its mode kept, and a failure (-o /dev/full) is an error.
-  if (!tavik::tooloutput::WriteWholeFile(out, bytes.data(), bytes.size())) return 1;
-  if (!note.empty()) std::fprintf(stderr, "tavik-bake: %s: %s\n", out.c_str(), note.c_str());
+  const int32_t smallest = tavik::leveltext::SmallestVersion(model);
+  model.Version = openedVersion != 0 && smallest <= openedVersion ? openedVersion : smallest;
+  if (!SaveLevel(out, model)) return 1;
   std::printf("%s: baked %zu lights into %s (ambient %d, blur %d)\n", level.c_str(), model.Lights.size(), out.c_str(),
               options.Ambient >= 0 ? options.Ambient : static_cast<int32_t>(model.Lighting[1]), options.Blur);
   return tavik::tooloutput::FinishStandardOutput("tavik-bake", 0);

@@ -35,7 +35,8 @@ constexpr char kUsage[] =
     "be given).\n"
     "KEYS has one line per tick naming the keys held, with an optional repeat count, and checks:\n"
     "  W SHIFT x30        hold W and Shift for 30 ticks (keys: W A S D E R C F H L M UP DOWN LEFT RIGHT SHIFT\n"
-    "                     CTRL SPACE TAB ESC F1 F12 MOUSE 1 2 3 4 5; - for none; AWAY for another window in front)\n"
+    "                     CTRL SPACE TAB ESC F1 F6 F9 F12 MOUSE 1 2 3 4 5; - for none; AWAY for another window in\n"
+    "                     front; F6 and F9 save and load quicksave.sav in the current folder, as in the game)\n"
     "  expect level assets/hall.dat    expect health 100    expect screen playing    expect object 3 state 1\n"
     "(a level entered by an exit is named as the game resolves it: assets/NAME; the first one by its full path)\n"
     "Lines starting with # are comments. The format is described in docs/replays.md.\n"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   tavik::scripted::State& host = tavik::scripted::Scripted();
   host.Frequency = tavik::replay::kFrequency;
   w.Shell.Window = tavik::scripted::kWindow;
-  tavik::BuildViewTables(w);
+  tavik::BuildViewTables(w.Tables);
   tavik::BuildDefaultTextures(w.Textures);
   tavik::LoadTexturePackFile(w.Textures, w.PackStaging, tavik::kTexturePackPath);
   tavik::ResetLighting(w);

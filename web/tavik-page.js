@@ -504,6 +504,9 @@
     navigator.serviceWorker.register('service-worker.js').catch(() => {});
   }
 
+  // A page opened from file:// may not read the files beside it (Chromium refuses the fetch): say what works.
   (location.hash.startsWith('#level=') ? startFromLink() : startGame()).catch((error) =>
-    setStatus('The game could not start: ' + error.message));
+    setStatus('The game could not start: ' + error.message +
+      (location.protocol === 'file:' ? ' - this browser does not let a page opened from a file read tavik.data ' +
+        'beside it; serve the folder (python3 -m http.server) and open http://localhost:8000/' : '')));
 })();

@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "hud/options_screen.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
 #include "render/raycaster.h"
 #include "render/screenshot.h"
+#include "sim/doors.h"
 #include "sim/scene.h"
 #include "sim/transition.h"
 
@@ -30,20 +32,31 @@ void CountFrame(WorldState& w) {
 
 }  // namespace
 
+RenderInputs RenderInputsOf(const WorldState& w) {
+  return RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer};
+}
+
+HudInputs HudInputsOf(const WorldState& w) {
+  return HudInputs{w.Player, w.Weapons, w.Screen, w.Scene, w.Transition, w.Level, w.Lighting,       w.Message,
+                   w.Texts,  w.Note,    w.Fps,    w.Saved, w.Options,    w.Menu,  UsePromptAhead(w)};
+}
+
 // The order decides what lies on top of what and what a screenshot holds.
 void ComposeFrame(WorldState& w) {
-  RenderView(w, ViewCamera(w));
-  DrawInfoOverlay(w);
-  if (w.Scene.Active == 0) DrawStatusBar(w);
-  DrawSceneFade(w);
-  DrawPauseMenu(w);
-  DrawSaveNote(w);
+  RenderView(w.Frame, w.Columns, RenderInputsOf(w), ViewCamera(w));
+  const HudInputs hud = HudInputsOf(w);
+  DrawInfoOverlay(w.Frame, hud);
+  if (w.Scene.Active == 0) DrawStatusBar(w.Frame, hud);
+  DrawSceneFade(w.Frame, hud);
+  DrawPauseMenu(w.Frame, hud);
+  DrawOptionsScreen(w.Frame, hud);
+  DrawSaveNote(w.Frame, hud);
   // Taken before the transition fade, so a screenshot shows the scene undarkened.
   if (w.Input.ScreenshotPressed != 0) {
     w.Input.ScreenshotPressed = 0;
-    SaveScreenshot(w);
+    SaveScreenshot(w.Frame);
   }
-  DrawTransitionFade(w);
+  DrawTransitionFade(w.Frame, hud);
   PresentFrame(w);
   CountFrame(w);
 }

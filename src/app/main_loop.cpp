@@ -5,6 +5,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/options_screen.h"
 #include "app/saved_game.h"
 #include "app/shell_input.h"
 #include "preview/preview_link.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr PlatformHandle kProgramInstance = 1;
 // Exit code when no window can be opened (no display): nothing could be shown or quit.
 constexpr int32_t kNoWindowExitCode = 1;
+// The options screen changes only on input; it looks again this often anyway (a pad is polled, not waited for).
+constexpr uint32_t kOptionsIdleMilliseconds = 16;
 
 }  // namespace
 
@@ -41,7 +44,7 @@ void Main(WorldState& w) {
 
 void StartUp(WorldState& w) {
   BeginFineTimer();
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   LoadTexturePackFile(w.Textures, w.PackStaging, kTexturePackPath);
   ResetLighting(w);
@@ -56,6 +59,8 @@ void StartUp(WorldState& w) {
   w.Shell.DeviceContext = AcquireDrawingContext(w.Shell.Window);
   // Before any scene can start a sound.
   SetSoundVolume(w.Options.Volume);
+  // FullScreen=1 in the project file: the window starts covering the screen.
+  if (w.Options.FullScreen != 0) ToggleFullScreen(w.Shell.Window);
   w.Fps.LastTick = MillisecondClock();
   ResetClock(w);
 }
@@ -65,6 +70,17 @@ bool RunMainLoopPass(WorldState& w) {
   while (TakeWindowMessage(message)) {
     if (message == WindowMessage::Quit) return false;
     WindowProc(w, message);
+  }
+  // The options screen holds the game still: no keys of its own, no ticks, the picture under the screen.
+  if (OptionsScreenOpen(w)) {
+    StepOptionsScreen(w);
+    ComposeFrame(w);
+    if (w.Shown.SentThisPass != 0) {
+      SleepMilliseconds(1);
+    } else {
+      WaitForWindowInput(kOptionsIdleMilliseconds);
+    }
+    return true;
   }
   SampleInput(w);
   SampleShellKeys(w);

@@ -1,6 +1,7 @@
 // Launch options: the project settings file and the command line.
 #include "app/options.h"
 
+#include "app/project_file.h"
 #include "core/file_format.h"
 #include "platform/platform.h"
 #include "world/level_file.h"
@@ -117,6 +118,8 @@ void ReadProjectSettings(WorldState& w) {
   ApplySwitch(options.MouseTurning, [&w](bool on) { w.Options.MouseTurning = on ? 1 : 0; });
   if (options.MouseSpeed >= 0) w.Options.MouseSpeed = options.MouseSpeed;
   if (options.Volume >= 0) w.Options.Volume = options.Volume;
+  // The options screen's own lines, read from the whole file.
+  ReadOptionLines(w);
 }
 
 LaunchOptions ReadCommandLineOptions() {

@@ -439,6 +439,7 @@ bool ReadSaveBytes(WorldState& w, const uint8_t* bytes, uint32_t size, SaveRepor
   a.U16(version);
   a.U16(reserved);
   if (version != kSaveVersion) return Refuse(report, SaveRefusal::Version, "a save of another version");
+  if (reserved != 0) return Refuse(report, SaveRefusal::Damaged, "the header's reserved field is not 0");
   uint32_t stored = 0;
   Reader tail{bytes + size - 4, 4};
   tail.U32(stored);
@@ -521,13 +522,13 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
 
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {
   SaveNote& note = w.Saved;
-  const char* head = EngineText(w, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
-                                          : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
+  const char* head = EngineText(w.Texts, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
+                                                : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
   const char* why = nullptr;
   if (!done) {
-    why = EngineText(w, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
-                        : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
-                                                                     : EngineTextId::SaveDamaged);
+    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
+                              : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
+                                                                           : EngineTextId::SaveDamaged);
     if (saving) why = nullptr;
   }
   int32_t n = 0;

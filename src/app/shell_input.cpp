@@ -20,7 +20,7 @@ void EdgeOf(bool down, uint8_t& held, bool& pressed) {
 
 // "ГРОМКОСТЬ: 70" or "VOLUME: 70".
 void VolumeText(const WorldState& w, int32_t volume, char (&text)[kToastTextSize]) {
-  const char* label = EngineText(w, EngineTextId::VolumeLabel);
+  const char* label = EngineText(w.Texts, EngineTextId::VolumeLabel);
   int32_t n = 0;
   while (label[n] != 0 && n < kToastTextSize - 4) {
     text[n] = label[n];
@@ -60,7 +60,8 @@ void SampleMouseMotion(WorldState& w) {
     mouse.Remainder = 0;
     return;
   }
-  const int64_t fine = static_cast<int64_t>(TakeMouseMotion()) * w.Options.MouseSpeed + mouse.Remainder;
+  const int64_t motion = TakeMouseMotion();
+  const int64_t fine = (w.Options.MouseInvert != 0 ? -motion : motion) * w.Options.MouseSpeed + mouse.Remainder;
   // Steps and remainder truncate toward zero, so that a hand moving left and back right ends where it began.
   int64_t turn = w.Input.MouseTurn + fine / kMouseTurnFraction;
   mouse.Remainder = static_cast<int32_t>(fine % kMouseTurnFraction);
@@ -73,6 +74,11 @@ void ReleaseMouse(WorldState& w) {
   MouseState& mouse = w.Mouse;
   if (mouse.Captured != 0) HoldMouse(w.Shell.Window, false);
   mouse = MouseState{};
+}
+
+void SwitchFullScreen(WorldState& w) {
+  ToggleFullScreen(w.Shell.Window);
+  w.Options.FullScreen ^= 1;
 }
 
 void ChangeVolume(WorldState& w, int32_t volume) {
@@ -98,7 +104,7 @@ void SampleShellKeys(WorldState& w) {
   EdgeOf(KeyIsDown(kKeyF11) || altEnter, keys.FullScreenHeld, fullScreen);
   EdgeOf(KeyIsDown(kKeyMinus) || KeyIsDown(kKeyPadMinus), keys.VolumeDownHeld, down);
   EdgeOf(KeyIsDown(kKeyPlus) || KeyIsDown(kKeyPadPlus), keys.VolumeUpHeld, up);
-  if (fullScreen) ToggleFullScreen(w.Shell.Window);
+  if (fullScreen) SwitchFullScreen(w);
   if (down != up) ChangeVolume(w, w.Options.Volume + (up ? kVolumeStep : -kVolumeStep));
 }
 

@@ -22,6 +22,8 @@ void ReleaseMouse(WorldState& w);
 // Once per main-loop pass after SampleInput: F11 or Alt+Enter switch full screen, - and + (either block) step the
 // volume, only while the window is in front.
 void SampleShellKeys(WorldState& w);
+// Switches the window between its own size and the full screen, and remembers which it is.
+void SwitchFullScreen(WorldState& w);
 // Sets the volume (clamped to 0..100), hands it to the sound service and says it in a toast.
 void ChangeVolume(WorldState& w, int32_t volume);
 

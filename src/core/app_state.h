@@ -42,8 +42,10 @@ struct PlayerOptions {
   int32_t MouseTurning = 1;
   int32_t MouseSpeed = kMouseSpeedDefault;
   int32_t Volume = kVolumeMax;
+  int32_t MusicVolume = kVolumeMax;
   int32_t MouseInvert = 0;  // 1: moving the mouse right turns left
   int32_t AlwaysRun = 0;    // 1: the run key walks
+  int32_t FullScreen = 0;   // the window covers the screen (F11 and the options screen switch it)
   KeyBindings Bindings = kDefaultBindings;
 };
 

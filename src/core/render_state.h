@@ -7,18 +7,18 @@
 
 namespace tavik {
 
-// Written by render/ (the 3D view), then hud/ over it, in the order app/ composes a frame.
+// One picture drawn in layers: written by render/ (the 3D view), then by hud/ over it, in the order app/'s
+// ComposeFrame calls them; each writes only the frame it is handed.
 struct FrameBuffer {
   uint32_t Pixels[kPixelCount] = {};
 };
 
-// Written by render/ at start-up (BuildViewTables); read-only after.
+// Written by render/ at start-up (BuildViewTables); read-only after, and only by render/. The sine and cosine every
+// layer reads are core/trig.h's kSinTable and kCosTable.
 struct ViewTables {
-  int32_t SinTable[kAngleCount] = {};
-  int32_t CosTable[kAngleCount] = {};
   int32_t ColumnAngleTable[kScreenWidth] = {};
   int32_t ColumnCosTable[kScreenWidth] = {};
-  // The ray length for one cell of travel along x (from CosTable) and along y (from SinTable), 2^30 / |entry| in
+  // The ray length for one cell of travel along x (from kCosTable) and along y (from kSinTable), 2^30 / |entry| in
   // 1/256 map units, 0x3FFFFFFF for an entry of 0: the walk's two divisions per ray, done once.
   int32_t CosDeltaTable[kAngleCount] = {};
   int32_t SinDeltaTable[kAngleCount] = {};

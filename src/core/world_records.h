@@ -54,8 +54,10 @@ static_assert(offsetof(LevelExit, SpawnX) == 34 && offsetof(LevelExit, SpawnY) =
 
 inline constexpr uint32_t kLevelFlagSceneOnStart = 1;
 
-// Written by world/ when a level is installed; sim/ changes doors and objects in play, preview/ takes the
-// editor's grid and objects, render/ writes each object's SortKey (level files may read it back).
+// Written by world/ when a level is installed. Two folders change it after, each for a reason of its own: sim/
+// opens doors and moves, takes and retires objects in play (the level as played is the level), and preview/ lays
+// the editor's grid and objects over it (the editor's view shows the level being edited). Each object's SortKey
+// stays what the level file says; render/ and hud/ only read the level, through their views.
 struct LevelState {
   uint8_t Grid[kCellCount] = {};
   uint8_t DoorUnlocked[kCellCount] = {};
@@ -76,7 +78,7 @@ struct LevelState {
   int32_t StartAngle = 0;
 };
 
-// Written by sim/; world/ places the player at a level's start.
+// Written by sim/; world/ places the player at a level's start, as part of installing the level all or nothing.
 struct PlayerState {
   int32_t X = 160;
   int32_t Y = 160;
@@ -98,6 +100,9 @@ struct PlayerState {
 };
 
 enum class TransitionPhase : int32_t { None = 0, FadeOut = 1, FadeIn = 2 };
+
+// The fade level at which a level exit's picture is wholly black (sixteenths of darkness).
+inline constexpr int32_t kFadeBlack = 16;
 
 // Written by sim/; world/ marks the start cell visited and ends the failed-load line when a level is installed.
 struct TransitionState {

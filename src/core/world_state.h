@@ -6,6 +6,7 @@
 #include "core/capacities.h"
 #include "core/hud_state.h"
 #include "core/lighting_state.h"
+#include "core/options_screen_state.h"
 #include "core/preview_state.h"
 #include "core/render_state.h"
 #include "core/save_state.h"
@@ -45,6 +46,8 @@ struct WorldState {
   PreviewLink Preview;
   SaveStaging Saves;
   SaveNote Saved;
+  OptionsScreenState Menu;
+  ProjectFileStaging ProjectText;
 };
 
 }  // namespace tavik

@@ -1,13 +1,14 @@
 // Pause menu, toasts, prompts, the failed-load line, debug HUD and minimap.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
+#include "hud/hud_inputs.h"
 #include "hud/toast.h"
 
 namespace tavik {
 
-void DrawInfoOverlay(WorldState& w);
-void DrawMinimap(WorldState& w);
-void DrawPauseMenu(WorldState& w);
+void DrawInfoOverlay(FrameBuffer& frame, const HudInputs& h);
+void DrawMinimap(FrameBuffer& frame, const HudInputs& h);
+void DrawPauseMenu(FrameBuffer& frame, const HudInputs& h);
 
 }  // namespace tavik

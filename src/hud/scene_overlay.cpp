@@ -3,7 +3,6 @@
 #include "hud/scene_overlay.h"
 
 #include "render/framebuffer.h"
-#include "sim/transition.h"
 
 namespace tavik {
 
@@ -20,15 +19,15 @@ constexpr uint32_t kHintColour = 0x808080;
 constexpr uint32_t kSubtitleColour = 0xFFFFFF;
 constexpr char kSkipHint[] = "[Tab] Skip";
 
-void HalveRows(WorldState& w, int32_t top, int32_t bottom) {
+void HalveRows(FrameBuffer& frame, int32_t top, int32_t bottom) {
   for (int32_t i = top * kScreenWidth; i < bottom * kScreenWidth; ++i) {
-    w.Frame.Pixels[i] = (w.Frame.Pixels[i] & 0xFEFEFE) >> 1;
+    frame.Pixels[i] = (frame.Pixels[i] & 0xFEFEFE) >> 1;
   }
 }
 
 // Cuts the text into lines at 0x0A (consumed, not shown) or after 38 characters, centred, at most three. A line
 // cut at 38 characters goes on with the very next byte, so a break right after it makes an empty line.
-void DrawSubtitle(WorldState& w, const char* text) {
+void DrawSubtitle(FrameBuffer& frame, const char* text) {
   char line[kSubtitleLineLength + 1];
   size_t at = 0;
   for (int32_t n = 0; n < kSubtitleLines; ++n) {
@@ -38,37 +37,39 @@ void DrawSubtitle(WorldState& w, const char* text) {
       line[length++] = text[at - 1];
     }
     line[length] = 0;
-    DrawText(w, 160 - 4 * length, kSubtitleTop + kSubtitleLineStep * n, line, kSubtitleColour);
+    DrawText(frame, 160 - 4 * length, kSubtitleTop + kSubtitleLineStep * n, line, kSubtitleColour);
     if (at >= sizeof(SceneText::Bytes) || text[at] == 0) return;
   }
 }
 
 }  // namespace
 
-void DrawSceneOverlay(WorldState& w, const char* subtitle) {
-  FillRect(w, 0, 0, kScreenWidth, kBarHeight, 0x000000);
-  FillRect(w, 0, kLowerBarTop, kScreenWidth, kScreenHeight - kLowerBarTop, 0x000000);
-  DrawText(w, 232, 10, kSkipHint, kHintColour);
+void DrawSceneOverlay(FrameBuffer& frame, const char* subtitle) {
+  FillRect(frame, 0, 0, kScreenWidth, kBarHeight, 0x000000);
+  FillRect(frame, 0, kLowerBarTop, kScreenWidth, kScreenHeight - kLowerBarTop, 0x000000);
+  DrawText(frame, 232, 10, kSkipHint, kHintColour);
   if (subtitle == nullptr) return;
-  HalveRows(w, kSubtitleBandTop, kLowerBarTop);
-  DrawSubtitle(w, subtitle);
+  HalveRows(frame, kSubtitleBandTop, kLowerBarTop);
+  DrawSubtitle(frame, subtitle);
 }
 
-const char* SceneSubtitle(const WorldState& w) {
-  const SceneState& s = w.Scene;
-  if (s.SubtitleText == -1 || static_cast<uint32_t>(s.SubtitleText) >= static_cast<uint32_t>(w.Level.TextCount) ||
+const char* SceneSubtitle(const SceneState& scene, const LevelState& level) {
+  const SceneState& s = scene;
+  if (s.SubtitleText == -1 || static_cast<uint32_t>(s.SubtitleText) >= static_cast<uint32_t>(level.TextCount) ||
       s.SubtitleText >= kMaxTexts) {
     return nullptr;
   }
-  return w.Level.Texts[s.SubtitleText].Bytes;
+  return level.Texts[s.SubtitleText].Bytes;
 }
 
-void DrawSceneOverlay(WorldState& w) { DrawSceneOverlay(w, SceneSubtitle(w)); }
+void DrawSceneOverlay(FrameBuffer& frame, const HudInputs& h) {
+  DrawSceneOverlay(frame, SceneSubtitle(h.Scene, h.Level));
+}
 
-void DrawFade(WorldState& w, int32_t level) {
+void DrawFade(FrameBuffer& frame, int32_t level) {
   if (level < 1 || level > 16) return;
   const uint32_t k = static_cast<uint32_t>(16 - level);
-  for (uint32_t& pixel : w.Frame.Pixels) {
+  for (uint32_t& pixel : frame.Pixels) {
     const uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
     const uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
     const uint32_t b = ((pixel & 0xFF) * k) >> 4;
@@ -76,17 +77,17 @@ void DrawFade(WorldState& w, int32_t level) {
   }
 }
 
-void DrawSceneFade(WorldState& w) { DrawFade(w, w.Scene.FadeLevel); }
+void DrawSceneFade(FrameBuffer& frame, const HudInputs& h) { DrawFade(frame, h.Scene.FadeLevel); }
 
-void DrawTransitionFade(WorldState& w) {
-  int32_t level = w.Transition.FadeLevel;
+void DrawTransitionFade(FrameBuffer& frame, const HudInputs& h) {
+  int32_t level = h.Transition.FadeLevel;
   if (level <= 0) return;
   if (level >= kFadeBlack) {
-    for (uint32_t& pixel : w.Frame.Pixels) pixel = 0;
+    for (uint32_t& pixel : frame.Pixels) pixel = 0;
     return;
   }
   auto k = static_cast<uint32_t>(kFadeBlack - level);
-  for (uint32_t& pixel : w.Frame.Pixels) {
+  for (uint32_t& pixel : frame.Pixels) {
     uint32_t r = (((pixel >> 16) & 0xFF) * k) >> 4;
     uint32_t g = (((pixel >> 8) & 0xFF) * k) >> 4;
     uint32_t b = ((pixel & 0xFF) * k) >> 4;

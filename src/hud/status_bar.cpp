@@ -15,14 +15,14 @@ struct Part {
 };
 
 template <size_t N>
-void DrawParts(WorldState& w, const Part (&parts)[N], int32_t top) {
-  for (const Part& p : parts) FillRect(w, p.X, top + p.Dy, p.Width, p.Height, p.Colour);
+void DrawParts(FrameBuffer& frame, const Part (&parts)[N], int32_t top) {
+  for (const Part& p : parts) FillRect(frame, p.X, top + p.Dy, p.Width, p.Height, p.Colour);
 }
 
 // The flashes do not move with the recoil, so their rows are absolute.
 template <size_t N>
-void DrawFlash(WorldState& w, const Part (&parts)[N]) {
-  DrawParts(w, parts, 0);
+void DrawFlash(FrameBuffer& frame, const Part (&parts)[N]) {
+  DrawParts(frame, parts, 0);
 }
 
 constexpr Part kKnife[] = {
@@ -48,94 +48,94 @@ constexpr Part kShotgun[] = {
     {158, 0, 4, 32, 0x222222},  {144, 20, 32, 18, 0x603818}, {146, 20, 28, 14, 0x7A4820},
 };
 
-void DrawCrosshair(WorldState& w) {
-  FillRect(w, 156, 120, 9, 1, 0xFFFFFF);
-  FillRect(w, 160, 116, 1, 9, 0xFFFFFF);
-  FillRect(w, 160, 120, 1, 1, 0x00FF00);
+void DrawCrosshair(FrameBuffer& frame) {
+  FillRect(frame, 156, 120, 9, 1, 0xFFFFFF);
+  FillRect(frame, 160, 116, 1, 9, 0xFFFFFF);
+  FillRect(frame, 160, 120, 1, 1, 0x00FF00);
 }
 
-void DrawWeaponInHand(WorldState& w) {
-  const bool firing = w.Weapons.MuzzleFlashTimer != 0;
-  switch (w.Weapons.CurrentWeapon) {
+void DrawWeaponInHand(FrameBuffer& frame, const HudInputs& h) {
+  const bool firing = h.Weapons.MuzzleFlashTimer != 0;
+  switch (h.Weapons.CurrentWeapon) {
     case Weapon::Knife:
-      DrawParts(w, kKnife, firing ? 178 : 190);  // the thrust lifts the blade
+      DrawParts(frame, kKnife, firing ? 178 : 190);  // the thrust lifts the blade
       break;
     case Weapon::Shotgun:
-      if (firing) DrawFlash(w, kShotgunFlash);
-      DrawParts(w, kShotgun, firing ? 192 : 188);  // recoil pushes the gun down
+      if (firing) DrawFlash(frame, kShotgunFlash);
+      DrawParts(frame, kShotgun, firing ? 192 : 188);  // recoil pushes the gun down
       break;
     default:
-      if (firing) DrawFlash(w, kPistolFlash);
-      DrawParts(w, kPistol, firing ? 195 : 192);
+      if (firing) DrawFlash(frame, kPistolFlash);
+      DrawParts(frame, kPistol, firing ? 195 : 192);
       break;
   }
 }
 
-void DrawHealthAndCounters(WorldState& w) {
-  const PlayerState& p = w.Player;
-  DrawText(w, 8, 8, "HP:", 0x00FF00);
-  DrawNumber(w, 34, 8, static_cast<uint32_t>(p.Health), 0xFFFFFF);
-  FillRect(w, 66, 8, 50, 8, 0x441010);
-  DrawRectOutline(w, 66, 8, 50, 8, 0xFFFFFF);
+void DrawHealthAndCounters(FrameBuffer& frame, const HudInputs& h) {
+  const PlayerState& p = h.Player;
+  DrawText(frame, 8, 8, "HP:", 0x00FF00);
+  DrawNumber(frame, 34, 8, static_cast<uint32_t>(p.Health), 0xFFFFFF);
+  FillRect(frame, 66, 8, 50, 8, 0x441010);
+  DrawRectOutline(frame, 66, 8, 50, 8, 0xFFFFFF);
   const uint32_t maxHealth = p.MaxHealth != 0 ? static_cast<uint32_t>(p.MaxHealth) : 100u;
   uint32_t fill = static_cast<uint32_t>(p.Health) * 48u / maxHealth;
   if (fill > 48u) fill = 48u;
   // The colour follows the health itself, not the rounded bar.
-  if (fill > 0u) FillRect(w, 67, 9, static_cast<int32_t>(fill), 6, p.Health > 30 ? 0x00CC33 : 0xFF2222);
-  DrawText(w, 126, 8, "AMMO:", 0xFFFF00);
-  DrawNumber(w, 168, 8, static_cast<uint32_t>(p.Ammo), 0xFFFF00);
+  if (fill > 0u) FillRect(frame, 67, 9, static_cast<int32_t>(fill), 6, p.Health > 30 ? 0x00CC33 : 0xFF2222);
+  DrawText(frame, 126, 8, "AMMO:", 0xFFFF00);
+  DrawNumber(frame, 168, 8, static_cast<uint32_t>(p.Ammo), 0xFFFF00);
   if (p.Keys > 0) {
-    DrawText(w, 204, 8, "KEY:", 0xFF00FF);
-    DrawNumber(w, 238, 8, static_cast<uint32_t>(p.Keys), 0xFF00FF);
+    DrawText(frame, 204, 8, "KEY:", 0xFF00FF);
+    DrawNumber(frame, 238, 8, static_cast<uint32_t>(p.Keys), 0xFF00FF);
   }
-  if (w.Screen.DebugHud != 0) {
-    DrawText(w, 8, 20, "SCORE:", 0x00FFFF);
-    DrawNumber(w, 58, 20, static_cast<uint32_t>(p.Score), 0x00FFFF);
+  if (h.Screen.DebugHud != 0) {
+    DrawText(frame, 8, 20, "SCORE:", 0x00FFFF);
+    DrawNumber(frame, 58, 20, static_cast<uint32_t>(p.Score), 0x00FFFF);
   }
 }
 
-void DrawWeaponBox(WorldState& w) {
-  const Weapon weapon = w.Weapons.CurrentWeapon;
-  FillRect(w, 228, 222, 88, 14, 0x141414);
-  DrawRectOutline(w, 228, 222, 88, 14, 0x444444);
+void DrawWeaponBox(FrameBuffer& frame, const HudInputs& h) {
+  const Weapon weapon = h.Weapons.CurrentWeapon;
+  FillRect(frame, 228, 222, 88, 14, 0x141414);
+  DrawRectOutline(frame, 228, 222, 88, 14, 0x444444);
   if (weapon == Weapon::Knife) {
-    DrawText(w, 233, 225, "KNIFE", 0x00FFFF);
+    DrawText(frame, 233, 225, "KNIFE", 0x00FFFF);
   } else if (weapon == Weapon::Shotgun) {
-    DrawText(w, 233, 225, "SHOTGUN", 0xFFAA00);
+    DrawText(frame, 233, 225, "SHOTGUN", 0xFFAA00);
   } else {
-    DrawText(w, 233, 225, "PISTOL", 0xFFFF00);
+    DrawText(frame, 233, 225, "PISTOL", 0xFFFF00);
   }
   // One mark per slot (knife, pistol, shotgun); the first covers the last letter of "SHOTGUN".
-  for (int32_t slot = 0; slot < 3; ++slot) DrawRectOutline(w, 287 + 8 * slot, 225, 6, 8, 0x555555);
-  DrawRectOutline(w, 287 + 8 * static_cast<int32_t>(weapon), 225, 6, 8, 0xFFFF00);
+  for (int32_t slot = 0; slot < 3; ++slot) DrawRectOutline(frame, 287 + 8 * slot, 225, 6, 8, 0x555555);
+  DrawRectOutline(frame, 287 + 8 * static_cast<int32_t>(weapon), 225, 6, 8, 0xFFFF00);
 }
 
-void DrawDamageBorder(WorldState& w) {
-  FillRect(w, 0, 0, kScreenWidth, 3, 0xFF0000);
-  FillRect(w, 0, kScreenHeight - 3, kScreenWidth, 3, 0xFF0000);
-  FillRect(w, 0, 0, 3, kScreenHeight, 0xFF0000);
-  FillRect(w, kScreenWidth - 3, 0, 3, kScreenHeight, 0xFF0000);
+void DrawDamageBorder(FrameBuffer& frame) {
+  FillRect(frame, 0, 0, kScreenWidth, 3, 0xFF0000);
+  FillRect(frame, 0, kScreenHeight - 3, kScreenWidth, 3, 0xFF0000);
+  FillRect(frame, 0, 0, 3, kScreenHeight, 0xFF0000);
+  FillRect(frame, kScreenWidth - 3, 0, 3, kScreenHeight, 0xFF0000);
 }
 
-void DrawDeathBanner(WorldState& w) {
-  FillRect(w, 20, 95, 280, 50, 0x880000);
-  DrawRectOutline(w, 20, 95, 280, 50, 0xFFFFFF);
-  DrawText(w, 32, 114, EngineText(w, EngineTextId::DeathBanner), 0xFFFF00);
+void DrawDeathBanner(FrameBuffer& frame, const HudInputs& h) {
+  FillRect(frame, 20, 95, 280, 50, 0x880000);
+  DrawRectOutline(frame, 20, 95, 280, 50, 0xFFFFFF);
+  DrawText(frame, 32, 114, EngineText(h.Texts, EngineTextId::DeathBanner), 0xFFFF00);
 }
 
 }  // namespace
 
-void DrawStatusBar(WorldState& w) {
-  const WeaponState& weapons = w.Weapons;
+void DrawStatusBar(FrameBuffer& frame, const HudInputs& h) {
+  const WeaponState& weapons = h.Weapons;
   if (weapons.WeaponsEnabled != 0 && weapons.WeaponMode != 0 && weapons.CurrentWeapon != Weapon::None) {
-    if (weapons.CrosshairOn != 0) DrawCrosshair(w);
-    DrawWeaponInHand(w);
-    DrawHealthAndCounters(w);
-    DrawWeaponBox(w);
+    if (weapons.CrosshairOn != 0) DrawCrosshair(frame);
+    DrawWeaponInHand(frame, h);
+    DrawHealthAndCounters(frame, h);
+    DrawWeaponBox(frame, h);
   }
   // Border and banner belong to the player, not the weapon: they show in adventure mode too.
-  if (w.Player.DamageFlashTimer > 0) DrawDamageBorder(w);
-  if (w.Player.Dead != 0) DrawDeathBanner(w);
+  if (h.Player.DamageFlashTimer > 0) DrawDamageBorder(frame);
+  if (h.Player.Dead != 0) DrawDeathBanner(frame, h);
 }
 
 }  // namespace tavik

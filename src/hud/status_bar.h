@@ -1,10 +1,11 @@
 // Status bar, weapon view, damage border and death banner.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
+#include "hud/hud_inputs.h"
 
 namespace tavik {
 
-void DrawStatusBar(WorldState& w);
+void DrawStatusBar(FrameBuffer& frame, const HudInputs& h);
 
 }  // namespace tavik

@@ -105,12 +105,12 @@ const char* EngineTextIn(bool english, EngineTextId id) {
   return english ? kTexts[index].English : kTexts[index].Russian;
 }
 
-const char* EngineText(const WorldState& w, EngineTextId id) { return EngineTextIn(w.Texts.English != 0, id); }
+const char* EngineText(const HudTexts& texts, EngineTextId id) { return EngineTextIn(texts.English != 0, id); }
 
 const ToastTexts& ToastTextPair(int32_t index) { return kToasts[index < 0 || index >= kToastTextCount ? 0 : index]; }
 
-const char* ToastTextShown(const WorldState& w, const char* posted, int32_t& length) {
-  if (w.Texts.English == 0) return posted;
+const char* ToastTextShown(const HudTexts& texts, const char* posted, int32_t& length) {
+  if (texts.English == 0) return posted;
   for (const ToastTexts& pair : kToasts) {
     if (LengthOf(pair.Russian) == length && SameBytes(pair.Russian, posted, length)) {
       length = LengthOf(pair.English);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/world_state.h"
+#include "core/hud_state.h"
 
 namespace tavik {
 
@@ -30,7 +30,7 @@ enum class EngineTextId : int32_t {
 };
 
 // The text in the set the world has chosen.
-const char* EngineText(const WorldState& w, EngineTextId id);
+const char* EngineText(const HudTexts& texts, EngineTextId id);
 // The text in one set, whatever the world chose.
 const char* EngineTextIn(bool english, EngineTextId id);
 
@@ -45,6 +45,6 @@ const ToastTexts& ToastTextPair(int32_t index);
 
 // What the player reads for these posted bytes (count of them, no NUL needed): the English form when the English
 // set is on and the bytes are one of the engine's toasts, else the bytes as posted. Sets length to the result's.
-const char* ToastTextShown(const WorldState& w, const char* posted, int32_t& length);
+const char* ToastTextShown(const HudTexts& texts, const char* posted, int32_t& length);
 
 }  // namespace tavik

@@ -9,7 +9,9 @@ namespace tavik {
 
 enum class InputFileResult : int32_t {
   Read = 0,
-  CannotOpen,      // missing, no permission, or a name the system refuses
+  CannotOpen,      // missing, or a name the system refuses
+  Denied,          // there, but not ours to read (permissions)
+  InUse,           // another program holds it open and shares it with nobody (a Windows sharing violation)
   NotRegularFile,  // a folder, pipe, socket or device: turned away without waiting on it
   TooLarge,        // more than the limit, judged by the size on record and again while reading
   CannotRead,

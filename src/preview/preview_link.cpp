@@ -69,10 +69,10 @@ bool DrawPreviewOverlay(WorldState& w, const PreviewBlock& block) {
   SceneText text;
   std::memcpy(&text, &block.OverlayText, sizeof(text));
   text.Bytes[kSceneTextSize - 1] = 0;
-  DrawSceneOverlay(w, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+  DrawSceneOverlay(w.Frame, text.Bytes[0] != 0 ? text.Bytes : nullptr);
   uint32_t fade = Take(block.Fade);
   if (fade > kMaxFade) return false;
-  DrawFade(w, static_cast<int32_t>(fade));
+  DrawFade(w.Frame, static_cast<int32_t>(fade));
   return true;
 }
 
@@ -101,7 +101,7 @@ bool AttachPreview(WorldState& w, const char* name) {
   w.Preview.EditorProcess = WatchProcess(Take(block.EditorProcessId));
   if (w.Preview.EditorProcess == 0) return false;
   w.Preview.LastTextureGeneration = 0xFFFFFFFF;
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   return true;
 }
@@ -148,7 +148,8 @@ bool RenderPreviewFrame(WorldState& w, PreviewBlock& block) {
   w.Lighting.LightTick = Take(block.AnimationTick) - 1u;
   AnimateLights(w);
 
-  RenderView(w, camera);
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             camera);
 
   if (Take(block.SceneOverlay) != 0 && !DrawPreviewOverlay(w, block)) return false;
 
@@ -165,15 +166,20 @@ void RunPreviewIfRequested(WorldState& w) {
   if (std::strncmp(w.Argument.Text, kPreviewArgumentPrefix, kPreviewArgumentPrefixLength) != 0) return;
   if (!AttachPreview(w, w.Argument.Text + kPreviewArgumentPrefixLength)) ExitProcessWith(kPreviewFailureExitCode);
   auto& block = *static_cast<PreviewBlock*>(w.Preview.View);
+  // Waiting polls every millisecond while the editor is busy, every 4 once it has asked nothing for half a second:
+  // an editor at rest costs next to nothing, and its next request waits at most 4 ms.
+  uint32_t idlePolls = 0;
   for (;;) {
     if (ProcessHasEnded(w.Preview.EditorProcess)) EndPreviewCleanly(w, true);
     // The compilers' own atomic load: the web build's standard library has no std::atomic_ref yet.
     uint32_t command = __atomic_load_n(&block.Command, __ATOMIC_ACQUIRE);
     if (command == static_cast<uint32_t>(PreviewCommand::Quit)) EndPreviewCleanly(w, false);
     if (command != static_cast<uint32_t>(PreviewCommand::RenderRequest)) {
-      SleepMilliseconds(1);
+      SleepMilliseconds(idlePolls < 500 ? 1 : 4);
+      if (idlePolls < 500) ++idlePolls;
       continue;
     }
+    idlePolls = 0;
     // No sleep after a frame: an editor asking back to back is served at once.
     if (!RenderPreviewFrame(w, block)) ExitProcessWith(kPreviewFailureExitCode);
   }

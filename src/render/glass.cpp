@@ -125,8 +125,7 @@ void DrawPaneRows(const PaneRun& run, const uint32_t* texture, uint32_t* pixel) 
 
 }  // namespace
 
-void RenderGlass(WorldState& w) {
-  const ColumnBuffers& columns = w.Columns;
+void RenderGlass(FrameBuffer& frame, const ColumnBuffers& columns, const TextureBank& textures) {
   // Most frames show no pane: one pass over the depths, four columns at a time, says so.
   int32_t anyPane = 0;
   for (int32_t c = 0; c < kScreenWidth; ++c) anyPane |= columns.GlassDepth[c];
@@ -157,10 +156,10 @@ void RenderGlass(WorldState& w) {
     c += run.Width;
   }
 
-  const uint32_t* texture = w.Textures.Slots[kGlassSlot].Texels;
+  const uint32_t* texture = textures.Slots[kGlassSlot].Texels;
   for (int32_t i = 0; i < count; ++i) {
     const PaneRun& run = runs[i];
-    uint32_t* pixel = w.Frame.Pixels + run.Top * kScreenWidth + run.X;
+    uint32_t* pixel = frame.Pixels + run.Top * kScreenWidth + run.X;
     switch (run.Width) {
       case 1:
         DrawPaneRows<1>(run, texture, pixel);

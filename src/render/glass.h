@@ -1,10 +1,12 @@
 // Glass panes.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
+#include "core/world_records.h"
 
 namespace tavik {
 
-void RenderGlass(WorldState& w);
+// The panes the column records hold, blended over the frame with the glass texture.
+void RenderGlass(FrameBuffer& frame, const ColumnBuffers& columns, const TextureBank& textures);
 
 }  // namespace tavik

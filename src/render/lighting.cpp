@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "world/level.h"
+#include "core/file_format.h"
+#include "core/trig.h"
 
 namespace tavik {
 
@@ -20,9 +21,17 @@ inline int32_t Product16(int32_t a, int32_t b) { return static_cast<int32_t>((st
 
 bool InsideWorld(int32_t coordinate) { return coordinate >= 0 && coordinate <= 2047; }
 
+// Inside the grid and of an open kind (0, 6 or 10): what light passes through.
+inline bool IsOpenCell(const LevelState& level, int32_t x, int32_t y) {
+  if (static_cast<uint32_t>(x) >= static_cast<uint32_t>(kGridSize) ||
+      static_cast<uint32_t>(y) >= static_cast<uint32_t>(kGridSize)) {
+    return false;
+  }
+  return IsOpenKind(level.Grid[y * kGridSize + x]);
+}
+
 // The flashlight's share at (x, y) for a viewer at (viewX, viewY) looking along angle, before the sight test.
-uint32_t FlashlightShare(const WorldState& w, int32_t x, int32_t y, int32_t viewX, int32_t viewY, int32_t angle) {
-  const LightingSettings& s = w.Lighting.Settings;
+uint32_t FlashlightShare(const LightingSettings& s, int32_t x, int32_t y, int32_t viewX, int32_t viewY, int32_t angle) {
   int32_t dx = x - viewX;
   int32_t dy = y - viewY;
   uint32_t range = static_cast<uint32_t>(s.FlashlightRange);
@@ -31,13 +40,13 @@ uint32_t FlashlightShare(const WorldState& w, int32_t x, int32_t y, int32_t view
   uint32_t share = (range - distance) * static_cast<uint32_t>(s.FlashlightIntensity) / range;
 
   int32_t a = angle & kAngleMask;
-  int32_t cosA = w.Tables.CosTable[a];
-  int32_t sinA = w.Tables.SinTable[a];
+  int32_t cosA = kCosTable[a];
+  int32_t sinA = kSinTable[a];
   int32_t forward = Product16(dx, cosA) + Product16(dy, sinA);
   if (forward <= 0) return 0;
   int32_t lateral = Product16(dy, cosA) - Product16(dx, sinA);
   int32_t h = s.FlashlightHalfAngle & kAngleMask;
-  int64_t halfWidth = static_cast<int64_t>(forward) * w.Tables.SinTable[h] / w.Tables.CosTable[h];
+  int64_t halfWidth = static_cast<int64_t>(forward) * kSinTable[h] / kCosTable[h];
   if (halfWidth <= 0) return 0;
   uint32_t off = Magnitude(lateral);
   if (off >= static_cast<uint64_t>(halfWidth)) return 0;
@@ -52,7 +61,7 @@ uint32_t ApproxDistance(int32_t dx, int32_t dy) {
   return std::max(a, b) + ((3 * std::min(a, b)) >> 3);
 }
 
-bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+bool LineOfSight(const LevelState& level, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if (!InsideWorld(x0) || !InsideWorld(y0) || !InsideWorld(x1) || !InsideWorld(y1)) return false;
   int32_t cx = x0 >> kCellShift;
   int32_t cy = y0 >> kCellShift;
@@ -66,7 +75,7 @@ bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_
   uint32_t nextX = static_cast<uint32_t>(stepX > 0 ? cx * 64 + 64 - x0 : x0 - cx * 64);
   uint32_t nextY = static_cast<uint32_t>(stepY > 0 ? cy * 64 + 64 - y0 : y0 - cy * 64);
   for (int32_t round = 0; round < kMaxSightSteps; ++round) {
-    if (cx == targetX && cy == targetY) return IsOpenCell(w, cx, cy);
+    if (cx == targetX && cy == targetY) return IsOpenCell(level, cx, cy);
     uint32_t ex = dx == 0 ? kNoCrossing : nextX * dy;
     uint32_t ey = dy == 0 ? kNoCrossing : nextY * dx;
     if (ex < ey) {
@@ -77,22 +86,22 @@ bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_
       nextY += 64;
     } else {
       // Exactly through a corner: light does not squeeze between two cells that touch only there.
-      if (!IsOpenCell(w, cx + stepX, cy) || !IsOpenCell(w, cx, cy + stepY)) return false;
+      if (!IsOpenCell(level, cx + stepX, cy) || !IsOpenCell(level, cx, cy + stepY)) return false;
       cx += stepX;
       nextX += 64;
       cy += stepY;
       nextY += 64;
     }
-    if (!IsOpenCell(w, cx, cy)) return false;
+    if (!IsOpenCell(level, cx, cy)) return false;
   }
   return false;
 }
 
-uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_t x, int32_t y) {
+uint32_t LightContribution(const LevelState& level, const LightSource& light, int32_t x, int32_t y) {
   uint32_t distance = ApproxDistance(x - light.X, y - light.Y);
   uint32_t radius = static_cast<uint32_t>(light.Radius);
   if (distance >= radius) return 0;
-  if ((light.Flags & kLightFlagShadows) != 0 && !LineOfSight(w, light.X, light.Y, x, y)) return 0;
+  if ((light.Flags & kLightFlagShadows) != 0 && !LineOfSight(level, light.X, light.Y, x, y)) return 0;
   return (radius - distance) * static_cast<uint32_t>(light.Intensity) / radius;
 }
 
@@ -102,22 +111,22 @@ void AddLight(LightSums& sums, uint32_t colour, uint32_t amount) {
   sums.R += ((colour >> 16) & 0xFF) * amount / 255;
 }
 
-// A function of its arguments and the world alone: the renderer relies on that to light neighbouring columns that
+// A function of its arguments and the view alone: the renderer relies on that to light neighbouring columns that
 // share a ray with one call.
-LightFactors ShadeWithLights(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+LightFactors ShadeWithLights(const RenderInputs& v, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
                              int32_t side) {
-  const LightingState& l = w.Lighting;
+  const LightingState& l = v.Lighting;
   LightSums sums = LightmapSums(l, x, y);
   for (int32_t slot = 1; slot <= kLightSlotCount; ++slot) {
     const LightSource& light = l.Slots[slot];
     if ((light.Flags & kLightFlagOn) == 0 || light.Type == static_cast<int32_t>(LightType::None) || light.Radius <= 0) {
       continue;
     }
-    AddLight(sums, light.Colour, LightContribution(w, light, x, y));
+    AddLight(sums, light.Colour, LightContribution(v.Level, light, x, y));
   }
   if (l.Settings.FlashlightOn != 0) {
-    uint32_t share = FlashlightShare(w, x, y, viewer.X, viewer.Y, viewer.Angle);
-    if (share != 0 && LineOfSight(w, viewer.X, viewer.Y, x, y)) AddLight(sums, 0xFFFFFF, share);
+    uint32_t share = FlashlightShare(l.Settings, x, y, viewer.X, viewer.Y, viewer.Angle);
+    if (share != 0 && LineOfSight(v.Level, viewer.X, viewer.Y, x, y)) AddLight(sums, 0xFFFFFF, share);
   }
   return AttenuateSums(sums, distance, side);
 }

@@ -1,7 +1,7 @@
 // Shading: the per-surface light factors from the lightmap, the lights and the flashlight.
 #pragma once
 
-#include "core/world_state.h"
+#include "render/render_inputs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,23 +46,23 @@ inline LightFactors AttenuateSums(const LightSums& sums, int32_t distance, int32
 }
 // ShadeAt in lighting mode 2: the lightmap, the level's and spawned lights in sight, and the flashlight of the
 // viewer, the camera the frame is drawn from.
-LightFactors ShadeWithLights(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+LightFactors ShadeWithLights(const RenderInputs& v, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
                              int32_t side);
 // The light factors for a surface at (x, y) seen from distance; side 1 marks a face perpendicular to y. Unlit they
 // are 256; with the lightmap alone (and any mode but 2) the lightmap is all the light there is.
-inline LightFactors ShadeAt(const WorldState& w, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
+inline LightFactors ShadeAt(const RenderInputs& v, const RenderCamera& viewer, int32_t x, int32_t y, int32_t distance,
                             int32_t side) {
-  const LightingState& l = w.Lighting;
+  const LightingState& l = v.Lighting;
   if (l.Settings.Mode == 0) return LightFactors{};
-  if (l.Settings.Mode == 2) return ShadeWithLights(w, viewer, x, y, distance, side);
+  if (l.Settings.Mode == 2) return ShadeWithLights(v, viewer, x, y, distance, side);
   return AttenuateSums(LightmapSums(l, x, y), distance, side);
 }
 
 // The pieces ShadeAt is made of, for tests and tools.
 uint32_t ApproxDistance(int32_t dx, int32_t dy);  // octagonal estimate of the length of (dx, dy)
 // True when the segment passes through open cells only; any end outside 0..2047 sees nothing.
-bool LineOfSight(const WorldState& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-uint32_t LightContribution(const WorldState& w, const LightSource& light, int32_t x, int32_t y);
+bool LineOfSight(const LevelState& level, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+uint32_t LightContribution(const LevelState& level, const LightSource& light, int32_t x, int32_t y);
 void AddLight(LightSums& sums, uint32_t colour, uint32_t amount);
 
 // ApplyLight's per-channel multiply with the factors given, for loops that hold the factors in registers.

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/world_state.h"
+#include "core/capacities.h"
 
 namespace tavik {
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/trig.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -104,11 +106,11 @@ inline FaceHit ProjectFace(const RenderCamera& cam, int32_t rayDist, int32_t col
 }  // namespace
 
 // The plane colours, lit by the eye's own cell; unlit, they flash brighter with the muzzle.
-void PlaneColours(const WorldState& w, const RenderCamera& camera, uint32_t& upper, uint32_t& lower) {
-  const LightFactors light = ShadeAt(w, camera, camera.X, camera.Y, 0, 0);
-  upper = ApplyLight(light, w.Level.CeilingColour);
-  lower = ApplyLight(light, w.Level.FloorColour);
-  if (w.Lighting.Settings.Mode == 0 && w.Weapons.MuzzleFlashTimer != 0) {
+void PlaneColours(const RenderInputs& v, const RenderCamera& camera, uint32_t& upper, uint32_t& lower) {
+  const LightFactors light = ShadeAt(v, camera, camera.X, camera.Y, 0, 0);
+  upper = ApplyLight(light, v.Level.CeilingColour);
+  lower = ApplyLight(light, v.Level.FloorColour);
+  if (v.Lighting.Settings.Mode == 0 && v.MuzzleFlashTimer != 0) {
     upper += kMuzzleFlashBoost;
     lower += kMuzzleFlashBoost;
   }
@@ -150,18 +152,18 @@ inline void WriteColumnRecords(ColumnBuffers& columns, int32_t column, int32_t c
 
 // What drawing needs of the wall a ray met: its rows, texture column and step, and its shading, lit at the
 // sample point in front of the face.
-inline void FillSpan(const WorldState& w, const RenderCamera& cam, const FaceHit& wall, int32_t kind, int32_t side,
+inline void FillSpan(const RenderInputs& v, const RenderCamera& cam, const FaceHit& wall, int32_t kind, int32_t side,
                      int32_t sampleX, int32_t sampleY, WallSpan& span) {
   const Texture& texture =
-      kind == static_cast<int32_t>(CellKind::Portal) ? w.Textures.Portal : w.Textures.Slots[kind & 15];
-  const LightFactors light = ShadeAt(w, cam, sampleX, sampleY, wall.Depth, side);
+      kind == static_cast<int32_t>(CellKind::Portal) ? v.Textures.Portal : v.Textures.Slots[kind & 15];
+  const LightFactors light = ShadeAt(v, cam, sampleX, sampleY, wall.Depth, side);
 
   span.Top = wall.Top;
   span.Bottom = wall.Bottom;
   span.Texels = texture.Texels + wall.U;
   span.Step = kTextureSpan / wall.Height;
   span.TexPos = static_cast<uint32_t>(wall.Top - kHorizon + static_cast<int32_t>(wall.Height / 2)) * span.Step;
-  if (w.Lighting.Settings.Mode != 0) {
+  if (v.Lighting.Settings.Mode != 0) {
     span.Shade = SpanShade::Lit;
     span.FactorR = static_cast<uint32_t>(light.R);
     span.FactorG = static_cast<uint32_t>(light.G);
@@ -178,12 +180,13 @@ inline void FillSpan(const WorldState& w, const RenderCamera& cam, const FaceHit
 
 // Walks the ray of one column to its wall, writes the column records of span.Columns columns from it and fills
 // span with what drawing needs.
-void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32_t column, WallSpan& span) {
-  const ViewTables& t = w.Tables;
+void CastRay(const RenderInputs& v, ColumnBuffers& columns, const RenderCamera cam, const uint8_t* padded,
+             int32_t column, WallSpan& span) {
+  const ViewTables& t = v.Tables;
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
                       static_cast<uint32_t>(kAngleMask);
-  int32_t dirX = t.CosTable[rayAngle];
-  int32_t dirY = t.SinTable[rayAngle];
+  int32_t dirX = kCosTable[rayAngle];
+  int32_t dirY = kSinTable[rayAngle];
   int32_t columnCos = t.ColumnCosTable[column];
   int32_t cellX = cam.X >> kCellShift;
   int32_t cellY = cam.Y >> kCellShift;
@@ -250,7 +253,7 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
     cellX = offset % kPaddedSize - 1;
     cellY = offset / kPaddedSize - 1;
   } else {
-    const uint8_t* grid = w.Level.Grid;
+    const uint8_t* grid = v.Level.Grid;
     for (;;) {
       if (x.SideDist < y.SideDist) {
         x.SideDist = WrapAdd(x.SideDist, x.Delta);
@@ -273,7 +276,7 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
 
   int32_t rayDist = side == 0 ? WrapSub(x.SideDist, x.Delta) : WrapSub(y.SideDist, y.Delta);
   FaceHit wall = ProjectFace(cam, rayDist, columnCos, side, dirX, dirY);
-  WriteColumnRecords(w.Columns, column, span.Columns, wall, glassSeen ? &glass : nullptr, glassSide);
+  WriteColumnRecords(columns, column, span.Columns, wall, glassSeen ? &glass : nullptr, glassSide);
 
   // The light is sampled one map unit in front of the face, in the open cell the ray came from.
   int32_t sampleX = static_cast<int32_t>((static_cast<int64_t>(rayDist) * dirX) >> 24) + cam.X;
@@ -283,7 +286,7 @@ void CastRay(WorldState& w, const RenderCamera cam, const uint8_t* padded, int32
   } else {
     sampleY = cellY * 64 + (y.Step > 0 ? -1 : 65);
   }
-  FillSpan(w, cam, wall, kind, side, sampleX, sampleY, span);
+  FillSpan(v, cam, wall, kind, side, sampleX, sampleY, span);
 }
 
 // The first column of each run of columns that share a ray, and kScreenWidth after the last; returns how many.
@@ -317,11 +320,14 @@ int32_t FindRunStarts(const ViewTables& t, int32_t* starts) {
 
 }  // namespace
 
-int32_t CastWallSpans(WorldState& w, const RenderCamera& camera, WallSpan* spans) {
+int32_t CastWallSpans(const RenderInputs& inputs, ColumnBuffers& columns, const RenderCamera& camera, WallSpan* spans) {
   // Neighbouring columns with the same angle offset cast the same ray and show the same pixels: cast it once. In
   // the lit modes this takes one ShadeAt for the whole run, which holds because ShadeAt depends only on its
-  // arguments and the world, and the run's columns sample the same point.
-  const ViewTables& t = w.Tables;
+  // arguments and the view, and the run's columns sample the same point.
+  // A copy of the view that nothing else can reach: the column records written along the way cannot change it, so
+  // the records it points to stay in registers instead of being loaded again after every store.
+  const RenderInputs v = inputs;
+  const ViewTables& t = v.Tables;
   // From inside the grid a ray never gets further than one cell past the border, where kind 1 stops it: with
   // that ring around a copy of the grid the walk needs no bounds checks.
   uint8_t ringed[kPaddedSize * kPaddedSize];
@@ -332,7 +338,7 @@ int32_t CastWallSpans(WorldState& w, const RenderCamera& camera, WallSpan* spans
     for (int32_t y = 0; y < kGridSize; ++y) {
       uint8_t* row = ringed + (y + 1) * kPaddedSize;
       row[0] = 1;
-      std::copy(w.Level.Grid + y * kGridSize, w.Level.Grid + (y + 1) * kGridSize, row + 1);
+      std::copy(v.Level.Grid + y * kGridSize, v.Level.Grid + (y + 1) * kGridSize, row + 1);
       row[kPaddedSize - 1] = 1;
     }
     std::fill(ringed + (kPaddedSize - 1) * kPaddedSize, ringed + kPaddedSize * kPaddedSize, uint8_t{1});
@@ -346,19 +352,19 @@ int32_t CastWallSpans(WorldState& w, const RenderCamera& camera, WallSpan* spans
     WallSpan& span = spans[i];
     span.FirstColumn = starts[i];
     span.Columns = starts[i + 1] - starts[i];
-    CastRay(w, camera, padded, span.FirstColumn, span);
+    CastRay(v, columns, camera, padded, span.FirstColumn, span);
   }
   return count;
 }
 
-void RenderView(WorldState& w, const RenderCamera& camera) {
+void RenderView(FrameBuffer& frame, ColumnBuffers& columns, const RenderInputs& v, const RenderCamera& camera) {
   uint32_t upper;
   uint32_t lower;
-  PlaneColours(w, camera, upper, lower);
+  PlaneColours(v, camera, upper, lower);
   WallSpan spans[kScreenWidth];
-  int32_t count = CastWallSpans(w, camera, spans);
-  DrawWallSpans(w.Frame.Pixels, spans, count, upper, lower);
-  RenderSpritesAndPanes(w, camera);
+  int32_t count = CastWallSpans(v, columns, camera, spans);
+  DrawWallSpans(frame.Pixels, spans, count, upper, lower);
+  RenderSpritesAndPanes(frame, columns, v, camera);
 }
 
 }  // namespace tavik

@@ -26,14 +26,14 @@ const uint8_t kScreenshotHeader[kScreenshotHeaderSize] = {
 // The file is written whole or not at all, so a full disk never leaves half a picture over the last one; a
 // screenshot.bmp that is a link is replaced, never the file it points to, and one that is a pipe or device is
 // skipped without waiting for a reader. Nothing is reported: a screenshot that cannot be written is skipped.
-void SaveScreenshot(WorldState& w) {
+void SaveScreenshot(const FrameBuffer& frame) {
   OutputFile out;
   if (!BeginOutputFile(out, "screenshot.bmp", 0)) return;
   bool ok = WriteOutputBytes(out, kScreenshotHeader, kScreenshotHeaderSize);
   // Pixels go out as blue, green, red, 0 whatever the host byte order; one row per write keeps the buffer small.
   uint8_t row[kScreenWidth * 4];
   for (int32_t y = 0; y < kScreenHeight && ok; ++y) {
-    const uint32_t* pixels = w.Frame.Pixels + y * kScreenWidth;
+    const uint32_t* pixels = frame.Pixels + y * kScreenWidth;
     for (int32_t x = 0; x < kScreenWidth; ++x) {
       row[x * 4 + 0] = static_cast<uint8_t>(pixels[x]);
       row[x * 4 + 1] = static_cast<uint8_t>(pixels[x] >> 8);

@@ -1,13 +1,13 @@
 // The F12 screenshot: a 32-bit top-down BMP of the framebuffer.
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
 
 namespace tavik {
 
 inline constexpr int32_t kScreenshotHeaderSize = 54;
 inline constexpr int32_t kScreenshotFileSize = 307254;
 extern const uint8_t kScreenshotHeader[kScreenshotHeaderSize];
-void SaveScreenshot(WorldState& w);
+void SaveScreenshot(const FrameBuffer& frame);
 
 }  // namespace tavik

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/file_format.h"
+#include "core/trig.h"
 #include "render/glass.h"
 #include "render/lighting.h"
 #include "render/view_geometry.h"
@@ -81,9 +82,8 @@ inline bool ColumnShows(const ColumnBuffers& columns, int32_t c, int32_t depth, 
 // whose texels lie within the texture row's opaque span are visited: the margins around a sprite are most of its
 // square and need neither a read nor a test.
 template <typename Shade>
-void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, const TextureRowSpan* spans, int32_t pass,
-                 Shade shade) {
-  const ColumnBuffers& columns = w.Columns;
+void DrawColumns(FrameBuffer& frame, const ColumnBuffers& columns, const Billboard& b, const uint32_t* texels,
+                 const TextureRowSpan* spans, int32_t pass, Shade shade) {
   // The runs of columns this pass draws and their texture columns, all decided before any texel is read.
   int32_t runStart[kScreenWidth];
   int32_t runEnd[kScreenWidth];
@@ -115,7 +115,7 @@ void DrawColumns(WorldState& w, const Billboard& b, const uint32_t* texels, cons
     const int32_t opaqueEnd = from[spans[v].End];
     if (opaqueFrom >= opaqueEnd) continue;
     const uint32_t* texRow = texels + (v << 7);
-    uint32_t* row = w.Frame.Pixels + r * kScreenWidth;
+    uint32_t* row = frame.Pixels + r * kScreenWidth;
     for (int32_t run = 0; run < runs && runStart[run] < opaqueEnd; ++run) {
       int32_t c = std::max(runStart[run], opaqueFrom);
       const int32_t end = std::min(runEnd[run], opaqueEnd);
@@ -165,16 +165,17 @@ struct SpriteFrame {
   Billboard Boards[kMaxObjects];
 };
 
-void ProjectSprites(WorldState& w, const RenderCamera& camera, SpriteFrame& frame) {
+void ProjectSprites(const LevelState& level, const RenderCamera& camera, SpriteFrame& frame) {
   frame.Count = 0;
   int32_t order[kMaxObjects];
-  const int32_t count = SortSprites(w, camera, order);
+  uint32_t keys[kMaxObjects];
+  const int32_t count = SortSprites(level, camera, order, keys);
   if (count == 0) return;
   uint32_t a = (512u - static_cast<uint32_t>(camera.Angle)) & static_cast<uint32_t>(kAngleMask);
-  int32_t rotCos = w.Tables.CosTable[a];
-  int32_t rotSin = w.Tables.SinTable[a];
+  int32_t rotCos = kCosTable[a];
+  int32_t rotSin = kSinTable[a];
   for (int32_t i = 0; i < count; ++i) {
-    const LevelObject& object = w.Level.Objects[order[i]];
+    const LevelObject& object = level.Objects[order[i]];
     // Slot 0 is what the game gives an object it retires (a taken pickup, a removed body): such objects are gone.
     if ((object.Sprite & 15) == 0) continue;
     Billboard b = Project(camera, object, rotCos, rotSin);
@@ -184,66 +185,71 @@ void ProjectSprites(WorldState& w, const RenderCamera& camera, SpriteFrame& fram
   }
 }
 
-void DrawSpritePass(WorldState& w, const RenderCamera& camera, const SpriteFrame& frame, int32_t pass) {
-  const int32_t mode = w.Lighting.Settings.Mode;
+void DrawSpritePass(FrameBuffer& target, const ColumnBuffers& columns, const RenderInputs& v,
+                    const RenderCamera& camera, const SpriteFrame& frame, int32_t pass) {
+  const int32_t mode = v.Lighting.Settings.Mode;
   for (int32_t i = 0; i < frame.Count; ++i) {
-    const LevelObject& object = w.Level.Objects[frame.Objects[i]];
+    const LevelObject& object = v.Level.Objects[frame.Objects[i]];
     const Billboard& b = frame.Boards[i];
     // The light costs more than a clipping test per column; a sprite this pass does not draw needs none.
-    if (!AnyColumnShows(w.Columns, b, pass)) continue;
-    const uint32_t* texels = w.Textures.Slots[object.Sprite & 15].Texels;
-    const TextureRowSpan* spans = w.Textures.OpaqueRows[object.Sprite & 15];
-    const LightFactors light = ShadeAt(w, camera, object.X, object.Y, b.Depth, 0);
+    if (!AnyColumnShows(columns, b, pass)) continue;
+    const uint32_t* texels = v.Textures.Slots[object.Sprite & 15].Texels;
+    const TextureRowSpan* spans = v.Textures.OpaqueRows[object.Sprite & 15];
+    const LightFactors light = ShadeAt(v, camera, object.X, object.Y, b.Depth, 0);
     if (mode != 0) {
       DrawColumns(
-          w, b, texels, spans, pass,
+          target, columns, b, texels, spans, pass,
           ColourScaler(static_cast<uint32_t>(light.R), static_cast<uint32_t>(light.G), static_cast<uint32_t>(light.B)));
     } else if (b.Depth >= kFogFlatDepth) {
-      DrawColumns(w, b, texels, spans, pass, FlatFog{});
+      DrawColumns(target, columns, b, texels, spans, pass, FlatFog{});
     } else if (b.Depth >= kFogHalfDepth) {
-      DrawColumns(w, b, texels, spans, pass, Halvings(1));
+      DrawColumns(target, columns, b, texels, spans, pass, Halvings(1));
     } else {
-      DrawColumns(w, b, texels, spans, pass, Unshaded{});
+      DrawColumns(target, columns, b, texels, spans, pass, Unshaded{});
     }
   }
 }
 
 }  // namespace
 
-int32_t SortSprites(WorldState& w, const RenderCamera& camera, int32_t (&order)[kMaxObjects]) {
-  LevelState& level = w.Level;
+int32_t SortSprites(const LevelState& level, const RenderCamera& camera, int32_t (&order)[kMaxObjects],
+                    uint32_t (&keys)[kMaxObjects]) {
   const int32_t count = std::clamp(level.ObjectCount, 0, kMaxObjects);
   for (int32_t i = 0; i < count; ++i) {
-    LevelObject& object = level.Objects[i];
+    const LevelObject& object = level.Objects[i];
     uint32_t dx = static_cast<uint32_t>(object.X - camera.X);
     uint32_t dy = static_cast<uint32_t>(object.Y - camera.Y);
-    object.SortKey = dx * dx + dy * dy;
+    keys[i] = dx * dx + dy * dy;
     order[i] = i;
   }
   // Farthest first; equal keys keep their index order, so the later of two equally distant objects ends on top.
   for (int32_t i = 1; i < count; ++i) {
     int32_t entry = order[i];
-    uint32_t key = level.Objects[entry].SortKey;
+    uint32_t key = keys[entry];
     int32_t gap = i;
-    for (; gap > 0 && level.Objects[order[gap - 1]].SortKey < key; --gap) order[gap] = order[gap - 1];
+    for (; gap > 0 && keys[order[gap - 1]] < key; --gap) order[gap] = order[gap - 1];
     order[gap] = entry;
   }
   return count;
 }
 
-void RenderSprites(WorldState& w, const RenderCamera& camera, int32_t pass) {
-  SpriteFrame frame;
-  ProjectSprites(w, camera, frame);
-  DrawSpritePass(w, camera, frame, pass);
+void RenderSprites(FrameBuffer& frame, const ColumnBuffers& columns, const RenderInputs& v, const RenderCamera& camera,
+                   int32_t pass) {
+  SpriteFrame sprites;
+  ProjectSprites(v.Level, camera, sprites);
+  DrawSpritePass(frame, columns, v, camera, sprites, pass);
 }
 
-void RenderSpritesAndPanes(WorldState& w, const RenderCamera& camera) {
+void RenderSpritesAndPanes(FrameBuffer& frame, const ColumnBuffers& columns, const RenderInputs& inputs,
+                           const RenderCamera& camera) {
+  // A copy of the view that the frame's stores cannot reach, so the records it points to stay in registers.
+  const RenderInputs v = inputs;
   // The panes change neither the camera nor the objects: one projection serves both passes.
-  SpriteFrame frame;
-  ProjectSprites(w, camera, frame);
-  DrawSpritePass(w, camera, frame, 1);
-  RenderGlass(w);
-  DrawSpritePass(w, camera, frame, 2);
+  SpriteFrame sprites;
+  ProjectSprites(v.Level, camera, sprites);
+  DrawSpritePass(frame, columns, v, camera, sprites, 1);
+  RenderGlass(frame, columns, v.Textures);
+  DrawSpritePass(frame, columns, v, camera, sprites, 2);
 }
 
 }  // namespace tavik

@@ -1,10 +1,10 @@
-// Trigonometric and per-column view tables.
+// The per-column view tables and the ray steps (the sine and cosine are core/trig.h's).
 #pragma once
 
-#include "core/world_state.h"
+#include "core/render_state.h"
 
 namespace tavik {
 
-void BuildViewTables(WorldState& w);
+void BuildViewTables(ViewTables& t);
 
 }  // namespace tavik

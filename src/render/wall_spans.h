@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/world_state.h"
+#include "core/capacities.h"
 
 namespace tavik {
 

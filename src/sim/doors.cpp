@@ -2,6 +2,7 @@
 #include "sim/doors.h"
 
 #include "core/cp1251.h"
+#include "core/trig.h"
 #include "sim/toast.h"
 #include "sim/transition.h"
 #include "world/level.h"
@@ -54,8 +55,8 @@ bool WithinSwitchReach(int64_t d) { return d > -kSwitchReach && d < kSwitchReach
 
 CellPosition CellAhead(const WorldState& w) {
   const int32_t a = w.Player.Angle & kAngleMask;
-  const auto ox = static_cast<int32_t>((static_cast<int64_t>(w.Tables.CosTable[a]) * kReachAhead) >> 16);
-  const auto oy = static_cast<int32_t>((static_cast<int64_t>(w.Tables.SinTable[a]) * kReachAhead) >> 16);
+  const auto ox = static_cast<int32_t>((static_cast<int64_t>(kCosTable[a]) * kReachAhead) >> 16);
+  const auto oy = static_cast<int32_t>((static_cast<int64_t>(kSinTable[a]) * kReachAhead) >> 16);
   return {(w.Player.X + ox) >> kCellShift, (w.Player.Y + oy) >> kCellShift};
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/trig.h"
+
 namespace tavik {
 
 void AnimateLights(WorldState& w) {
@@ -26,7 +28,7 @@ void AnimateLights(WorldState& w) {
     int32_t value = light.BaseIntensity;
     if (light.Type == static_cast<int32_t>(LightType::Pulsing)) {
       // Between half and full strength over 128 ticks, each slot one angle unit ahead of the one before.
-      int32_t sine = w.Tables.SinTable[(l.LightTick * 4 + static_cast<uint32_t>(slot)) & kAngleMask];
+      int32_t sine = kSinTable[(l.LightTick * 4 + static_cast<uint32_t>(slot)) & kAngleMask];
       value = light.BaseIntensity * (98304 + (sine >> 1)) >> 17;
     }
     if ((light.Flags & kLightFlagFlicker) != 0) {

@@ -1,6 +1,7 @@
 // Player update: scenes hand-off, turning, use, 16.16 movement with sliding, step trigger.
 #include "sim/player.h"
 
+#include "core/trig.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
 #include "sim/scene.h"
@@ -73,8 +74,8 @@ void MovePlayer(WorldState& w) {
 
   int64_t v = static_cast<int64_t>(input.Run != 0 ? p.RunSpeed : p.WalkSpeed) * kOne;
   if (f != 0 && s != 0) v = (v * kDiagonalScale) >> 16;
-  const int64_t c = w.Tables.CosTable[p.Angle & kAngleMask];
-  const int64_t n = w.Tables.SinTable[p.Angle & kAngleMask];
+  const int64_t c = kCosTable[p.Angle & kAngleMask];
+  const int64_t n = kSinTable[p.Angle & kAngleMask];
   const int64_t dx = (c * f - n * s) * v / kOne;
   const int64_t dy = (n * f + c * s) * v / kOne;
 

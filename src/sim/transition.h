@@ -7,7 +7,6 @@
 namespace tavik {
 
 inline constexpr int32_t kCannotLoadTicks = 180;
-inline constexpr int32_t kFadeBlack = 16;
 // The bit of LevelExit.Reserved that makes an exit start a new game: once the destination has loaded, health,
 // ammunition, score and keys are what a restart gives (the end of a campaign leading back to its first level).
 inline constexpr uint8_t kExitNewGame = 1;

@@ -2,6 +2,7 @@
 #include "sim/weapons.h"
 
 #include "core/cp1251.h"
+#include "core/trig.h"
 #include "sim/game_tick.h"
 #include "sim/lights.h"
 #include "sim/objects.h"
@@ -80,8 +81,8 @@ bool PrepareShot(WorldState& w, Shot& shot) {
 int32_t FindTarget(const WorldState& w, const Shot& shot) {
   const PlayerState& p = w.Player;
   const int32_t back = (512 - p.Angle) & kAngleMask;
-  const int64_t c = w.Tables.CosTable[back];
-  const int64_t s = w.Tables.SinTable[back];
+  const int64_t c = kCosTable[back];
+  const int64_t s = kSinTable[back];
   const int64_t wall = DistanceToWallAhead(w);
   int32_t best = -1;
   int64_t bestForward = kNoTarget;
@@ -169,8 +170,8 @@ int32_t DistanceToWallAhead(const WorldState& w) {
   int32_t cy = p.Y >> kCellShift;
   if (IsSolidCell(w, cx, cy)) return 0;
   const int32_t a = p.Angle & kAngleMask;
-  const int32_t dirX = w.Tables.CosTable[a];
-  const int32_t dirY = w.Tables.SinTable[a];
+  const int32_t dirX = kCosTable[a];
+  const int32_t dirY = kSinTable[a];
 
   // Per axis: the ray length for one cell of travel and to the first boundary, in 1/256 map units.
   uint32_t deltaX = kNeverNearer;

@@ -1,13 +1,13 @@
 // Proves the HUD draws every one of its screens without a heap allocation.
 #include <gtest/gtest.h>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "core/world_state.h"
 #include "counting_allocator.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/toast.h"
 #include "world/level.h"
 
@@ -20,7 +20,6 @@ constexpr Cp1251Text kToast("ДВЕРЬ ОТКРЫТА");
 
 TEST(HudAllocationTest, EveryScreenDrawsWithoutAllocating) {
   WorldState& w = gHudWorld;
-  BuildViewTables(w);
   BuildDefaultLevel(w);
   w.Screen.DebugHud = 1;
   w.Transition.CannotLoadTimer = 10;
@@ -35,9 +34,9 @@ TEST(HudAllocationTest, EveryScreenDrawsWithoutAllocating) {
     for (int32_t flash = 0; flash <= 1; ++flash) {
       w.Weapons.CurrentWeapon = static_cast<Weapon>(weapon);
       w.Weapons.MuzzleFlashTimer = flash * 5;
-      DrawInfoOverlay(w);
-      DrawStatusBar(w);
-      DrawPauseMenu(w);
+      DrawInfoOverlay(w.Frame, HudInputsOf(w));
+      DrawStatusBar(w.Frame, HudInputsOf(w));
+      DrawPauseMenu(w.Frame, HudInputsOf(w));
     }
   }
   test::AllocationCount count = test::DisarmAllocationCounter();

@@ -13,6 +13,7 @@
 #include "hud/status_bar.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "world/level.h"
 #include "world/textures.h"
@@ -25,14 +26,19 @@ using Step = void (*)(WorldState&);
 using Frame = std::vector<uint32_t>;
 
 // The 3D view from the camera the frame would use.
-void View(WorldState& w) { RenderView(w, ViewCamera(w)); }
+void View(WorldState& w) { test::RenderWorld(w, ViewCamera(w)); }
+// One HUD layer over it, through the view ComposeFrame hands the HUD.
+template <void (*Draw)(FrameBuffer&, const HudInputs&)>
+void Hud(WorldState& w) {
+  Draw(w.Frame, HudInputsOf(w));
+}
 
 class ComposeOrderTest : public test::WorldTest {
  protected:
   void SetUp() override {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     std::strcpy(W().Level.Texts[0].Bytes, "A subtitle over the letterbox");
@@ -95,32 +101,32 @@ TEST_F(ComposeOrderTest, LayersLieInTheirOrder) {
   const OrderCase cases[] = {
       {"the status bar over the info overlay (debug HUD)",
        DebugHudInPlay,
-       {View, DrawInfoOverlay, DrawStatusBar},
-       {View, DrawStatusBar, DrawInfoOverlay}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>},
+       {View, Hud<DrawStatusBar>, Hud<DrawInfoOverlay>}},
       {"the pause menu over the scene fade",
        PausedInAFadedScene,
-       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu},
-       {View, DrawInfoOverlay, DrawPauseMenu, DrawSceneFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawPauseMenu>, Hud<DrawSceneFade>}},
       {"the scene fade over the scene overlay",
        FadedScene,
-       {View, DrawInfoOverlay, DrawSceneFade},
-       {View, DrawSceneFade, DrawInfoOverlay}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>},
+       {View, Hud<DrawSceneFade>, Hud<DrawInfoOverlay>}},
       {"no status bar while a scene plays",
        Scene,
-       {View, DrawInfoOverlay, DrawSceneFade},
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>}},
       {"the status bar while a scene is due but not yet playing",
        SceneDue,
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade},
-       {View, DrawInfoOverlay, DrawSceneFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>}},
       {"the status bar in the fade-in before a level's scene",
        SceneDueInAFadeIn,
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawTransitionFade},
-       {View, DrawInfoOverlay, DrawSceneFade, DrawTransitionFade}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>, Hud<DrawTransitionFade>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawTransitionFade>}},
       {"the status bar while none plays",
        PlayWithPanels,
-       {View, DrawInfoOverlay, DrawStatusBar, DrawSceneFade, DrawPauseMenu},
-       {View, DrawInfoOverlay, DrawSceneFade, DrawPauseMenu}},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawStatusBar>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>},
+       {View, Hud<DrawInfoOverlay>, Hud<DrawSceneFade>, Hud<DrawPauseMenu>}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,6 +43,9 @@ class MainLoopTest : public test::WorldTest {
     while (composed < limit && W().Shell.Running != 0 && RunMainLoopPass(W())) ++composed;
     return composed;
   }
+  // StartUp reads assets/ of the working folder: each case starts in an empty one of its own, so that it plays the
+  // built-in level wherever the suite is run from.
+  test::ScopedTempDir folder_;
 };
 
 TEST_F(MainLoopTest, StartUpCreatesTheOneWindowAndTakesItsContext) {
@@ -223,7 +226,7 @@ class ComposeFrameTest : public test::WorldTest {
     test::WorldTest::SetUp();
     W().Shell.DeviceContext = test::kTestContext;
     // As after start-up: the view is drawn from real tables over the built-in level.
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     BuildDefaultTextures(W().Textures);
     BuildDefaultLevel(W());
     // A screenshot lands in the working directory; keep it out of the build tree.

@@ -48,7 +48,7 @@ TEST_F(SavedGameTest, TheBytesAreTheSameOnEverySystem) {
   const std::vector<uint8_t> bytes = Bytes(W());
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.size(), 14985u);
-  EXPECT_EQ(Fnv(bytes), 1601451129u);
+  EXPECT_EQ(Fnv(bytes), 123481887u);
 }
 
 TEST_F(SavedGameTest, ALoadPutsBackExactlyWhatWasSaved) {

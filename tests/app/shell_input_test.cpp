@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+#include "app/compose.h"
 #include "app/keyboard.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
-#include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "world/level.h"
 #include "world_fixture.h"
@@ -25,7 +25,6 @@ class ShellInputTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
     BuildDefaultLevel(W());
     Platform().MouseHoldable = true;
   }
@@ -225,11 +224,11 @@ TEST_F(ShellInputTest, LightingNoteAfterL) {
   W().Screen.MinimapVisible = 0;
   W().Fps.Fps = 60;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   const FrameBuffer withNote = W().Frame;
   W().Note.Visible = 0;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   test::DrawRows(W(), {test::Text(8, 32, "LIGHTING: LIGHTMAP", 0xFFFF00)});
   EXPECT_TRUE(test::FramesEqual(withNote, W().Frame));
   W().Note.Visible = 1;

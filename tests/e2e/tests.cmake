@@ -76,3 +76,15 @@ foreach(e2e_case screenshot_link screenshot_pipe)
     set_tests_properties(e2e.${e2e_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endforeach()
+
+# The options screen on the real engine (options_cases.py): F2 opens it over a still game, keys change a setting
+# and a binding, Esc writes project.tavikproj after the player's own lines; and the English screen.
+foreach(options_case options options_english)
+  add_test(NAME e2e.options.${options_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/options_cases.py --tavik $<TARGET_FILE:tavik>
+                   --case ${options_case})
+  set_tests_properties(e2e.options.${options_case} PROPERTIES TIMEOUT 120 LABELS e2e)
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.options.${options_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()

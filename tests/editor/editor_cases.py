@@ -317,12 +317,89 @@ class Case:
 
     def case_title_follows(self):
         self.e.start(self.level)
-        # A click with the pencil is a stroke, committed when the button is let go.
+        def title():
+            time.sleep(0.3)
+            return subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
+                                  text=True).stdout
+        # The keyboard's paint and the pencil's stroke (committed when the button is let go) each show at once.
+        self.e.keys("Up", "2", "space")
+        self.check("(changed)" in title(), f"the window's title after a paint with the keyboard: {title()!r}")
+        self.e.keys("ctrl+z")
+        self.check("(changed)" not in title(), f"the window's title after its undo: {title()!r}")
         self.e.click(178 + 21 * 6 + 10, 50 + 21 * 2 + 10)  # a floor cell of the first room
+        self.check("(changed)" in title(), f"the window's title after a paint with the mouse: {title()!r}")
+
+    # The map's cells and the record panel's tabs at the fixed 1600 by 900 layout (as scripts/editor-screenshots).
+    MAP_X, MAP_Y, CELL = 178, 50, 21
+    OBJECTS_TAB = (979, 640)
+
+    def cell(self, x, y):
+        return self.MAP_X + x * self.CELL + self.CELL // 2, self.MAP_Y + y * self.CELL + self.CELL // 2
+
+    def saved_level(self):
+        self.e.keys("ctrl+s")
+        self.e.wait_for("tavik-edit: saved " + self.level)
+        return self.read_level()
+
+    def case_focus_keys(self):
+        # A click on a panel takes the keys from the map: painting keys then paint nothing. Esc gives them back
+        # without a click that paints. F6 gives them to the 3D view (Right turns its camera, Space paints nothing)
+        # and twice more round the panels to the map again.
+        self.e.start(self.level)
+        self.e.click(*self.OBJECTS_TAB)
+        self.e.keys("Up", "2", "space")
+        self.e.keys("Escape", "Up", "2", "space")
+        self.e.keys("F6", "Right", "space")
+        self.e.keys("F6", "F6", "Right", "space")
+        # The right button places no object, light or exit: a stray click adds nothing.
+        self.e.keys("o")
+        self.e.click(*self.cell(12, 3), button=3)
+        self.e.keys("t")
+        self.e.click(*self.cell(13, 3), button=3)
+        self.e.keys("x")
+        self.e.click(*self.cell(14, 3), button=3)
+        saved = self.saved_level()
+        expected = bytearray(self.original)
+        expected[grid_offset(2, 1)] = 2
+        expected[grid_offset(3, 1)] = 2
+        self.check(saved == bytes(expected), "after Esc and F6 the map's keys did not paint (2, 1) and (3, 1) only, "
+                   "or a right click placed a record: "
+                   "differences at " + str([i for i in range(min(len(saved), len(expected)))
+                                            if saved[i] != expected[i]][:10]))
+
+    def case_zoom_pan(self):
+        # "=" zooms the map by 1.5 about its middle, Ctrl+Right pans it four cells: the same point of the window
+        # is then another cell. The pencil paints (20, 16), then (24, 16), where unzoomed it would paint (22, 16).
+        self.e.start(self.level)
+        self.e.keys("equal", "p", "3")
+        self.e.click(*self.cell(22, 16))
+        self.e.keys("ctrl+Right")
+        self.e.click(*self.cell(22, 16))
+        saved = self.saved_level()
+        expected = bytearray(self.original)
+        expected[grid_offset(20, 16)] = 3
+        expected[grid_offset(24, 16)] = 3
+        self.check(saved == bytes(expected), "the zoomed and panned map did not paint (20, 16) and (24, 16): "
+                   "differences at " + str([i for i in range(min(len(saved), len(expected)))
+                                            if saved[i] != expected[i]][:10]))
+
+    def case_copy_paste(self):
+        # The first room's medkit and ammunition with their cells, copied by the select tool and pasted under the
+        # mouse in the big room: the saved level holds two more objects, on the cells the mouse showed.
+        self.e.start(self.level)
+        objects = self.original[16] | self.original[17] << 8
+        self.e.keys("m")
+        self.e.drag(*self.cell(8, 2), *self.cell(10, 2))
+        self.e.keys("ctrl+c")
+        self.e.xdotool("mousemove", "--window", self.e.window, *map(str, self.cell(18, 15)))
         time.sleep(0.3)
-        title = subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
-                               text=True).stdout
-        self.check("(changed)" in title, f"the window's title after a paint: {title!r}")
+        self.e.keys("ctrl+v")
+        saved = self.saved_level()
+        self.engine_accepts(self.level)
+        self.check((saved[16] | saved[17] << 8) == objects + 2,
+                   f"{saved[16] | saved[17] << 8} objects after the paste, not {objects + 2}")
+        # The medkit stood at (544, 160) in cell (8, 2); pasted at (18, 15) it stands at (1184, 992).
+        self.check(b"\xa0\x04\x00\x00\xe0\x03\x00\x00" in saved, "the pasted medkit is not at (1184, 992)")
 
     def run(self, name):
         try:

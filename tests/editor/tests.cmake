@@ -19,7 +19,7 @@ endif()
 # The real editor under Xvfb, driven with real key presses (editor_cases.py).
 if(TARGET tavik-edit)
   foreach(editor_case paint_save view_matches_render recovery quit_asks test_play open_and_save_as recovery_exact
-                      changed_on_disk engine_restart autosave_fails title_follows)
+                      changed_on_disk engine_restart autosave_fails title_follows focus_keys copy_paste zoom_pan)
     add_test(NAME e2e.editor.${editor_case}
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/editor_cases.py --editor $<TARGET_FILE:tavik-edit>
                      --render $<TARGET_FILE:tavik-render> --check $<TARGET_FILE:tavik-check> --source ${CMAKE_SOURCE_DIR}

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "full_level.h"
-#include "render/view_tables.h"
 #include "world/level_file.h"
 #include "world_fixture.h"
 
@@ -18,7 +17,6 @@ class FuzzChecksTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
     ASSERT_TRUE(test::FullLevel(5).WriteTo(dir.Path() + "/assets/full.dat"));
     fuzz::TakeSnapshot(W(), before);
     ASSERT_TRUE(LoadLevel(W(), "full.dat", -1, 0, 0));

@@ -8,7 +8,6 @@
 
 #include "fuzz_checks.h"
 #include "render/lighting.h"
-#include "render/view_tables.h"
 #include "test_platform.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -76,7 +75,6 @@ void LoadOnce(const uint8_t* data, size_t size, int32_t startX, int32_t startY, 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = false;
   if (!ready) {
-    BuildViewTables(gWorld);
     ResetLighting(gWorld);
     ready = true;
   }

@@ -1,6 +1,6 @@
 // Writes the fuzz seeds: level files of every version made by the test builder, each rule broken once, texture
-// packs, settings files and command lines. With --check it compares instead, so that ctest notices when the
-// builder and the committed seeds drift apart.
+// packs, settings files, saved games and command lines. With --check it compares instead, so that ctest notices when
+// the builder and the committed seeds drift apart.
 //   tavik_fuzz_corpus DIR          write DIR/<target>/seed-*
 //   tavik_fuzz_corpus --check DIR  fail unless every seed in DIR is what would be written
 #include <cstdio>
@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/saved_game.h"
 #include "full_level.h"
 #include "level_file_builder.h"
+#include "sim/game_tick.h"
+#include "sim/objects.h"
+#include "world/level.h"
 
 namespace {
 
@@ -154,6 +158,41 @@ void PackSeeds() {
   Add("pack", "header-only", Bytes{'T', 'V', 'T', 'X', 1, 0, 1, 0});
 }
 
+// Saves of the built-in level: at the start, a while into play with a door open and the pistol fired, and with
+// every screen flag and a toast set.
+tavik::WorldState gSaveWorld;
+
+Bytes SaveOf(const tavik::WorldState& w) {
+  Bytes bytes(tavik::kSaveFileMaxBytes);
+  bytes.resize(tavik::WriteSaveBytes(w, bytes.data(), tavik::kSaveFileMaxBytes, nullptr));
+  return bytes;
+}
+
+void SaveSeeds() {
+  using namespace tavik;
+  WorldState& w = gSaveWorld;
+  BuildDefaultLevel(w);
+  ResetObjectStates(w);
+  Add("save", "start", SaveOf(w));
+  for (int32_t i = 0; i < 50; ++i) {
+    w.Input.Forward = 1;
+    w.Input.TurnRight = i % 3 == 0 ? 1 : 0;
+    w.Input.FirePressed = i % 10 == 0 ? 1 : 0;
+    w.Input.UsePressed = 1;
+    GameTick(w);
+  }
+  Add("save", "playing", SaveOf(w));
+  w.Screen.Paused = 1;
+  w.Message.Timer = 40;
+  std::strcpy(w.Message.Text, "NOTE");
+  w.Lighting.Settings.Mode = 2;
+  Add("save", "paused", SaveOf(w));
+  w.Screen.Paused = 0;
+  w.Player.Health = 0;
+  w.Player.Dead = 1;
+  Add("save", "dead", SaveOf(w));
+}
+
 void SettingsSeeds() {
   AddText("settings", "off", "[Project]\r\nName=Test\r\nGameMode=0\r\n");
   AddText("settings", "on", "GameMode=1\n");
@@ -259,6 +298,7 @@ int main(int argc, char** argv) {
   LevelSeeds();
   PackSeeds();
   SettingsSeeds();
+  SaveSeeds();
   CommandLineSeeds();
   PreviewSeeds();
   int32_t differing = 0;

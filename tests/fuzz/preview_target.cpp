@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) {
     BuildTemplate();
     gBlock = gTemplate;
-    BuildViewTables(gWorld);
+    BuildViewTables(gWorld.Tables);
     BuildDefaultTextures(gWorld.Textures);
     ready = true;
   }
@@ -160,13 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Fail("preview", "the request's camera and overlay text are passed to the drawing, not written to the world");
   }
   // The same view drawn again from the request's camera, with the overlay the request asked for, is the frame.
-  RenderView(gWorld, RenderCamera{static_cast<int32_t>(gBlock.CameraX), static_cast<int32_t>(gBlock.CameraY),
-                                  static_cast<int32_t>(gBlock.CameraAngle & 511)});
+  const RenderInputs inputs{gWorld.Level, gWorld.Lighting, gWorld.Textures, gWorld.Tables,
+                            gWorld.Weapons.MuzzleFlashTimer};
+  RenderView(gWorld.Frame, gWorld.Columns, inputs,
+             RenderCamera{static_cast<int32_t>(gBlock.CameraX), static_cast<int32_t>(gBlock.CameraY),
+                          static_cast<int32_t>(gBlock.CameraAngle & 511)});
   if (gBlock.SceneOverlay != 0) {
     SceneText text = gBlock.OverlayText;
     text.Bytes[kSceneTextSize - 1] = 0;
-    DrawSceneOverlay(gWorld, text.Bytes[0] != 0 ? text.Bytes : nullptr);
-    DrawFade(gWorld, static_cast<int32_t>(gBlock.Fade));
+    DrawSceneOverlay(gWorld.Frame, text.Bytes[0] != 0 ? text.Bytes : nullptr);
+    DrawFade(gWorld.Frame, static_cast<int32_t>(gBlock.Fade));
   }
   if (gWorld.Level.ObjectCount != static_cast<int32_t>(gBlock.ObjectCount) ||
       std::memcmp(gBlock.Frame, gWorld.Frame.Pixels, sizeof(gBlock.Frame)) != 0) {

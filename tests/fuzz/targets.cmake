@@ -13,7 +13,7 @@ target_include_directories(tavik_memory_platform PUBLIC ${CMAKE_SOURCE_DIR}/test
 target_link_libraries(tavik_memory_platform PUBLIC tavik_core tavik_platform_posix)
 
 # One per input format; the text form of levels where its library is built (not in the Windows build).
-set(TAVIK_FUZZ_TARGETS level pack settings command_line preview)
+set(TAVIK_FUZZ_TARGETS level pack settings command_line preview save)
 if(TARGET tavik_level_text)
   list(APPEND TAVIK_FUZZ_TARGETS text_level)
 endif()

@@ -8,7 +8,8 @@ endforeach()
 
 # The seed generator: valid files of every version and their near misses, from the test builders.
 add_executable(tavik_fuzz_corpus ${TAVIK_FUZZ_DIR}/make_corpus.cpp)
-target_link_libraries(tavik_fuzz_corpus PRIVATE tavik_test_support tavik_core)
+# The core comes before the test backend too: the saved games it writes call the platform.
+target_link_libraries(tavik_fuzz_corpus PRIVATE tavik_test_support tavik_core tavik_test_support)
 add_test(NAME fuzz.corpus_is_current COMMAND tavik_fuzz_corpus --check ${TAVIK_FUZZ_DIR}/corpus)
 
 # The promises the targets check, each once against a planted violation.

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/doors.h"
 #include "sim/toast.h"
 #include "world/level.h"
@@ -67,13 +67,9 @@ DrawTable PlainMinimap() { return test::Concat({MinimapBox(), PlayerMark(256, 16
 
 class OverlayTest : public test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    BuildViewTables(W());
-  }
   ::testing::AssertionResult OverlayIs(const DrawTable& rows) {
     test::PaintBackground(W());
-    DrawInfoOverlay(W());
+    DrawInfoOverlay(W().Frame, HudInputsOf(W()));
     return test::FramesEqual(W().Frame, table.Draw(rows));
   }
   test::TableFrame table;
@@ -97,8 +93,8 @@ TEST_F(OverlayTest, DebugHudUnderTheStatusBar) {
   W().Fps.Fps = 1000;
   W().Player.Score = 7;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
-  DrawStatusBar(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   const DrawTable status = {
       Fill(156, 120, 9, 1, 0xFFFFFF),      Fill(160, 116, 1, 9, 0xFFFFFF),     Fill(160, 120, 1, 1, 0x00FF00),
       Fill(154, 192, 13, 28, 0x3A3A3A),    Fill(156, 192, 9, 28, 0x555555),    Fill(158, 192, 5, 28, 0x777777),
@@ -180,7 +176,6 @@ TEST_F(OverlayTest, UsePromptForWhatLiesAhead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     world = test::MakeWorld();
-    BuildViewTables(W());
     W().Screen.MinimapVisible = 0;
     c.set(W());
     EXPECT_TRUE(OverlayIs(c.expected));
@@ -210,11 +205,11 @@ TEST_F(OverlayTest, ToastIsDrawnLastOverTheMinimap) {
 
 TEST_F(OverlayTest, PauseMenuRowByRow) {
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw({})));
   W().Screen.Paused = 1;
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu())));
 }
 
@@ -224,8 +219,8 @@ TEST_F(OverlayTest, PauseMenuCoversTheOverlayItLiesOn) {
   W().Transition.CannotLoadTimer = 5;  // the line at row 164 lies under the panel
   ShowToast(W(), kBarrel.c_str(), 60, 0xFFA020);
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
-  DrawPauseMenu(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(
       test::FramesEqual(W().Frame, table.Draw(test::Concat({{Text(44, 164, "Cannot load destination level", 0xFF0000)},
                                                             PlainMinimap(),

@@ -33,14 +33,14 @@ class SceneOverlayTest : public SceneTest {
   std::unique_ptr<WorldState> Expected(const std::vector<std::string>& lines, bool band) {
     auto e = test::MakeWorld();
     Fill(*e, kBackground);
-    FillRect(*e, 0, 0, 320, 52, 0);
-    FillRect(*e, 0, 188, 320, 52, 0);
-    DrawText(*e, 232, 10, "[Tab] Skip", 0x808080);
+    FillRect(e->Frame, 0, 0, 320, 52, 0);
+    FillRect(e->Frame, 0, 188, 320, 52, 0);
+    DrawText(e->Frame, 232, 10, "[Tab] Skip", 0x808080);
     if (band) {
       for (int32_t i = 158 * 320; i < 188 * 320; ++i) e->Frame.Pixels[i] = (e->Frame.Pixels[i] & 0xFEFEFE) >> 1;
     }
     for (size_t n = 0; n < lines.size(); ++n) {
-      DrawText(*e, 160 - 4 * static_cast<int32_t>(lines[n].size()), 160 + 10 * static_cast<int32_t>(n),
+      DrawText(e->Frame, 160 - 4 * static_cast<int32_t>(lines[n].size()), 160 + 10 * static_cast<int32_t>(n),
                lines[n].c_str(), 0xFFFFFF);
     }
     return e;
@@ -62,7 +62,7 @@ class SceneOverlayTest : public SceneTest {
 };
 
 TEST_F(SceneOverlayTest, LetterboxBarsAndSkipHintWithoutSubtitle) {
-  DrawSceneOverlay(W());
+  DrawSceneOverlay(W().Frame, HudInputsOf(W()));
   EXPECT_EQ(At(0, 0), 0u);
   EXPECT_EQ(At(319, 51), 0u);
   EXPECT_EQ(At(0, 52), kBackground);
@@ -102,7 +102,7 @@ const SubtitleCase kSubtitles[] = {
 };
 
 TEST_F(SceneOverlayTest, FrameComparisonCatchesOnePixel) {
-  DrawSceneOverlay(W());
+  DrawSceneOverlay(W().Frame, HudInputsOf(W()));
   W().Frame.Pixels[170 * 320 + 3] ^= 1;
   EXPECT_FALSE(SameFrame(*Expected({}, false)));
   EXPECT_FALSE(SameFrame(*Expected({"x"}, false)));
@@ -116,7 +116,7 @@ TEST_F(SceneOverlayTest, SubtitleIsCutIntoCentredLinesOverADarkenedBand) {
     W().Level.TextCount = 0;
     W().Scene.SubtitleText = AddText(c.text.c_str());
     Fill(W(), kBackground);
-    DrawSceneOverlay(W());
+    DrawSceneOverlay(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(SameFrame(*Expected(c.lines, true)));
   }
 }
@@ -127,7 +127,7 @@ TEST_F(SceneOverlayTest, SubtitleIndexWithoutATextIsNotDrawn) {
     SCOPED_TRACE(index);
     W().Scene.SubtitleText = index;
     Fill(W(), kBackground);
-    DrawSceneOverlay(W());
+    DrawSceneOverlay(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(SameFrame(*Expected({}, false)));
   }
 }
@@ -135,9 +135,9 @@ TEST_F(SceneOverlayTest, SubtitleIndexWithoutATextIsNotDrawn) {
 TEST_F(SceneOverlayTest, DrawTextShowsALineBreakAsItsGlyph) {
   // Only the subtitle code breaks lines; elsewhere 0x0A is one of the pictographs.
   auto glyph = test::MakeWorld();
-  DrawGlyph(*glyph, 40, 40, 0x0A, 0xFFFFFF);
+  DrawGlyph(glyph->Frame, 40, 40, 0x0A, 0xFFFFFF);
   auto text = test::MakeWorld();
-  DrawText(*text, 40, 40, "\n", 0xFFFFFF);
+  DrawText(text->Frame, 40, 40, "\n", 0xFFFFFF);
   int32_t ink = 0;
   for (int32_t i = 0; i < kPixelCount; ++i) {
     EXPECT_EQ(text->Frame.Pixels[i], glyph->Frame.Pixels[i]);
@@ -161,14 +161,14 @@ TEST_F(SceneOverlayTest, FadeScalesEveryChannel) {
     SCOPED_TRACE(c.level);
     Fill(W(), c.before);
     W().Scene.FadeLevel = c.level;
-    DrawSceneFade(W());
+    DrawSceneFade(W().Frame, HudInputsOf(W()));
     EXPECT_EQ(At(0, 0), c.after);
     EXPECT_EQ(At(319, 239), c.after);
   }
 }
 
 TEST_F(SceneOverlayTest, TheFrameOfAPlayingSceneHasItsBarsAndItsDarkness) {
-  BuildViewTables(W());
+  BuildViewTables(W().Tables);
   W().Lighting.Settings.Mode = 0;
   W().Scene.Active = 1;
   W().Scene.CameraX = 352;

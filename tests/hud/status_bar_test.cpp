@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "sim/game_tick.h"
@@ -237,7 +238,7 @@ class StatusBarTest : public test::WorldTest, public ::testing::WithParamInterfa
 TEST_P(StatusBarTest, DrawsItsTableRowForRow) {
   GetParam().Set(W());
   test::PaintBackground(W());
-  DrawStatusBar(W());
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(GetParam().Expected())));
 }
 
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusBarTest, ::testing::ValuesIn(kCases), [](c
 // The helper that decides these cases must notice a single wrong row.
 TEST_F(StatusBarTest, TableHelperNoticesOneWrongRow) {
   test::PaintBackground(W());
-  DrawStatusBar(W());
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   DrawTable wrong = test::Concat({Crosshair(), Pistol(192), Counters(100, kFullGreen, 50, 0), PistolBox()});
   wrong[2] = Fill(160, 120, 1, 1, 0x00FE00);  // the centre dot one shade off
   EXPECT_FALSE(test::FramesEqual(W().Frame, table.Draw(wrong)));
@@ -268,13 +269,13 @@ TEST_F(StatusBarTest, KillingBlowKeepsTheBorderUntilRestart) {
   W().Player.DamageFlashTimer = 6;
   for (int32_t i = 0; i < 120; ++i) test::Tick(W());
   test::PaintBackground(W());
-  DrawStatusBar(W());
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(
       test::FramesEqual(W().Frame, table.Draw(test::Concat({Crosshair(), Pistol(192), Counters(0, {0, 0}, 50, 0),
                                                             PistolBox(), Border(), Banner()}))));
   ASSERT_TRUE(RestartLevel(W()));
   test::PaintBackground(W());
-  DrawStatusBar(W());
+  DrawStatusBar(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(
       W().Frame, table.Draw(test::Concat({Crosshair(), Pistol(192), Counters(100, kFullGreen, 50, 0), PistolBox()}))));
 }

@@ -6,12 +6,12 @@
 
 #include <cstring>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
-#include "render/view_tables.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
 #include "world_fixture.h"
@@ -122,10 +122,6 @@ DrawTable ToastBox(const char* text, uint32_t colour) {
 
 class EnglishScreensTest : public test::WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    BuildViewTables(W());
-  }
   test::TableFrame table;
 };
 
@@ -136,11 +132,11 @@ TEST_F(EnglishScreensTest, PauseMenuInEachSet) {
   const char* const english[6] = {"== PAUSE ==",         "[1] RESUME",        "[2] WEAPONS: ON/OFF",
                                   "[3] HUD: CLEAN/INFO", "[4] RESTART LEVEL", kEnQuit};
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(russian))));
   W().Texts.English = 1;
   test::PaintBackground(W());
-  DrawPauseMenu(W());
+  DrawPauseMenu(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(english))));
 }
 
@@ -150,7 +146,7 @@ TEST_F(EnglishScreensTest, DeathBannerInEachSet) {
   for (const bool english : {false, true}) {
     W().Texts.English = english ? 1 : 0;
     test::PaintBackground(W());
-    DrawStatusBar(W());
+    DrawStatusBar(W().Frame, HudInputsOf(W()));
     const DrawTable banner = {Fill(20, 95, 280, 50, 0x880000), Outline(20, 95, 280, 50, 0xFFFFFF),
                               Text(32, 114, english ? "YOU ARE DEAD! PRESS [R]" : kRuDeath.c_str(), 0xFFFF00)};
     EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(banner))) << (english ? "English" : "Russian");
@@ -163,14 +159,14 @@ TEST_F(EnglishScreensTest, ToastsAreDrawnInTheChosenSetAndPostedInRussian) {
   for (const ToastTexts& row : kToastRows) {
     ShowToast(W(), row.Russian, 50, 0x00FF00);
     test::PaintBackground(W());
-    DrawToast(W());
+    DrawToast(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(row.English, 0x00FF00)))) << row.English;
     EXPECT_STREQ(W().Message.Text, row.Russian);
   }
   W().Texts.English = 0;
   ShowToast(W(), kDoorLocked.c_str(), 50, 0xFFFF00);
   test::PaintBackground(W());
-  DrawToast(W());
+  DrawToast(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(kDoorLocked.c_str(), 0xFFFF00))));
 }
 
@@ -182,7 +178,7 @@ TEST_F(EnglishScreensTest, OtherToastTextsAreDrawnAsPosted) {
   for (const char* text : {kOther.c_str(), "SECRET FOUND", "ДВЕРЬ ОТКРЫТАX"}) {
     ShowToast(W(), text, 50, 0xFFFFFF);
     test::PaintBackground(W());
-    DrawToast(W());
+    DrawToast(W().Frame, HudInputsOf(W()));
     EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(text, 0xFFFFFF)))) << text;
   }
 }
@@ -195,11 +191,11 @@ TEST_F(EnglishScreensTest, SubtitlesAreNeverTranslated) {
   W().Scene.Active = 1;
   W().Scene.SubtitleText = 0;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   const FrameBuffer russian = W().Frame;
   W().Texts.English = 1;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, russian));
 }
 

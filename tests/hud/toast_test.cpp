@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
 #include "hud/overlay.h"
@@ -42,7 +43,7 @@ class ToastTest : public test::WorldTest {
   }
   ::testing::AssertionResult ToastFrameIs(const DrawTable& rows) {
     test::PaintBackground(W());
-    DrawToast(W());
+    DrawToast(W().Frame, HudInputsOf(W()));
     return test::FramesEqual(W().Frame, table.Draw(rows));
   }
   test::TableFrame table;
@@ -134,19 +135,19 @@ TEST_F(ToastTest, SceneHidesTheToastUntilItEnds) {
   Ticks(10);
   W().Scene.Active = 1;  // the scene player may have ended an empty script; keep it running here
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   // Only what the scene overlay itself draws.
   auto sceneOnly = test::MakeWorld();
   *sceneOnly = W();
   test::PaintBackground(*sceneOnly);
-  DrawSceneOverlay(*sceneOnly);
+  DrawSceneOverlay(sceneOnly->Frame, HudInputsOf(*sceneOnly));
   EXPECT_TRUE(test::FramesEqual(W().Frame, sceneOnly->Frame));
   EXPECT_EQ(W().Message.Timer, 60);
 
   W().Scene.Active = 0;
   W().Scene.Requested = 0;
   test::PaintBackground(W());
-  DrawInfoOverlay(W());
+  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(Box(106, 108, kBarrel.c_str(), 0xFFA020))));
 }
 

@@ -3,11 +3,13 @@
 // platform backends on platform/ and core/ alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavik {
@@ -100,6 +102,48 @@ std::vector<std::string> BadIncludesOf(const std::filesystem::path& src, std::st
   return bad;
 }
 
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The file a quoted include names, as a path under src/, looked up beside the includer first; empty when it is not
+// in src/.
+std::string Resolve(const std::filesystem::path& src, std::string_view from, const std::string& name) {
+  std::filesystem::path target = (src / from).parent_path() / name;
+  if (!std::filesystem::exists(target)) target = src / name;
+  if (!std::filesystem::exists(target)) return {};
+  const std::string to = std::filesystem::relative(target, src).lexically_normal().generic_string();
+  return to.rfind("..", 0) == 0 ? std::string() : to;
+}
+
+// The folders that draw from const views of the world and the header that composes the whole, writable world.
+constexpr std::string_view kViewFolders[] = {"render", "hud"};
+constexpr std::string_view kWholeWorld = "core/world_state.h";
+
+// The chain of includes by which the file at `from` (its text given) reaches the whole world, "a -> b -> c"; empty
+// when no chain does. Each file is followed once.
+std::string ChainToWholeWorld(const std::filesystem::path& src, std::string_view from, std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> queue;  // a file, and the chain that led to it
+  std::vector<std::string> seen;
+  for (const std::string& name : QuotedIncludes(text)) {
+    queue.emplace_back(Resolve(src, from, name), std::string(from));
+  }
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const auto [file, chain] = queue[i];
+    if (file.empty() || std::find(seen.begin(), seen.end(), file) != seen.end()) continue;
+    seen.push_back(file);
+    const std::string here = chain + " -> " + file;
+    if (file == kWholeWorld) return here;
+    for (const std::string& name : QuotedIncludes(ReadWhole(src / file))) {
+      queue.emplace_back(Resolve(src, file, name), here);
+    }
+  }
+  return {};
+}
+
 TEST(IncludeOrderTest, TheRuleFollowsTheOrderOfFolders) {
   struct Case {
     const char* from;
@@ -114,6 +158,7 @@ TEST(IncludeOrderTest, TheRuleFollowsTheOrderOfFolders) {
       {"world/level.cpp", "render/lighting.h", false},
       {"core/world_state.h", "world/level.h", false},
       {"sim/doors.cpp", "render/framebuffer.h", false},
+      {"sim/player.cpp", "render/view_tables.h", false},
       {"render/sprites.cpp", "sim/objects.h", false},
       {"render/sprites.cpp", "world/level.h", true},
       {"hud/toast.cpp", "sim/doors.h", true},
@@ -144,6 +189,37 @@ TEST(IncludeOrderTest, TheScanFindsQuotedIncludesAndResolvesThemAsTheCompilerDoe
   // Nothing outside src/, nor a name that is nowhere.
   EXPECT_EQ(BadIncludesOf(src, "sim/doors.cpp", "#include \"../../tools/level_text/level_text.h\"\n").size(), 1u);
   EXPECT_EQ(BadIncludesOf(src, "sim/doors.cpp", "#include \"sim/no_such_file.h\"\n").size(), 1u);
+}
+
+// The chain search sees the whole world however deep it lies, and nothing where it is not.
+TEST(IncludeOrderTest, TheChainSearchFindsTheWholeWorldThroughOtherHeaders) {
+  const std::filesystem::path src = std::filesystem::path(TAVIK_SOURCE_DIR) / "src";
+  EXPECT_EQ(ChainToWholeWorld(src, "render/x.cpp", "#include \"core/world_state.h\"\n"),
+            "render/x.cpp -> core/world_state.h");
+  // sim/'s headers take the whole world, so a drawing file that includes one reaches it too.
+  EXPECT_EQ(ChainToWholeWorld(src, "hud/x.cpp", "#include \"core/trig.h\"\n#include \"sim/doors.h\"\n"),
+            "hud/x.cpp -> sim/doors.h -> core/world_state.h");
+  EXPECT_EQ(ChainToWholeWorld(src, "render/x.cpp", "#include \"core/render_state.h\"\n"), "");
+}
+
+// render/ and hud/ draw from the const views app/'s ComposeFrame builds (RenderInputs, HudInputs): no file there
+// sees the whole world, by any chain of includes.
+TEST(IncludeOrderTest, TheDrawingFoldersSeeNoWholeWorld) {
+  const std::filesystem::path src = std::filesystem::path(TAVIK_SOURCE_DIR) / "src";
+  int scanned = 0;
+  std::string list;
+  for (std::string_view folder : kViewFolders) {
+    for (const auto& entry : std::filesystem::directory_iterator(src / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+      ++scanned;
+      const std::string from = std::filesystem::relative(entry.path(), src).generic_string();
+      const std::string chain = ChainToWholeWorld(src, from, ReadWhole(entry.path()));
+      if (!chain.empty()) list += "  " + chain + "\n";
+    }
+  }
+  EXPECT_GT(scanned, 10) << "the drawing folders were not found under " << src.string();
+  EXPECT_TRUE(list.empty()) << "files of render/ or hud/ that reach the whole world:\n" << list;
 }
 
 TEST(IncludeOrderTest, EveryFileOfTheEngineIncludesOnlyDownwards) {

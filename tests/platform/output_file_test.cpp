@@ -325,7 +325,7 @@ TEST_F(HostileScreenshot, ALinkNamedScreenshotIsReplacedAndItsTargetKept) {
   test::WriteText("precious.txt", "the player's own file");
   fs::create_symlink("precious.txt", "screenshot.bmp");
   W().Frame.Pixels[0] = 0x010203;
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   EXPECT_EQ(test::ReadText("precious.txt"), "the player's own file");
   ASSERT_TRUE(fs::is_regular_file(fs::symlink_status("screenshot.bmp")));
   const std::string shot = test::ReadText("screenshot.bmp");
@@ -338,7 +338,7 @@ TEST_F(HostileScreenshot, APipeNamedScreenshotIsSkippedWithoutWaiting) {
   for (const bool withReader : {false, true}) {
     SCOPED_TRACE(withReader ? "a reader on the pipe" : "no reader");
     const int reader = withReader ? open("screenshot.bmp", O_RDONLY | O_NONBLOCK) : -1;
-    auto shot = std::async(std::launch::async, [this] { SaveScreenshot(W()); });
+    auto shot = std::async(std::launch::async, [this] { SaveScreenshot(W().Frame); });
     const bool returned = shot.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     if (!returned) {
       // Lets a blocked open and the writes after it go on, so that the test can end and report.
@@ -363,14 +363,14 @@ TEST_F(HostileScreenshot, AFullDiskKeepsTheLastScreenshot) {
   test::SmallDisk disk("disk");
   fs::current_path(disk.Path());
   W().Frame.Pixels[0] = 0x0A0B0C;
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   const std::string last = test::ReadText("screenshot.bmp");
   ASSERT_EQ(last.size(), static_cast<size_t>(kScreenshotFileSize));
   disk.Fill();
   test::SmallDisk::Limit limit;
   disk.LimitThisProcess(limit);
   W().Frame.Pixels[0] = 0x010203;
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   EXPECT_EQ(test::ReadText("screenshot.bmp"), last);
   EXPECT_EQ(disk.Names(), std::vector<std::string>{"screenshot.bmp"});
   fs::current_path(dir.Path());

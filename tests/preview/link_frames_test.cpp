@@ -124,7 +124,7 @@ TEST(LinkFrames, LevelFileFramesEqualTheGamesLoadOfTheSameFile) {
     engine.Block().LightingMode = mode;
     ASSERT_EQ(engine.Render(), PreviewWait::FrameDone);
     auto reference = std::make_unique<WorldState>();
-    BuildViewTables(*reference);
+    BuildViewTables(reference->Tables);
     BuildDefaultTextures(reference->Textures);
     ASSERT_TRUE(LoadLevel(*reference, path.c_str(), -1, -1, 0));
     reference->Lighting.Settings.Mode = static_cast<int32_t>(mode);

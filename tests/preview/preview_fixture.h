@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/compose.h"
 #include "core/world_state.h"
 #include "hud/scene_overlay.h"
 #include "preview/preview_block.h"
@@ -37,7 +38,7 @@ struct PreviewView {
 // and generated textures are built, as the preview's attach builds them.
 inline std::unique_ptr<WorldState> MakePreviewScene(int32_t mode, uint32_t* lightCount) {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   BuildDefaultLevel(*w);
   LightingSettings settings;
@@ -74,7 +75,8 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
   w.Player.Angle = view.Angle & kAngleMask;
   w.Lighting.LightTick = view.Tick - 1u;
   AnimateLights(w);
-  RenderView(w, ViewCamera(w));
+  RenderView(w.Frame, w.Columns, RenderInputs{w.Level, w.Lighting, w.Textures, w.Tables, w.Weapons.MuzzleFlashTimer},
+             ViewCamera(w));
   if (view.SceneOverlay != 0) {
     w.Scene.SubtitleText = -1;
     if (view.OverlayText[0] != 0) {
@@ -83,9 +85,9 @@ inline void DrawReferenceFrame(WorldState& w, const PreviewView& view) {
       w.Level.TextCount = 1;
       w.Scene.SubtitleText = 0;
     }
-    DrawSceneOverlay(w);
+    DrawSceneOverlay(w.Frame, HudInputsOf(w));
     w.Scene.FadeLevel = static_cast<int32_t>(view.Fade);
-    DrawSceneFade(w);
+    DrawSceneFade(w.Frame, HudInputsOf(w));
   }
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<PreviewBlock> MakeBlock(const WorldState& scene, uint32_t lightC
 // A preview world is fresh but for what the attach builds.
 std::unique_ptr<WorldState> MakeAttachedWorld() {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   return w;
 }

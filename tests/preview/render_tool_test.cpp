@@ -77,7 +77,7 @@ bool ReadBmp(const std::string& path, Picture& picture) {
 std::unique_ptr<WorldState> Reference(const std::string& level, const PreviewView* at, int32_t mode, uint32_t tick,
                                       const TextureBank* textures = nullptr) {
   auto w = std::make_unique<WorldState>();
-  BuildViewTables(*w);
+  BuildViewTables(w->Tables);
   BuildDefaultTextures(w->Textures);
   if (textures != nullptr) {
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) w->Textures.Slots[slot] = textures->Slots[slot];

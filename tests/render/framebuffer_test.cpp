@@ -70,12 +70,12 @@ class FramebufferTest : public test::WorldTest {
 };
 
 TEST_F(FramebufferTest, FrameCheckersRejectAStrayPixel) {
-  FillRect(W(), 2, 3, 4, 5, kInk);
-  PutPixel(W(), 100, 100, kInk);
+  FillRect(W().Frame, 2, 3, 4, 5, kInk);
+  PutPixel(W().Frame, 100, 100, kInk);
   EXPECT_FALSE(FrameIsRect(2, 3, 4, 5, kInk));
   EXPECT_FALSE(FrameIsPoints({{2, 3}}, kInk));
   Clear(W());
-  PutPixel(W(), 7, 8, kInk);
+  PutPixel(W().Frame, 7, 8, kInk);
   EXPECT_FALSE(FrameIsPoints({{7, 9}}, kInk));
 }
 
@@ -88,7 +88,7 @@ TEST_F(FramebufferTest, PutPixelWritesOnlyInsideTheScreen) {
                {INT32_MAX, 0, false}, {0, INT32_MIN, false}, {-320, 1, false}, {320 * 2, 0, false}};
   for (const auto& c : cases) {
     Clear(W());
-    PutPixel(W(), c.x, c.y, kInk);
+    PutPixel(W().Frame, c.x, c.y, kInk);
     if (c.inside) {
       EXPECT_TRUE(FrameIsPoints({{c.x, c.y}}, kInk)) << c.x << "," << c.y;
     } else {
@@ -96,7 +96,7 @@ TEST_F(FramebufferTest, PutPixelWritesOnlyInsideTheScreen) {
     }
   }
   Clear(W());
-  PutPixel(W(), 319, 239, kInk);
+  PutPixel(W().Frame, 319, 239, kInk);
   EXPECT_EQ(W().Frame.Pixels[kPixelCount - 1], kInk);
 }
 
@@ -123,7 +123,7 @@ TEST_F(FramebufferTest, FillRectCoversExactlyTheIntersectionWithTheScreen) {
   };
   for (const auto& c : cases) {
     Clear(W());
-    FillRect(W(), c.x, c.y, c.width, c.height, kInk);
+    FillRect(W().Frame, c.x, c.y, c.width, c.height, kInk);
     EXPECT_TRUE(FrameIsRect(c.clipX, c.clipY, c.clipWidth, c.clipHeight, kInk))
         << c.x << "," << c.y << " " << c.width << "x" << c.height;
   }
@@ -151,11 +151,11 @@ TEST_F(FramebufferTest, DrawRectOutlineDrawsTheBorderClippedPerPixel) {
   };
   for (const auto& c : cases) {
     Clear(W());
-    DrawRectOutline(W(), c.x, c.y, c.width, c.height, kInk);
+    DrawRectOutline(W().Frame, c.x, c.y, c.width, c.height, kInk);
     EXPECT_TRUE(FrameIsPoints(c.pixels, kInk)) << c.x << "," << c.y << " " << c.width << "x" << c.height;
   }
   Clear(W());
-  DrawRectOutline(W(), 0, 0, 320, 240, kInk);
+  DrawRectOutline(W().Frame, 0, 0, 320, 240, kInk);
   EXPECT_EQ(ChangedCount(), 2 * 320 + 2 * 238);
   EXPECT_EQ(At(1, 1), kBackground);
 }
@@ -181,7 +181,7 @@ std::vector<uint32_t> ExpectedGlyphCell(int32_t code, uint32_t colour, uint32_t 
 TEST_F(FramebufferTest, DrawGlyphDrawsInkOverItsShadowAndLeavesClearBitsAlone) {
   for (int32_t code : {0x41, 0xC4, 0xFF, 0x08, 0x30}) {
     Clear(W());
-    DrawGlyph(W(), 40, 50, code, kInk);
+    DrawGlyph(W().Frame, 40, 50, code, kInk);
     const std::vector<uint32_t> want = ExpectedGlyphCell(code, kInk, kBackground);
     int32_t changed = 0;
     for (int32_t r = 0; r < 9; ++r) {
@@ -194,7 +194,7 @@ TEST_F(FramebufferTest, DrawGlyphDrawsInkOverItsShadowAndLeavesClearBitsAlone) {
   }
   // Worked by hand for 'A' (rows 0x38 0x44 ...): ink across the top, shadow under it where row 1 is clear.
   Clear(W());
-  DrawGlyph(W(), 0, 0, 'A', kInk);
+  DrawGlyph(W().Frame, 0, 0, 'A', kInk);
   EXPECT_EQ(At(2, 0), kInk);
   EXPECT_EQ(At(1, 0), kBackground);
   EXPECT_EQ(At(3, 1), 0x000000u);
@@ -206,24 +206,24 @@ TEST_F(FramebufferTest, DrawGlyphDrawsInkOverItsShadowAndLeavesClearBitsAlone) {
 TEST_F(FramebufferTest, DrawGlyphUsesOnlyTheLowByteOfTheCode) {
   auto reference = test::MakeWorld();
   Clear(*reference);
-  DrawGlyph(*reference, 100, 100, 0x41, kInk);
+  DrawGlyph(reference->Frame, 100, 100, 0x41, kInk);
   for (int32_t code : {0x141, 0x7F41, -191 /* 0xFFFFFF41 */}) {
     Clear(W());
-    DrawGlyph(W(), 100, 100, code, kInk);
+    DrawGlyph(W().Frame, 100, 100, code, kInk);
     EXPECT_TRUE(SameFrame(W(), *reference)) << code;
   }
 }
 
 TEST_F(FramebufferTest, BlankGlyphsDrawNothing) {
   for (int32_t code : {0x20, 0x00, 0xA0, 0x100, 0x120}) {
-    DrawGlyph(W(), 10, 10, code, kInk);
+    DrawGlyph(W().Frame, 10, 10, code, kInk);
     EXPECT_EQ(ChangedCount(), 0) << code;
   }
 }
 
 TEST_F(FramebufferTest, DrawGlyphAtTheCornersDropsWhatFallsOff) {
   // Bottom right: only the top-left part of the glyph lands, nothing wraps into the next row or column 0.
-  DrawGlyph(W(), 316, 236, 0x08, kInk);  // the inverse bullet fills most of its 6 by 8 box
+  DrawGlyph(W().Frame, 316, 236, 0x08, kInk);  // the inverse bullet fills most of its 6 by 8 box
   EXPECT_EQ(At(316, 236), kInk);
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     for (int32_t x = 0; x < kScreenWidth; ++x) {
@@ -234,7 +234,7 @@ TEST_F(FramebufferTest, DrawGlyphAtTheCornersDropsWhatFallsOff) {
   }
   // Top left: glyph column 1 and row 1 land on the screen's first column and row.
   Clear(W());
-  DrawGlyph(W(), -1, -1, 0x08, kInk);
+  DrawGlyph(W().Frame, -1, -1, 0x08, kInk);
   EXPECT_EQ(At(0, 0), kInk);
   EXPECT_EQ(At(4, 6), kInk);
   EXPECT_EQ(At(5, 7), 0x000000u);  // shadow of glyph row 7, column 5
@@ -248,23 +248,23 @@ TEST_F(FramebufferTest, GlyphsAndTextAtTheEndsOfTheIntegerRangeDrawNothing) {
   const int32_t places[][2] = {{kMax, 10}, {10, kMax}, {kMax, kMax}, {kMax - 3, kMax - 3},
                                {kMin, 10}, {10, kMin}, {kMin, kMin}, {kMin + 5, 10}};
   for (const auto& at : places) {
-    DrawGlyph(W(), at[0], at[1], 0x08, kInk);
-    DrawText(W(), at[0], at[1], "WIDE TEXT", kInk);
+    DrawGlyph(W().Frame, at[0], at[1], 0x08, kInk);
+    DrawText(W().Frame, at[0], at[1], "WIDE TEXT", kInk);
   }
   // Just off the top left: neither the ink nor its shadow reaches row or column 0.
-  DrawGlyph(W(), -9, 10, 0x08, kInk);
-  DrawGlyph(W(), 10, -9, 0x08, kInk);
-  DrawText(W(), kMax - 20, 10, "a text that runs past the end of the range", kInk);
+  DrawGlyph(W().Frame, -9, 10, 0x08, kInk);
+  DrawGlyph(W().Frame, 10, -9, 0x08, kInk);
+  DrawText(W().Frame, kMax - 20, 10, "a text that runs past the end of the range", kInk);
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     for (int32_t x = 0; x < kScreenWidth; ++x) ASSERT_EQ(At(x, y), kBackground) << x << "," << y;
   }
 }
 
 TEST_F(FramebufferTest, DrawTextClipsAtTheRightEdge) {
-  DrawText(W(), 316, 50, "AB", kInk);
+  DrawText(W().Frame, 316, 50, "AB", kInk);
   auto reference = test::MakeWorld();
   Clear(*reference);
-  DrawGlyph(*reference, 316, 50, 'A', kInk);
+  DrawGlyph(reference->Frame, 316, 50, 'A', kInk);
   EXPECT_TRUE(SameFrame(W(), *reference));
   // Columns 0..3 of 'A' land, and its shadow up to column 319; the rest is dropped.
   EXPECT_EQ(At(318, 50), kInk);  // row 0 column 2
@@ -287,11 +287,11 @@ TEST_F(FramebufferTest, DrawTextDrawsEachByteAsItsGlyphEightPixelsApart) {
   };
   for (const auto& c : cases) {
     Clear(W());
-    DrawText(W(), 20, 30, c.text, kInk);
+    DrawText(W().Frame, 20, 30, c.text, kInk);
     auto reference = test::MakeWorld();
     Clear(*reference);
     for (size_t i = 0; i < c.codes.size(); ++i) {
-      DrawGlyph(*reference, 20 + 8 * static_cast<int32_t>(i), 30, c.codes[i], kInk);
+      DrawGlyph(reference->Frame, 20 + 8 * static_cast<int32_t>(i), 30, c.codes[i], kInk);
     }
     EXPECT_TRUE(SameFrame(W(), *reference)) << c.codes.size() << " glyphs";
   }
@@ -313,10 +313,10 @@ TEST_F(FramebufferTest, DrawNumberWritesUnsignedDecimal) {
   };
   for (const auto& c : cases) {
     Clear(W());
-    DrawNumber(W(), 8, 9, c.value, kInk);
+    DrawNumber(W().Frame, 8, 9, c.value, kInk);
     auto reference = test::MakeWorld();
     Clear(*reference);
-    DrawText(*reference, 8, 9, c.digits, kInk);
+    DrawText(reference->Frame, 8, 9, c.digits, kInk);
     EXPECT_TRUE(SameFrame(W(), *reference)) << c.value;
     EXPECT_GT(ChangedCount(), 0) << c.value;
   }

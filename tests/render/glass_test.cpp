@@ -77,7 +77,7 @@ TEST_F(GlassTest, BlendFrameAndGlintsWorkedByHand) {
     W().Lighting.Settings.Mode = c.mode;
     Pane(c.depth, c.u, c.side);
     Pixel(kColumn, c.row) = c.behind;
-    RenderGlass(W());
+    RenderGlass(W().Frame, W().Columns, W().Textures);
     EXPECT_EQ(Pixel(kColumn, c.row), c.pixel) << std::hex << Pixel(kColumn, c.row);
   }
 }
@@ -85,7 +85,7 @@ TEST_F(GlassTest, BlendFrameAndGlintsWorkedByHand) {
 TEST_F(GlassTest, GlintBandsRepeatEverySixtyFourTexels) {
   Pane(100, 40, 0);
   std::fill(std::begin(W().Frame.Pixels), std::end(W().Frame.Pixels), 0u);
-  RenderGlass(W());
+  RenderGlass(W().Frame, W().Columns, W().Textures);
   // Row r shows v = (r + 8) / 2; the glint is on where (40 + v) & 63 is 0..3 or 24..27.
   for (int32_t row = 0; row < kScreenHeight; ++row) {
     int32_t v = (row + 8) / 2;
@@ -99,7 +99,7 @@ TEST_F(GlassTest, GlintBandsRepeatEverySixtyFourTexels) {
 TEST_F(GlassTest, ColumnsWithoutGlassAreLeftAsTheyWere) {
   for (int32_t i = 0; i < kPixelCount; ++i) W().Frame.Pixels[i] = 0x9E3779B1u * static_cast<uint32_t>(i);
   Pane(100, 60, 0);
-  RenderGlass(W());
+  RenderGlass(W().Frame, W().Columns, W().Textures);
   for (int32_t y = 0; y < kScreenHeight; ++y) {
     for (int32_t x = 0; x < kScreenWidth; ++x) {
       if (x == kColumn) continue;
@@ -112,10 +112,10 @@ TEST_F(GlassTest, ColumnsWithoutGlassAreLeftAsTheyWere) {
 TEST_F(GlassTest, APaneInTheGridChangesOnlyItsOwnColumns) {
   WorldState& w = W();
   test::PlaceViewer(w, 1024, 1024, 0);
-  RenderView(w, ViewCamera(w));
+  test::RenderWorld(w, ViewCamera(w));
   std::vector<uint32_t> bare(std::begin(w.Frame.Pixels), std::end(w.Frame.Pixels));
   SetCell(w, 20, 16, 8);
-  RenderView(w, ViewCamera(w));
+  test::RenderWorld(w, ViewCamera(w));
   int32_t glassColumns = 0;
   for (int32_t x = 0; x < kScreenWidth; ++x) {
     bool same = true;

@@ -31,7 +31,7 @@ class DynamicLightingTest : public test::WorldTest {
   // The factors of the last Shade, seen from the camera a frame would be drawn from.
   LightFactors Factors;
   void Shade(int32_t x, int32_t y, int32_t distance, int32_t side) {
-    Factors = ShadeAt(W(), ViewCamera(W()), x, y, distance, side);
+    Factors = ShadeAt(RenderInputsOf(W()), ViewCamera(W()), x, y, distance, side);
   }
   void ExpectFactors(int32_t r, int32_t g, int32_t b) {
     EXPECT_EQ(Factors.R, r);
@@ -181,17 +181,17 @@ TEST_F(DynamicLightingTest, LineOfSightWalksOpenCellsOnly) {
       {"through glass", 340, 300, 340, 460, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LineOfSight(W(), c.x0, c.y0, c.x1, c.y1), c.sees) << c.name;
+    EXPECT_EQ(LineOfSight(W().Level, c.x0, c.y0, c.x1, c.y1), c.sees) << c.name;
   }
 }
 
 TEST_F(DynamicLightingTest, ACornerIsBlockedWhenEitherCellBesideItIsNot) {
   // From the centre of cell (4, 4) to the centre of (6, 6): the segment passes exactly through the corners
   // (5, 5) and (6, 6) of the grid, touching the interiors of (5, 4), (4, 5), (6, 5) and (5, 6) nowhere.
-  EXPECT_TRUE(LineOfSight(W(), 4 * 64 + 32, 4 * 64 + 32, 6 * 64 + 32, 6 * 64 + 32));
+  EXPECT_TRUE(LineOfSight(W().Level, 4 * 64 + 32, 4 * 64 + 32, 6 * 64 + 32, 6 * 64 + 32));
   for (int32_t side : {0, 1}) {
     SetCell(W(), side == 0 ? 6 : 5, side == 0 ? 5 : 6, 3);
-    EXPECT_FALSE(LineOfSight(W(), 4 * 64 + 32, 4 * 64 + 32, 6 * 64 + 32, 6 * 64 + 32)) << side;
+    EXPECT_FALSE(LineOfSight(W().Level, 4 * 64 + 32, 4 * 64 + 32, 6 * 64 + 32, 6 * 64 + 32)) << side;
     SetCell(W(), side == 0 ? 6 : 5, side == 0 ? 5 : 6, 0);
   }
 }
@@ -302,7 +302,7 @@ TEST_F(DynamicLightingTest, TheLightingKeysChangeThePicture) {
   L().Settings.Mode = 0;
   L().Settings.FlashlightOn = 1;
   auto centre = [this] {
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     return W().Frame.Pixels[120 * kScreenWidth + 160];
   };
   auto press = [this](uint8_t InputState::*key) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "render_world.h"
 #include "sim/scene.h"
 #include "world/lights.h"
 #include "world_fixture.h"
@@ -26,7 +27,7 @@ class LightingTest : public test::WorldTest {
   // The factors of the last Shade, seen from the camera a frame would be drawn from.
   LightFactors Factors;
   void Shade(int32_t x, int32_t y, int32_t distance, int32_t side) {
-    Factors = ShadeAt(W(), ViewCamera(W()), x, y, distance, side);
+    Factors = ShadeAt(RenderInputsOf(W()), ViewCamera(W()), x, y, distance, side);
   }
   void ExpectFactors(int32_t r, int32_t g, int32_t b) {
     EXPECT_EQ(Factors.R, r);

@@ -76,7 +76,7 @@ class RaycasterCompareTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     ResetLighting(W());
     BuildDefaultTextures(W().Textures);
     // A portal unlike every slot, so that a wrong texture choice shows.
@@ -106,7 +106,7 @@ class RaycasterCompareTest : public test::WorldTest {
     reference::RenderView(W());
     Frame want = Capture(W());
     Scribble(0xA5A5A5A5);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     return Difference(Capture(W()), want);
   }
   void Scribble(uint32_t value) {
@@ -185,7 +185,7 @@ TEST_F(RaycasterCompareTest, ColumnTablesWithOtherRuns) {
   for (int32_t column = 0, run = 1; column < kScreenWidth; ++angle, run = run % 9 + 1) {
     for (int32_t i = 0; i < run && column < kScreenWidth; ++i, ++column) {
       t.ColumnAngleTable[column] = angle;
-      t.ColumnCosTable[column] = t.CosTable[angle & kAngleMask];
+      t.ColumnCosTable[column] = kCosTable[angle & kAngleMask];
     }
   }
   t.ColumnCosTable[200] -= 300;

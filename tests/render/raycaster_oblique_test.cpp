@@ -7,6 +7,7 @@
 #include "render/lighting.h"
 #include "render/raycaster.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "world/level.h"
 #include "world/lights.h"
@@ -28,7 +29,7 @@ class RaycasterObliqueTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     ResetLighting(W());
     for (uint32_t& texel : W().Textures.Slots[kWallKind].Texels) texel = 0xFFFFFF;
     W().Level.CeilingColour = kCeiling;
@@ -45,7 +46,7 @@ class RaycasterObliqueTest : public test::WorldTest {
     W().Player.X = x;
     W().Player.Y = y;
     W().Player.Angle = angle;
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
   }
   uint32_t Pixel(int32_t column, int32_t row) { return W().Frame.Pixels[row * kScreenWidth + column]; }
 };

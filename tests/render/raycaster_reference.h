@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/trig.h"
 #include "core/world_state.h"
 #include "reference_passes.h"
 #include "render/raycaster.h"
@@ -122,8 +123,8 @@ inline void RenderColumn(WorldState& w, int32_t column) {
   const RenderCamera cam = reference::Camera(w);
   uint32_t rayAngle = (static_cast<uint32_t>(t.ColumnAngleTable[column]) + static_cast<uint32_t>(cam.Angle)) &
                       static_cast<uint32_t>(kAngleMask);
-  int32_t dirX = t.CosTable[rayAngle];
-  int32_t dirY = t.SinTable[rayAngle];
+  int32_t dirX = kCosTable[rayAngle];
+  int32_t dirY = kSinTable[rayAngle];
   int32_t columnCos = t.ColumnCosTable[column];
   int32_t cellX = cam.X >> kCellShift;
   int32_t cellY = cam.Y >> kCellShift;

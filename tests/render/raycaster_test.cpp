@@ -10,6 +10,7 @@
 
 #include "render/lighting.h"
 #include "render/view_tables.h"
+#include "render_world.h"
 #include "sim/scene.h"
 #include "world/level.h"
 #include "world/lights.h"
@@ -39,7 +40,7 @@ class RaycasterTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
     ResetLighting(W());
     for (int32_t slot = 0; slot < kTextureSlots; ++slot) Fill(W().Textures.Slots[slot], slot);
     Fill(W().Textures.Portal, kPortalSlot);
@@ -59,7 +60,7 @@ class RaycasterTest : public test::WorldTest {
     W().Player.X = x;
     W().Player.Y = y;
     W().Player.Angle = angle;
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
   }
   uint32_t Pixel(int32_t column, int32_t row) { return W().Frame.Pixels[row * kScreenWidth + column]; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/trig.h"
 #include "core/world_state.h"
 #include "world/level.h"
 
@@ -79,7 +80,6 @@ struct Factors {
 // The flashlight's viewer is the frame's eye.
 inline Factors ShadeAt(const WorldState& w, int32_t x, int32_t y, int32_t distance, int32_t side) {
   const LightingState& l = w.Lighting;
-  const ViewTables& t = w.Tables;
   const RenderCamera eye = Camera(w);
   const int32_t vx = eye.X, vy = eye.Y, va = eye.Angle;
   if (l.Settings.Mode == 0) return Factors{};
@@ -104,11 +104,11 @@ inline Factors ShadeAt(const WorldState& w, int32_t x, int32_t y, int32_t distan
       uint32_t strength = (range - d) * static_cast<uint32_t>(s.FlashlightIntensity) / range;
       int32_t a = va & 511;
       auto mul = [](int32_t p, int32_t q) { return static_cast<int32_t>((static_cast<int64_t>(p) * q) >> 16); };
-      int32_t forward = mul(dx, t.CosTable[a]) + mul(dy, t.SinTable[a]);
+      int32_t forward = mul(dx, kCosTable[a]) + mul(dy, kSinTable[a]);
       if (forward <= 0) break;
-      int32_t lateral = mul(dy, t.CosTable[a]) - mul(dx, t.SinTable[a]);
+      int32_t lateral = mul(dy, kCosTable[a]) - mul(dx, kSinTable[a]);
       int32_t h = s.FlashlightHalfAngle;
-      int64_t halfWidth = static_cast<int64_t>(forward) * t.SinTable[h] / t.CosTable[h];
+      int64_t halfWidth = static_cast<int64_t>(forward) * kSinTable[h] / kCosTable[h];
       if (halfWidth <= 0 || Abs(lateral) >= halfWidth) break;
       strength = static_cast<uint32_t>((halfWidth - Abs(lateral)) * strength / halfWidth);
       if (reference::LineOfSight(w, vx, vy, x, y)) sum.Add(0xFFFFFF, strength);
@@ -135,21 +135,21 @@ inline void RenderSprites(WorldState& w, int32_t pass) {
   LevelState& level = w.Level;
   const int32_t count = level.ObjectCount;
   if (count == 0) return;
-  const ViewTables& t = w.Tables;
   const RenderCamera eye = Camera(w);
   int32_t a = (512 - eye.Angle) & 511;
-  int32_t rotCos = t.CosTable[a], rotSin = t.SinTable[a];
+  int32_t rotCos = kCosTable[a], rotSin = kSinTable[a];
   int32_t order[kMaxObjects];
+  uint32_t key[kMaxObjects];
   for (int32_t i = 0; i < count; ++i) {
     int32_t dx = level.Objects[i].X - eye.X, dy = level.Objects[i].Y - eye.Y;
-    level.Objects[i].SortKey =
+    key[i] =
         static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) + static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
     order[i] = i;
   }
   for (int32_t i = 1; i < count; ++i) {
     int32_t e = order[i];
     int32_t j = i;
-    while (j > 0 && level.Objects[order[j - 1]].SortKey < level.Objects[e].SortKey) {
+    while (j > 0 && key[order[j - 1]] < key[e]) {
       order[j] = order[j - 1];
       --j;
     }

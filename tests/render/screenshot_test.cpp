@@ -57,7 +57,7 @@ TEST_F(ScreenshotTest, FileHoldsHeaderThenPixelsTopRowFirst) {
   } pixels[] = {{0, 0, 0x112233}, {319, 0, 0x445566}, {0, 1, 0x778899}, {0, 239, 0xAABBCC}, {319, 239, 0xDDEEFF}};
   for (const auto& p : pixels) W().Frame.Pixels[p.y * kScreenWidth + p.x] = p.colour;
 
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   const std::vector<uint8_t> file = ReadShot();
   ASSERT_EQ(file.size(), static_cast<size_t>(kScreenshotFileSize));
   EXPECT_TRUE(std::equal(kExpectedHeader, kExpectedHeader + 54, file.begin()));
@@ -77,13 +77,13 @@ TEST_F(ScreenshotTest, EachShotReplacesTheLastOne) {
     old << std::string(400000, 'x');
   }
   W().Frame.Pixels[0] = 0x010203;
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   std::vector<uint8_t> file = ReadShot();
   ASSERT_EQ(file.size(), static_cast<size_t>(kScreenshotFileSize));
   EXPECT_EQ(file[54], 0x03);
 
   W().Frame.Pixels[0] = 0x0A0B0C;
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   file = ReadShot();
   ASSERT_EQ(file.size(), static_cast<size_t>(kScreenshotFileSize));
   EXPECT_EQ(file[54], 0x0C);
@@ -91,7 +91,7 @@ TEST_F(ScreenshotTest, EachShotReplacesTheLastOne) {
 
 TEST_F(ScreenshotTest, AFileThatCannotBeCreatedIsSkipped) {
   fs::create_directory("screenshot.bmp");
-  SaveScreenshot(W());
+  SaveScreenshot(W().Frame);
   EXPECT_TRUE(fs::is_directory("screenshot.bmp"));
   EXPECT_TRUE(fs::is_empty("screenshot.bmp"));
 }

@@ -84,19 +84,19 @@ TEST_F(SpriteTest, ProjectionSizeAndPlacement) {
     SCOPED_TRACE(c.name);
     W().Level.ObjectCount = 0;
     test::AddObject(W(), kEye + c.depth, kEye + c.lateral, 10, c.scale);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     EXPECT_EQ(Box(), c.box);
   }
 }
 
 TEST_F(SpriteTest, TexelsAreMappedAcrossTheSizeFromTheUnclippedCorner) {
   test::AddObject(W(), kEye + 9, kEye, 10);
-  RenderView(W(), ViewCamera(W()));
+  test::RenderWorld(W(), ViewCamera(W()));
   // Step 0x800000 / 1699 = 4937; pixel (0, 0) lies 689 columns and 730 rows into the sprite.
   EXPECT_EQ(Pixel(0, 0), Code(10, 689 * 4937 >> 16, 730 * 4937 >> 16));
   W().Level.ObjectCount = 0;
   test::AddObject(W(), kEye + 64, kEye, 11);
-  RenderView(W(), ViewCamera(W()));
+  test::RenderWorld(W(), ViewCamera(W()));
   // Size 239, Step 35098: the first column and row show texel (0, 0), the last row texel 127.
   EXPECT_EQ(Pixel(41, 0), Code(11, 0, 0));
   EXPECT_EQ(Pixel(279, 239), Code(11, 238 * 35098 >> 16, 239 * 35098 >> 16 & 127));
@@ -109,7 +109,7 @@ TEST_F(SpriteTest, WallsHideSpriteColumnsAtOrBeyondTheirDepth) {
     SCOPED_TRACE(depth);
     W().Level.ObjectCount = 0;
     test::AddObject(W(), kEye + depth, kEye, 10);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     // 15296 / 127 = 120 and 15296 / 128 = 119 wide: columns 101..218 and row 150 lie inside either sprite.
     for (int32_t c = 101; c < 219; ++c) {
       bool hidden = depth >= W().Columns.WallDepth[c];
@@ -138,7 +138,7 @@ TEST_F(SpriteTest, EqualDistancesDrawTheHigherIndexOnTopAndNearerObjectsOverFart
     SCOPED_TRACE(c.name);
     W().Level.ObjectCount = 0;
     for (const LevelObject& o : c.objects) test::AddObject(W(), o.X, o.Y, o.Sprite);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     EXPECT_EQ(Pixel(160, 150) & 0xFF, 16 * c.centre);
   }
 }
@@ -147,21 +147,23 @@ TEST_F(SpriteTest, ThirtyTwoObjectsAreSortedAndAllDrawn) {
   // A row across the view, 16 apart at depth 400: each 4 pixels wide (scale 1/8) on rows 135..139, about 9.5
   // columns apart.
   for (int32_t i = 0; i < kMaxObjects; ++i) test::AddObject(W(), kEye + 400, kEye - 248 + 16 * i, 10 + i % 3, 8192);
-  RenderView(W(), ViewCamera(W()));
+  // What the level file said; drawing orders the sprites by keys of its own and leaves these alone.
+  for (int32_t i = 0; i < kMaxObjects; ++i) W().Level.Objects[i].SortKey = 0xA5000000u + static_cast<uint32_t>(i);
+  test::RenderWorld(W(), ViewCamera(W()));
   for (int32_t i = 0; i < kMaxObjects; ++i) {
     int32_t x = (16 * i - 248) * 239 / 400 + 160;
     // Beyond 350 the unlit sprite is halved.
     EXPECT_EQ(Pixel(x, 137) & 0xFF, 8u * static_cast<uint32_t>(10 + i % 3)) << "object " << i;
   }
   int32_t order[kMaxObjects];
-  ASSERT_EQ(SortSprites(W(), ViewCamera(W()), order), kMaxObjects);
+  uint32_t keys[kMaxObjects];
+  ASSERT_EQ(SortSprites(W().Level, ViewCamera(W()), order, keys), kMaxObjects);
   std::vector<int32_t> seen(order, order + kMaxObjects);
   std::sort(seen.begin(), seen.end());
   for (int32_t i = 0; i < kMaxObjects; ++i) EXPECT_EQ(seen[i], i);
-  for (int32_t i = 1; i < kMaxObjects; ++i) {
-    EXPECT_GE(W().Level.Objects[order[i - 1]].SortKey, W().Level.Objects[order[i]].SortKey) << i;
-  }
-  EXPECT_EQ(W().Level.Objects[0].SortKey, 400u * 400u + 248u * 248u);
+  for (int32_t i = 1; i < kMaxObjects; ++i) EXPECT_GE(keys[order[i - 1]], keys[order[i]]) << i;
+  EXPECT_EQ(keys[0], 400u * 400u + 248u * 248u);
+  for (int32_t i = 0; i < kMaxObjects; ++i) EXPECT_EQ(W().Level.Objects[i].SortKey, 0xA5000000u + i) << i;
 }
 
 // Each pass takes the columns on its side of the pane: pass 1 behind it and where there is none, pass 2 in front.
@@ -178,7 +180,7 @@ TEST_F(SpriteTest, PassesSplitTheColumnsAtTheGlassDepth) {
       std::fill(std::begin(W().Columns.WallDepth), std::end(W().Columns.WallDepth), 10000);
       std::fill(std::begin(W().Columns.GlassDepth), std::end(W().Columns.GlassDepth), c.glassDepth);
       std::fill(std::begin(W().Frame.Pixels), std::end(W().Frame.Pixels), kFloor);
-      RenderSprites(W(), camera, pass);
+      RenderSprites(W().Frame, W().Columns, RenderInputsOf(W()), camera, pass);
       EXPECT_EQ(!IsBackground(160, 150), pass == 1 ? c.pass1 : c.pass2);
     }
   }
@@ -191,7 +193,7 @@ TEST_F(SpriteTest, GlassBlendsOverSpritesBehindItAndNotOverThoseInFront) {
   test::FillTexture(W(), 11, 0x402010);
   test::AddObject(W(), kEye + 300, kEye - 60, 10);  // behind, left of the centre
   test::AddObject(W(), kEye + 200, kEye + 60, 11);  // in front, right of the centre
-  RenderView(W(), ViewCamera(W()));
+  test::RenderWorld(W(), ViewCamera(W()));
   int32_t behind = 160 - 60 * 239 / 300;
   int32_t front = 160 + 60 * 239 / 200;
   ASSERT_EQ(W().Columns.GlassDepth[behind], 256);
@@ -208,7 +210,7 @@ TEST_F(SpriteTest, OnlyTheExactKeyColourIsTransparent) {
   for (int32_t i = 0; i < kTexelsPerTexture; ++i) t.Texels[i] = (i % 128) < 64 ? 0xFF00FF : 0xFF00FE;
   IndexOpaqueRows(W().Textures);
   test::AddObject(W(), kEye + 64, kEye, 12);  // columns 41..279, the texture's left half on 41..160
-  RenderView(W(), ViewCamera(W()));
+  test::RenderWorld(W(), ViewCamera(W()));
   for (int32_t row = 0; row < kScreenHeight; ++row) {
     ASSERT_TRUE(IsBackground(100, row)) << row;
     ASSERT_EQ(Pixel(200, row), 0xFF00FEu) << row;
@@ -221,14 +223,14 @@ TEST_F(SpriteTest, RetiredObjectsInSlotZeroAreSkipped) {
   for (uint32_t sprite : {0u, 16u, 32u}) {
     W().Level.ObjectCount = 0;
     test::AddObject(W(), kEye + 100, kEye, sprite);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     EXPECT_EQ(Box(), (std::vector<int32_t>{-1, -1, -1, -1})) << sprite;
   }
   // Slot 17 is slot 1: drawn like any other.
   W().Level.ObjectCount = 0;
   test::AddObject(W(), kEye + 100, kEye, 0);
   test::AddObject(W(), kEye + 100, kEye, 17);
-  RenderView(W(), ViewCamera(W()));
+  test::RenderWorld(W(), ViewCamera(W()));
   EXPECT_EQ(Pixel(160, 150), 0x101010u);
 }
 
@@ -258,7 +260,7 @@ TEST_F(SpriteTest, ShadingByLightingMode) {
     W().Lighting.Settings.Mode = c.mode;
     W().Level.ObjectCount = 0;
     test::AddObject(W(), kEye + c.depth, kEye + 16, 10, 16384);
-    RenderView(W(), ViewCamera(W()));
+    test::RenderWorld(W(), ViewCamera(W()));
     int32_t x = 16 * 239 / c.depth + 160;
     int32_t floorRow = 120 + 15296 / c.depth / 2;
     EXPECT_EQ(Pixel(x, floorRow - 1), c.pixel);

@@ -1,10 +1,9 @@
-// The trigonometric and per-column view tables.
+// The per-column view tables and the ray steps.
 #include "render/view_tables.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "core/trig.h"
 #include "world_fixture.h"
 
 namespace tavik {
@@ -14,28 +13,10 @@ class ViewTablesTest : public test::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    BuildViewTables(W());
+    BuildViewTables(W().Tables);
   }
   const ViewTables& T() { return W().Tables; }
 };
-
-TEST_F(ViewTablesTest, TrigonometryAtTheQuarterTurns) {
-  struct Case {
-    int32_t angle, sin, cos;
-  } cases[] = {{0, 0, 65536}, {64, 46341, 46341}, {128, 65536, 0}, {256, 0, -65536}, {384, -65536, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(T().SinTable[c.angle], c.sin) << c.angle;
-    EXPECT_EQ(T().CosTable[c.angle], c.cos) << c.angle;
-  }
-}
-
-TEST_F(ViewTablesTest, EveryEntryIsTheRoundedValue) {
-  for (int32_t i = 0; i < kAngleCount; ++i) {
-    double a = 3.14159265358979323846 * i / 256.0;
-    EXPECT_LE(std::abs(T().SinTable[i] - std::sin(a) * 65536.0), 0.5) << i;
-    EXPECT_LE(std::abs(T().CosTable[i] - std::cos(a) * 65536.0), 0.5) << i;
-  }
-}
 
 TEST_F(ViewTablesTest, ColumnAnglesSpanTheFieldOfView) {
   struct Case {
@@ -48,11 +29,11 @@ TEST_F(ViewTablesTest, ColumnAnglesSpanTheFieldOfView) {
 }
 
 TEST_F(ViewTablesTest, ColumnCosinesReadTheMaskedOffset) {
-  EXPECT_EQ(T().ColumnCosTable[0], T().CosTable[464]);
+  EXPECT_EQ(T().ColumnCosTable[0], kCosTable[464]);
   EXPECT_EQ(T().ColumnCosTable[160], 65536);
-  EXPECT_EQ(T().ColumnCosTable[319], T().CosTable[48]);
+  EXPECT_EQ(T().ColumnCosTable[319], kCosTable[48]);
   for (int32_t i = 0; i < kScreenWidth; ++i) {
-    EXPECT_EQ(T().ColumnCosTable[i], T().CosTable[T().ColumnAngleTable[i] & 511]) << i;
+    EXPECT_EQ(T().ColumnCosTable[i], kCosTable[T().ColumnAngleTable[i] & 511]) << i;
   }
 }
 
@@ -63,8 +44,8 @@ TEST_F(ViewTablesTest, DeltaTablesHoldTheRayLengthPerCell) {
   EXPECT_EQ(T().CosDeltaTable[128], 0x3FFFFFFF);
   EXPECT_EQ(T().SinDeltaTable[0], 0x3FFFFFFF);
   EXPECT_EQ(T().SinDeltaTable[384], 16384);
-  EXPECT_EQ(T().CosDeltaTable[127], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(T().CosTable[127])));
-  EXPECT_EQ(T().SinDeltaTable[300], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(-T().SinTable[300])));
+  EXPECT_EQ(T().CosDeltaTable[127], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(kCosTable[127])));
+  EXPECT_EQ(T().SinDeltaTable[300], static_cast<int32_t>((1u << 30) / static_cast<uint32_t>(-kSinTable[300])));
 }
 
 }  // namespace

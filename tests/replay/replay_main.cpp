@@ -13,7 +13,6 @@
 #include "core/world_state.h"
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
-#include "render/view_tables.h"
 #include "replay/replay.h"
 #include "sim/objects.h"
 #include "sim/transition.h"
@@ -89,7 +88,6 @@ int Run(const char* scriptPath) {
   auto world = std::make_unique<WorldState>();
   WorldState& w = *world;
   w.Shell.Window = test::kTestWindow;
-  BuildViewTables(w);
   BuildDefaultLevel(w);
   ResetObjectStates(w);
   ResetClock(w);

@@ -7,7 +7,6 @@
 
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
-#include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
 #include "sim/transition.h"
@@ -33,7 +32,6 @@ class DeathRestartTest : public test::WorldTest {
     f.AddObject(160, 120, 13);
     f.AddObject(1500, 1500, 11);
     ASSERT_TRUE(f.WriteTo("assets/round.dat"));
-    BuildViewTables(W());
     std::strcpy(W().Argument.Text, "round.dat");
     ASSERT_TRUE(LoadFirstLevel(W()));
   }

@@ -7,7 +7,6 @@
 
 #include "app/keyboard.h"
 #include "level_file_builder.h"
-#include "render/view_tables.h"
 #include "sim/transition.h"
 #include "world/level.h"
 #include "world/level_file.h"
@@ -342,7 +341,6 @@ class TickLevelTest : public GameTickTest {
   void SetUp() override {
     GameTickTest::SetUp();
     dir = std::make_unique<test::ScopedTempDir>();
-    BuildViewTables(W());
     test::LevelFileBuilder destination(3);
     destination.SetCell(20, 20, 7);
     ASSERT_TRUE(destination.WriteTo("assets/dest.dat"));

@@ -6,7 +6,6 @@
 
 #include "gameplay_builder.h"
 #include "level_file_builder.h"
-#include "render/view_tables.h"
 #include "sim/game_tick.h"
 #include "sim/objects.h"
 #include "sim/transition.h"
@@ -25,7 +24,6 @@ class OddDataTest : public test::WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     dir = std::make_unique<test::ScopedTempDir>();
-    BuildViewTables(W());
   }
   // Writes the file, demands that the loader takes it, and enters it as the first level.
   void Enter(const LevelFileBuilder& file) {

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "render/view_tables.h"
 #include "world/level.h"
 #include "world_fixture.h"
 
@@ -20,10 +19,7 @@ struct Keys {
 
 class PlayerTest : public WorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    BuildViewTables(W());  // the grid starts empty: open floor up to the outer edge
-  }
+  void SetUp() override { WorldTest::SetUp(); }
   void Place(int32_t x, int32_t y, int32_t angle) {
     W().Player.X = x;
     W().Player.Y = y;
@@ -163,7 +159,6 @@ TEST_F(PlayerTest, TheBoxStopsOneUnitFurtherFromWallsOnTheLowSide) {
   for (const WallCase& c : cases) {
     SCOPED_TRACE(c.name);
     world = test::MakeWorld();
-    BuildViewTables(W());
     if (c.column) {
       WallColumn(c.wallAt);
       Place(c.start, 1024, c.angle);
@@ -214,7 +209,6 @@ TEST_F(PlayerTest, CellKindsThatBlockTheBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     world = test::MakeWorld();
-    BuildViewTables(W());
     SetCell(W(), 2, 5, c.kind);
     EXPECT_EQ(CanStandAt(W(), 160, 352), c.passes ? 1 : 0);
     Place(96, 352, 0);

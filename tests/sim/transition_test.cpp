@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/compose.h"
 #include "hud/scene_overlay.h"
 #include "level_file_builder.h"
-#include "render/view_tables.h"
 #include "sim/doors.h"
 #include "sim/game_tick.h"
 #include "sim/scene.h"
@@ -129,7 +129,6 @@ TEST_F(TransitionTest, NewGameExitArrivesWithAFreshRun) {
       {"other bits only", Way::Step, 0xFE, 0, false}, {"other bits, scene", Way::Scene, 0xFE, 1, false},
       {"all bits", Way::Use, 0xFF, 1, true},          {"plain exit", Way::Scene, 0, 0, false},
   };
-  BuildViewTables(W());  // the use action looks ahead along the view
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LevelFileBuilder n(5);
@@ -253,7 +252,6 @@ TEST_F(TransitionTest, MissingDestinationKeepsEverything) {
 // Through whole game ticks: a player who stands on an exit cell without moving still triggers it, and a
 // failed immediate exit shows its line for exactly 180 ticks.
 TEST_F(TransitionTest, TicksFireAnExitUnderAStillPlayerAndCountTheFailedLine) {
-  BuildViewTables(W());
   W().Input.Focused = 1;
   PutPlayerInCell(W(), 5, 5);  // put there, no movement key held
   test::Tick(W());
@@ -301,13 +299,13 @@ TEST_F(TransitionTest, DrawTransitionFadeDarkensEachChannel) {
     for (uint32_t& p : W().Frame.Pixels) p = c.in;
     W().Frame.Pixels[kPixelCount - 1] = 0x00FF00;
     W().Transition.FadeLevel = c.level;
-    DrawTransitionFade(W());
+    DrawTransitionFade(W().Frame, HudInputsOf(W()));
     EXPECT_EQ(W().Frame.Pixels[0], c.level <= 0 ? c.in : c.out) << "level " << c.level;
     EXPECT_EQ(W().Frame.Pixels[kPixelCount / 2], c.level <= 0 ? c.in : c.out) << "level " << c.level;
   }
   W().Frame.Pixels[kPixelCount - 1] = 0x00FF00;
   W().Transition.FadeLevel = 8;
-  DrawTransitionFade(W());
+  DrawTransitionFade(W().Frame, HudInputsOf(W()));
   EXPECT_EQ(W().Frame.Pixels[kPixelCount - 1], 0x007F00u);  // the last pixel was written too
 }
 

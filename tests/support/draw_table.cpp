@@ -23,19 +23,19 @@ void DrawRows(WorldState& w, const DrawTable& rows) {
   for (const DrawRow& r : rows) {
     switch (r.Kind) {
       case Primitive::Pixel:
-        PutPixel(w, r.X, r.Y, r.Colour);
+        PutPixel(w.Frame, r.X, r.Y, r.Colour);
         break;
       case Primitive::Fill:
-        FillRect(w, r.X, r.Y, r.Width, r.Height, r.Colour);
+        FillRect(w.Frame, r.X, r.Y, r.Width, r.Height, r.Colour);
         break;
       case Primitive::Outline:
-        DrawRectOutline(w, r.X, r.Y, r.Width, r.Height, r.Colour);
+        DrawRectOutline(w.Frame, r.X, r.Y, r.Width, r.Height, r.Colour);
         break;
       case Primitive::Text:
-        DrawText(w, r.X, r.Y, r.Text, r.Colour);
+        DrawText(w.Frame, r.X, r.Y, r.Text, r.Colour);
         break;
       case Primitive::Number:
-        DrawNumber(w, r.X, r.Y, r.Value, r.Colour);
+        DrawNumber(w.Frame, r.X, r.Y, r.Value, r.Colour);
         break;
     }
   }

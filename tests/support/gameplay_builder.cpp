@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "render/view_tables.h"
 #include "sim/objects.h"
 #include "world/level.h"
 
@@ -22,7 +21,6 @@ uint32_t LinkBehaviour(int32_t doorX, int32_t doorY, bool keyLock) {
 }
 
 GameplayBuilder::GameplayBuilder(WorldState& w) : w_(w) {
-  BuildViewTables(w);
   LevelState& level = w.Level;
   for (int32_t y = 0; y < kGridSize; ++y) {
     for (int32_t x = 0; x < kGridSize; ++x) {

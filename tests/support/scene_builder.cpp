@@ -14,7 +14,7 @@
 namespace tavik::test {
 
 void BuildEmptyScene(WorldState& w, int32_t x, int32_t y, int32_t angle) {
-  BuildViewTables(w);
+  BuildViewTables(w.Tables);
   BuildDefaultTextures(w.Textures);
   ResetLighting(w);
   for (int32_t cy = 0; cy < kGridSize; ++cy) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/world_state.h"
+#include "render_world.h"
 
 namespace tavik::test {
 

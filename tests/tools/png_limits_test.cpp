@@ -76,5 +76,52 @@ TEST(PngLimits, AChunkClaimingGigabytesIsRefusedBeforeItIsAllocated) {
   EXPECT_TRUE(image.Pixels.empty());
 }
 
+// Every structural fault is judged before a codec sees the file, in the same words on every system; none of them
+// leaves a size in the image (only a size refusal does, for the tools' own message).
+TEST(PngLimits, EachBrokenStructureIsNamedBeforeDecodingAndLeavesNoSize) {
+  ScopedTempDir dir;
+  const std::string signature("\x89PNG\r\n\x1a\n", 8);
+  const std::string good = Png(4, 4);
+  const std::string header = good.substr(8, 25);
+  const std::string data = Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  const std::string end = Chunk("IEND", "");
+  auto withHeader = [&](uint8_t depth, uint8_t colour, uint8_t interlace) {
+    return Chunk("IHDR", BigEndian(4) + BigEndian(4) +
+                             std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0,
+                                         static_cast<char>(interlace)});
+  };
+  const struct {
+    std::string Bytes;
+    std::string Reason;
+  } cases[] = {
+      {"plain text", "is not a PNG image"},
+      {signature, "is not a valid PNG image: the file ends before its end chunk (IEND)"},
+      {signature + data + end, "is not a valid PNG image: its first chunk is not the header (IHDR)"},
+      {signature + withHeader(3, 2, 0) + data + end,
+       "is not a valid PNG image: its header gives colour type 2 with a sample depth of 3"},
+      {signature + withHeader(8, 2, 2) + data + end,
+       "is not a valid PNG image: its header names a compression, filter or interlace method PNG lacks"},
+      {signature + header + data.substr(0, data.size() - 1) + "x" + end,
+       "is not a valid PNG image: its IDAT chunk is damaged (the CRC does not match)"},
+      {signature + header + end, "is not a valid PNG image: it holds no image data (IDAT)"},
+      {signature + withHeader(8, 3, 0) + data + end,
+       "is not a valid PNG image: it is a palette image without a palette (PLTE)"},
+      {signature + header + header + data + end, "is not a valid PNG image: it has a second header (IHDR)"},
+      {signature + header + data, "is not a valid PNG image: the file ends before its end chunk (IEND)"},
+      // Sound in every chunk, but the pixel data is a stream of nothing: the codec's refusal, in one wording.
+      {good, "is not a valid PNG image: its image data cannot be decoded"},
+  };
+  for (const auto& c : cases) {
+    Write("case.png", c.Bytes);
+    png::Image image;
+    std::string error;
+    EXPECT_FALSE(png::ReadPng("case.png", image, error)) << c.Reason;
+    EXPECT_EQ(error, c.Reason);
+    EXPECT_EQ(image.Width, 0) << c.Reason;
+    EXPECT_EQ(image.Height, 0) << c.Reason;
+    EXPECT_TRUE(image.Pixels.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tavik::test

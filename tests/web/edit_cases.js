@@ -6,13 +6,16 @@
 //   keyboard_path  the desktop editor's keyboard path (arrows from the start, a kind, Space, Ctrl+S) gives the
 //                  same file in the page as tavik-edit under Xvfb; F6 and Esc move the keys
 //   offline        tavik-edit.html from file:// opens a chosen level and the same keys give the same file
-//   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit
+//   view_render    the 3D view's canvas equals tavik-render's frame of the level, before and after an edit, flown
+//                  with the keys and in each lighting mode; F12 downloads the frame
 //   tools_undo     each tool's edit through the mouse, its undo back to the same bytes and its redo
 //   link           "Copy link" round-trips to the level's bytes, the game's page plays it with the Linux build's
-//                  first frame, the editor opens it; a broken link and a refused level are refused with reasons
+//                  first frame, the editor opens it; a broken link and a refused level are refused with reasons;
+//                  F5 and Shift+F5 open the game's page on the level (from the 3D camera), a pack of its own along
 //   autosave       an edit is kept in IndexedDB after a few idle seconds and offered back after a reload;
 //                  leaving with unsaved changes asks
-//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays
+//   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
+//                  version-1 level and a text form open to their bytes, the text form saves as text
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -100,6 +103,15 @@ async function downloaded(name, timeout = 10000) {
 
 function desktopBytes(level) {
   const out = path.join(scratch, 'desktop.dat');
+  // The desktop editor needs libimgui-dev, Xvfb and xdotool (scripts/setup installs them); without them the
+  // page's own checks still run.
+  const missing = [];
+  if (!fs.existsSync(path.join(options.linux, 'tavik-edit'))) missing.push('tavik-edit in ' + options.linux);
+  for (const tool of ['Xvfb', 'xdotool']) if (web.run('sh', ['-c', 'command -v ' + tool]).code !== 0) missing.push(tool);
+  if (missing.length > 0) {
+    log('SKIPPED: the comparison with the desktop editor: ' + missing.join(', ') + ' missing');
+    return null;
+  }
   const done = web.run('python3', [path.join(__dirname, 'desktop_keys.py'), '--editor',
     path.join(options.linux, 'tavik-edit'), '--level', level, '--out', out, ...KEY_PATH.map((k) => k[0])],
   { timeout: 90000 });
@@ -126,16 +138,21 @@ function linuxStart(levelBytes) {
   return web.bmpPixels(fs.readFileSync(shot));
 }
 
-// tavik-render's frame of a level (its pack beside it) from its start.
-function renderFrame(levelBytes) {
+// tavik-render's frame of a level (its pack beside it) from its start, or with its options (--at, --mode).
+function renderFrame(levelBytes, extra = []) {
   const work = fs.mkdtempSync(path.join(scratch, 'render-'));
   fs.mkdirSync(path.join(work, 'textures'));
   fs.writeFileSync(path.join(work, 'level.dat'), levelBytes);
   fs.copyFileSync(path.join(options.source, 'assets', 'textures', 'texturepack.bin'), path.join(work, 'textures', 'texturepack.bin'));
   const out = path.join(work, 'frame.bmp');
-  const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', '--out', out], { cwd: work });
+  const done = web.run(path.join(options.linux, 'tavik-render'), ['level.dat', ...extra, '--out', out], { cwd: work });
   if (!expect(done.code === 0, 'tavik-render drew the level: ' + done.stderr)) return null;
   return web.bmpPixels(fs.readFileSync(out));
+}
+
+// A tab another page opened, once its game runs.
+async function tabRunning(page) {
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 20000 });
 }
 
 async function viewPixels(page) {
@@ -192,6 +209,35 @@ const cases = {
     const saved = await downloaded('hall.dat');
     expect(saved !== null, 'Ctrl+S downloads hall.dat');
     if (expected && saved) expect(sameBytes(saved, expected), 'the page saves the bytes the desktop editor saves: ' + firstDifference(saved, expected));
+    // Where the browser offers the File System Access API, the Open button's file picker gives a file that Ctrl+S
+    // writes back into (here a stand-in for the picker that records what is written).
+    const hall = fs.readFileSync(HALL());
+    const picked = await browser.newPage();
+    await picked.setViewport({ width: 1920, height: 1080 });
+    await picked.evaluateOnNewDocument((data) => {
+      window.__written = null;
+      window.showOpenFilePicker = async () => [{
+        getFile: async () => new File([new Uint8Array(data)], 'picked.dat'),
+        createWritable: async () => {
+          const parts = [];
+          return { write: async (b) => parts.push(...new Uint8Array(b)), close: async () => { window.__written = parts; } };
+        },
+      }];
+    }, Array.from(hall));
+    await picked.goto(site + 'edit/index.html');
+    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+    await picked.click('.file-button');
+    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: 5000 }).catch(() => {});
+    await picked.focus('#map');
+    await pressPath(picked);
+    await picked.keyboard.down('Control');
+    await picked.keyboard.press('s');
+    await picked.keyboard.up('Control');
+    await picked.waitForFunction(() => window.__written !== null, { timeout: 5000 }).catch(() => {});
+    const written = await picked.evaluate(() => window.__written);
+    if (expected) expect(written && sameBytes(Buffer.from(written), expected), 'Ctrl+S writes the desktop editor\'s bytes back into the picked file');
+    expect(!fs.existsSync(path.join(downloads, 'picked.dat')), 'a file written back is not downloaded as well');
+    await picked.close();
     // F6 moves the keys on: the 3D view, the panels, the map again; Esc brings them back from the view.
     const order = [];
     for (let i = 0; i < 3; ++i) {
@@ -202,6 +248,18 @@ const cases = {
     await page.keyboard.press('F6');
     await page.keyboard.press('Escape');
     expect(await focusWhere(page) === 'map', 'Esc gives the keys back to the map');
+    // Zoomed in, the map scrolls to keep the cursor in sight; the zoom keys edit nothing.
+    const unzoomed = await levelBytes(page);
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('=');
+    for (let i = 0; i < 20; ++i) await page.keyboard.press('ArrowDown');
+    const sight = await page.evaluate(() => {
+      const e = window.tavikEdit.editor;
+      const scroll = document.getElementById('map-scroll').getBoundingClientRect();
+      const box = document.getElementById('map').getBoundingClientRect();
+      const y = box.top + 2 + (e.cursor.y + 0.5) * e.cell;
+      return { zoom: e.zoom, inside: y > scroll.top && y < scroll.bottom };
+    });
+    expect(sight.zoom > 2 && sight.inside && sameBytes(await levelBytes(page), unzoomed), 'zoomed in, the cursor stays in sight: ' + JSON.stringify(sight));
     // A key the map takes does not scroll the page.
     const scrolled = await page.evaluate(() => window.scrollY);
     expect(scrolled === 0, 'the arrows and Space do not scroll the page');
@@ -221,6 +279,12 @@ const cases = {
     await page.keyboard.up('Control');
     const saved = await downloaded('hall.dat');
     expect(saved !== null, 'Ctrl+S in the one-file page downloads hall.dat');
+    // IndexedDB works from the disk too: an edit after the save is autosaved.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the one-file page autosaves from file://');
     if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
     const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
       .map((e) => e.getAttribute('src') || e.getAttribute('href')).filter((u) => !u.startsWith('data:')));
@@ -240,6 +304,31 @@ const cases = {
     expect(!sameBytes(edited, hall), 'the edit changed the level');
     difference = web.frameDifference(await viewPixels(page), renderFrame(edited), 'in tavik-render\'s frame');
     expect(difference === null, 'after an edit the view equals tavik-render\'s frame of the edited level: ' + difference);
+    // F12 downloads that frame in the engine's screenshot format.
+    await page.keyboard.press('F12');
+    const shot = await downloaded('editor-view.bmp');
+    difference = web.frameDifference(web.bmpPixels(shot), renderFrame(edited), 'in tavik-render\'s frame');
+    expect(shot !== null && difference === null, 'F12 downloads editor-view.bmp with the view\'s frame: ' + difference);
+    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera.
+    await page.keyboard.press('F6');
+    for (const key of ['w', 'ArrowRight']) {
+      await page.keyboard.down(key);
+      await web.sleep(400);
+      await page.keyboard.up(key);
+    }
+    await web.sleep(100);
+    const camera = await page.evaluate(() => window.tavikEdit.editor.camera);
+    const start = (await state(page)).start;
+    expect(camera.x > start[0] * 64 + 32 + 10 && camera.angle !== start[2], `W and Right fly the camera forward and turn it: ${JSON.stringify(camera)}`);
+    const at = ['--at', `${camera.x},${camera.y},${camera.angle}`];
+    difference = web.frameDifference(await viewPixels(page), renderFrame(edited, at), 'in tavik-render\'s frame');
+    expect(difference === null, 'the flown view equals tavik-render\'s frame from the same camera: ' + difference);
+    // The lighting switch: each mode is tavik-render's in that mode.
+    for (const mode of [0, 1, 2]) {
+      await page.select('#view-mode', String(mode));
+      difference = web.frameDifference(await viewPixels(page), renderFrame(edited, [...at, '--mode', String(mode)]), 'in tavik-render\'s frame');
+      expect(difference === null, `lighting mode ${mode} in the view equals tavik-render --mode ${mode}: ` + difference);
+    }
   },
 
   async tools_undo(browser, site) {
@@ -274,6 +363,13 @@ const cases = {
       await page.keyboard.up('Control');
       expect(sameBytes(await levelBytes(page), after), `${name}: redo gives back the edit byte for byte`);
     }
+    // The eyedropper takes the clicked cell's kind (the line's 7) and goes back to the pencil; it edits nothing.
+    const picked = await levelBytes(page);
+    await page.keyboard.press('i');
+    await clickCell(page, 20, 19);
+    const after = await page.evaluate(() => ({ kind: window.tavikEdit.editor.kind, tool: window.tavikEdit.editor.tool }));
+    expect(after.kind === 7 && after.tool === 'pencil' && sameBytes(await levelBytes(page), picked),
+      'the eyedropper picks the cell\'s kind and gives the pencil back: ' + JSON.stringify(after));
     // Select, copy and paste; a move by dragging the selection.
     const before = await levelBytes(page);
     await page.keyboard.press('m');
@@ -298,6 +394,100 @@ const cases = {
     await page.keyboard.press('z');
     await page.keyboard.up('Control');
     expect(sameBytes(await levelBytes(page), before), 'undo of the paste gives back the level before it');
+    // A piece with an object, a light and an exit on it: copied as a text level onto the clipboard (the copy
+    // event), pasted from that text into another page's level, with its records.
+    await page.keyboard.press('m');
+    await dragCells(page, 25, 13, 27, 13);
+    const copied = await page.evaluate(() => {
+      const data = new DataTransfer();
+      document.dispatchEvent(new ClipboardEvent('copy', { clipboardData: data, bubbles: true, cancelable: true }));
+      return data.getData('text/plain');
+    });
+    expect(/object/.test(copied) && /light/.test(copied) && /exit/.test(copied), 'the copy puts the piece on the clipboard as a text level with its records');
+    const other = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
+    const room = await state(other);
+    await other.keyboard.press('ArrowRight');
+    await other.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, copied);
+    const landed = await state(other);
+    const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
+    expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
+      landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    await other.close();
+    await page.focus('#map');
+    // Fields of the panels go through the model's operations, one step each, undone byte for byte.
+    const fields = [
+      ['Lights', 'radius', '300', (st) => st.lights[0].radius === 300],
+      ['Objects', 'sprite', '7', (st) => st.objects[0].sprite === 7],
+      ['Exits', 'arrival x', '9', (st) => st.exits[0].spawnX === 9],
+      ['Level', 'angle', '128', (st) => st.start[2] === 128],
+    ];
+    for (const [tab, label, value, holds] of fields) {
+      const ahead = await levelBytes(page);
+      const typed = await page.evaluate((t, l, v) => {
+        const e = window.tavikEdit.editor;
+        e.selectedLight = e.selectedObject = e.selectedExit = 0;
+        e.showTab(t);
+        const field = Array.from(document.querySelectorAll('#panels label')).find((x) => x.firstChild.textContent.trim() === l);
+        if (!field) return false;
+        const input = field.querySelector('input');
+        input.value = v;
+        input.dispatchEvent(new Event('change'));
+        return true;
+      }, tab, label, value);
+      expect(typed && holds(await state(page)), `${tab}: the ${label} field sets the record`);
+      await page.focus('#map');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('z');
+      await page.keyboard.up('Control');
+      expect(sameBytes(await levelBytes(page), ahead), `${tab}: undo of the ${label} field gives back the level byte for byte`);
+    }
+    // The baker's button fills the lightmap as one step.
+    const unbaked = await levelBytes(page);
+    await page.evaluate(() => {
+      window.tavikEdit.editor.showTab('Lightmap');
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Bake the lightmap').click();
+    });
+    const baked = await levelBytes(page);
+    expect(!sameBytes(baked, unbaked), 'baking changes the lightmap');
+    await page.focus('#map');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    expect(sameBytes(await levelBytes(page), unbaked), 'undo of the bake gives back the level byte for byte');
+    // Validation after every edit: a wall on the start is the loader's located refusal, under the map at once.
+    const st = await state(page);
+    await page.keyboard.press('1');
+    await page.keyboard.press('p');
+    await clickCell(page, st.start[0], st.start[1]);
+    const verdict = await page.evaluate(() => document.getElementById('verdict').textContent);
+    expect(verdict.includes(`start cell (${st.start[0]}, ${st.start[1]}) is kind 1, a wall`), 'a wall on the start is refused at once with the loader\'s reason: ' + verdict);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    // The scene: a camera move inserted from the panel (with the end it brings), its target clicked on the map.
+    const sceneless = await levelBytes(page);
+    const hadEvents = (await state(page)).events.length;
+    await page.evaluate(() => {
+      window.tavikEdit.editor.showTab('Scene');
+      const type = Array.from(document.querySelectorAll('#panels select')).find((x) => Array.from(x.options).some((o) => /move camera/.test(o.text)));
+      type.value = Array.from(type.options).find((o) => /move camera/.test(o.text)).value;
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Insert').click();
+      Array.from(document.querySelectorAll('#panels button')).find((b) => b.textContent === 'Target: click the map').click();
+    });
+    await clickCell(page, 20, 16);
+    const scene = await state(page);
+    const move = scene.events.find((e) => e.name === 'move camera');
+    expect(move && (move.args[0] >> 6) === 20 && (move.args[1] >> 6) === 16 && scene.events.length >= hadEvents + 1 &&
+      scene.events[scene.events.length - 1].name === 'end', 'a camera move is inserted with its end and takes the clicked target: ' + JSON.stringify(scene.events));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    expect(sameBytes(await levelBytes(page), sceneless), 'undo of the target and of the event gives back the level byte for byte');
     // The history lists the steps and goes to any.
     const s = await state(page);
     expect(s.history.length > tools.length, 'the history lists every step: ' + s.history.join(', '));
@@ -329,6 +519,12 @@ const cases = {
     let lines = await broken.evaluate(() => window.tavikPage.lines.slice());
     expect(lines.some((l) => /^link\.dat: rejected: the link is cut or changed/.test(l)), 'a broken link is refused with its reason: ' + lines.join(' | '));
     expect(await broken.evaluate(() => window.tavikPage.game !== null), 'the game goes on after a broken link');
+    // A link that inflates without end is stopped at 1 MiB, and the game goes on.
+    const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20)).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    const bombed = await web.openPage(browser, site + 'index.html#level=' + bomb, log);
+    await web.firstFrame(bombed);
+    lines = await bombed.evaluate(() => window.tavikPage.lines.slice());
+    expect(lines.includes('link.dat: rejected: the link holds more than 1 MiB'), 'a link of 64 MiB inflated is refused: ' + lines.join(' | '));
     const wall = fixtures.hallLevel({ startX: 0, startY: 0 });
     const wallLink = '#level=' + zlib.deflateRawSync(wall).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     const refused = await web.openPage(browser, site + 'index.html' + wallLink, log);
@@ -342,6 +538,30 @@ const cases = {
     const editorRefused = await openEditor(browser, site + 'edit/index.html' + wallLink);
     const said = await lastLine(editorRefused);
     expect(/^link\.dat: rejected: /.test(said) && said.includes(checked.stdout.trim().split('rejected: ')[1]), 'the editor refuses the level with the engine\'s reason: ' + said);
+    // F5 plays the level in a new tab of the game's page, with its first frame as on Linux; Shift+F5 from the
+    // 3D camera, which stands elsewhere.
+    const played = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await page.keyboard.press('F5');
+    const tab = await played;
+    await tabRunning(tab);
+    const tabUrl = tab.url();
+    const tabLevel = zlib.inflateRawSync(Buffer.from(tabUrl.split('#level=')[1].split('&')[0].replace(/-/g, '+').replace(/_/g, '/'), 'base64'));
+    expect(/\/index\.html#level=/.test(tabUrl) && sameBytes(tabLevel, bytes), 'F5 opens the game\'s page on the level: ' + tabUrl.slice(0, 80));
+    expect((await tab.evaluate(() => window.tavikPage.lines.slice())).some((l) => /^link\.dat: ok/.test(l)), 'the game\'s tab plays the level');
+    await tab.close();
+    // (That address's first frame is the Linux build's: checked above for the link, the same address.)
+    const fromCamera = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await page.evaluate(() => { const e = window.tavikEdit.editor; e.camera = { x: 17 * 64 + 32, y: 16 * 64 + 32, angle: 128 }; });
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Shift');
+    const cameraTab = await fromCamera;
+    await tabRunning(cameraTab);
+    const cameraLevel = zlib.inflateRawSync(Buffer.from(cameraTab.url().split('#level=')[1].split('&')[0].replace(/-/g, '+').replace(/_/g, '/'), 'base64'));
+    expect(cameraLevel.readUInt16LE(10) === 17 && cameraLevel.readUInt16LE(12) === 16 && cameraLevel.readUInt16LE(14) === 128,
+      'Shift+F5 starts the player on the 3D camera\'s cell and angle');
+    expect(sameBytes(await levelBytes(page), bytes), 'playing from the camera leaves the level in the editor as it was');
+    await cameraTab.close();
     // A level with its own pack is too big for a link.
     const packed2 = await openEditor(browser, site + 'edit/index.html?level=hall.dat');
     await packed2.evaluate((data) => {
@@ -352,6 +572,18 @@ const cases = {
     await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
     const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
     expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
+    await packed2.click('#download-both');
+    const level = await downloaded('hall.dat');
+    const pack = await downloaded('texturepack.bin');
+    expect(sameBytes(level, await levelBytes(packed2)) && sameBytes(pack, fixtures.texturePack(3)), 'the page offers the level and its pack as downloads instead');
+    // F5 hands the pack to the game's tab, which plays with it.
+    const withPack = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
+    await packed2.keyboard.press('F5');
+    const packTab = await withPack;
+    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: 10000 }).catch(() => {});
+    const packLines = await packTab.evaluate(() => (window.tavikPage ? window.tavikPage.lines.slice() : []));
+    expect(packLines.some((l) => /^texturepack\.bin: ok \(texture pack, version 1, 3 textures\)/.test(l)) && packLines.some((l) => /^link\.dat: ok/.test(l)),
+      'F5 with a pack of its own plays the level with the pack: ' + packLines.join(' | '));
   },
 
   async autosave(browser, site) {
@@ -371,9 +603,10 @@ const cases = {
     page = await openEditor(browser, site + 'edit/index.html');
     const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
     expect(shown && shown.includes('hall.dat'), 'the next visit offers the unsaved level back: ' + shown);
-    await page.click('#offer-restore');
+    await page.keyboard.press('Enter');
     expect(sameBytes(await levelBytes(page), edited), 'the offer restores the edited level byte for byte');
     expect((await state(page)).canUndo === 1, 'the restore is a step that can be undone');
+    expect(await page.evaluate(() => document.getElementById('offer').hidden), 'Enter restores and closes the offer');
   },
 
   async refused(browser, site) {
@@ -395,6 +628,33 @@ const cases = {
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
     }
+    // Every version opens and saves back unchanged: a version-1 level, and the campaign's text form, which saves
+    // as the .dat the build makes of it.
+    const drop = (name, data) => page.evaluate((n, d) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(d)], n));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, name, Array.from(data));
+    const version1 = fixtures.hallLevel();
+    await drop('first.dat', version1);
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), version1), 'a version-1 level opened is the same bytes, in its version');
+    await drop('hall.txt', fs.readFileSync(path.join(options.source, 'levels', 'hall.txt')));
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: 5000 }).catch(() => {});
+    expect(sameBytes(await levelBytes(page), fs.readFileSync(HALL())), 'levels/hall.txt opens as the level assets/hall.dat holds');
+    await page.evaluate(() => window.tavikEdit.editor.save(true));
+    const text = await downloaded('hall.txt');
+    expect(text && /\[/.test(text.toString()), 'Save as text downloads the text form');
+    await drop('hall.dat', hall);
+    // A file larger than any level or pack is not read.
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(8 + 16 * 128 * 128 * 4 + 1)], 'huge.dat'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await web.sleep(300);
+    expect(/^huge\.dat: rejected: the file has 1048585 bytes/.test(await lastLine(page)) && sameBytes(await levelBytes(page), hall),
+      'a file larger than any level or pack is refused unread: ' + await lastLine(page));
     // A text form that does not parse: its line and column.
     await page.evaluate(() => {
       const transfer = new DataTransfer();
@@ -415,7 +675,7 @@ const cases = {
     const page = await openEditor(browser, site + 'edit/index.html?level=vault.dat');
     // An edit by its key, to the end of the view's new frame on the canvas; the kinds alternate, so each press
     // is an edit.
-    const times = await page.evaluate(async () => {
+    let times = await page.evaluate(async () => {
       const map = document.getElementById('map');
       const out = [];
       const press = (key) => map.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
@@ -425,13 +685,15 @@ const cases = {
         press(i % 2 ? '3' : '4');
         const t0 = performance.now();
         press(' ');
-        out.push(window.tavikEdit.frameAt - t0);
+        out.push([window.tavikEdit.frameAt - t0, performance.now() - t0]);
         if (i % 20 === 0) await new Promise((r) => setTimeout(r, 0));
       }
       return out;
     });
-    times.sort((a, b) => a - b);
+    const whole = times.map((t) => t[1]).sort((a, b) => a - b);
+    times = times.map((t) => t[0]).sort((a, b) => a - b);
     const median = times[times.length >> 1];
+    log(`the whole edit (frame, validation with the engine's loader, map, panels): median ${whole[whole.length >> 1].toFixed(2)} ms`);
     const full = await page.evaluate(() => window.tavikEdit.editor.lastFrameMs);
     log(`the last frame alone (the engine's drawing and the copy to the canvas): ${full.toFixed(2)} ms`);
     log(`edit to new 3D frame on the canvas: median ${median.toFixed(2)} ms, 90th percentile ${times[Math.floor(times.length * 0.9)].toFixed(2)} ms over ${times.length} edits`);

@@ -12,6 +12,8 @@
 //                         moves the focus on the game's keys; F12 downloads the screenshot of the picture shown
 //   refused               files that break a rule show tavik-check's reason on the page; the game goes on
 //   replays               the campaign's replays played in the page give the Linux tavik-replay's traces
+//   linux_save            a quick save made by the Linux tavik-replay loads in the page's: the ticks after the load
+//                         are the Linux ticks after the save
 //   end                   the pause menu's quit ends the game and the page says so; a preview request ends it
 //                         with the code of a failed attach; the campaign's scene sound starts after a key press
 //   english               the english switch from the URL, the checkbox and a level's link
@@ -377,6 +379,33 @@ const cases = {
         `Linux ${JSON.stringify(expectedLines[at])}`)) {
         log(`${name}: the same trace, ${expectedLines.length - 1} lines`);
       }
+    }
+  },
+
+  // A quick save made by the Linux tavik-replay is loaded by the page's: the ticks after the load are the Linux
+  // ticks after the save. The page's file system holds the level where the Linux save names it.
+  async linux_save(browser, site) {
+    const work = fs.mkdtempSync(path.join(scratch, 'save-'));
+    const level = path.join(options.source, 'assets', 'hall.dat');
+    fs.writeFileSync(path.join(work, 'save.keys'), 'TAB\nW x40\nD x5\nF6\nW x30\nRIGHT x10\n');
+    const linux = web.run(path.join(options.linux, 'tavik-replay'), [level, 'save.keys'], { cwd: work });
+    if (!expect(linux.code === 0, `the Linux replay ended with ${linux.code}: ${linux.stderr}`)) return;
+    const save = fs.readFileSync(path.join(work, 'quicksave.sav'));
+    const page = await openPage(browser, site + 'replay.html');
+    const files = [[level, Array.from(fs.readFileSync(level))], ['/quicksave.sav', Array.from(save)],
+      ['/load.keys', Array.from(Buffer.from('F9\nW x30\nRIGHT x10\n'))]];
+    const result = await page.evaluate((words, given) => window.playReplay(words, given), [level, '/load.keys'], files);
+    expect(result.code === 0, `the page's replay of the load ended with ${result.code}`);
+    // Linux: the header, 47 ticks to the save's, then 40. The page: the header, the load's tick (the save's), 40.
+    const linuxLines = linux.stdout.split('\n');
+    const pageLines = Buffer.from(result.trace).toString('latin1').split('\n');
+    const unnumbered = (line) => line.replace(/^\d+ /, '');
+    const expected = linuxLines.slice(47, 88).map(unnumbered);
+    const actual = pageLines.slice(1, 42).map(unnumbered);
+    const at = expected.findIndex((line, i) => line !== actual[i]);
+    if (expect(at < 0 && expected.length === 41, `after the load the page's tick ${at + 1} is ${JSON.stringify(actual[at])}, ` +
+      `Linux's after the save ${JSON.stringify(expected[at])}`)) {
+      log(`the Linux save loads in the page: ${expected.length} ticks the same`);
     }
   },
 

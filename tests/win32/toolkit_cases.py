@@ -5,13 +5,19 @@
 
   campaign   levels/*.txt and the campaign's PNG files built by tavik-level.exe and tavik-pack.exe equal, byte for
              byte, the checked-in assets/ (which the Linux build's own test holds to what the Linux tools make) and,
-             with LINUX_BUILD, that build's assets/
+             with LINUX_BUILD, that build's assets/; tavik-bake.exe bakes the levels with lights, as level files
+             and as text, into the Linux tavik-bake's bytes
   render     tavik-render.exe's pictures, decoded, are the Linux tavik-render's pixels for the same views
   refusals   a table of refused images and level texts: the Windows tools give the Linux tools' exit codes and
              reasons, word for word
   safety     the writer on Windows: the output refused when it is the input under another spelling (case, / for \\,
              .\\, the 8.3 short name), a read-only and a locked output or input refused with the system's reason and
              left as it was, devices (NUL, CON, COM1) written straight or refused and never created as files
+  decode     images of every colour type and depth (grey from 1 to 16 bits, palettes, alpha, tRNS transparency,
+             16-bit colour, a gamma chunk) packed by tavik-pack.exe into the Linux tavik-pack's bytes: the two
+             systems' codecs decode the same pixels
+  full_disk  a texture pack written to a file system of 64 KiB: refused as a full disk, the old file kept whole,
+             no temporary file left (a tmpfs mounted for the case; where none can be mounted it prints SKIPPED)
 A case that needs LINUX_BUILD and has none prints SKIPPED and passes.
 """
 
@@ -137,6 +143,21 @@ def case_campaign(tools):
         for reference in references:
             if not os.path.exists(made) or read(made) != read(os.path.join(reference, relative)):
                 failures.append(f"{relative}: the Windows tools' file is not {reference}'s")
+    if tools.linux:
+        for level in ("vault.dat", "end.dat"):
+            for output, options in ((level[:-4] + "-baked.dat", ["--blur", "2"]), (level[:-4] + "-baked.txt", [])):
+                made = []
+                for system, run in (("win", tools.win), ("lin", tools.lin)):
+                    folder = os.path.join(tools.work, "bake-" + system)
+                    os.makedirs(folder, exist_ok=True)
+                    shutil.copy(os.path.join(ROOT, "assets", level), folder)
+                    code, out = run("tavik-bake", level, "-o", output, *options, cwd=folder)
+                    path = os.path.join(folder, output)
+                    made.append(read(path) if code == 0 and os.path.exists(path) else None)
+                    if code != 0:
+                        failures.append(f"{system} tavik-bake {level} -o {output}: exit {code}: {out}")
+                if made[0] is None or made[0] != made[1]:
+                    failures.append(f"tavik-bake {level} -o {output}: the Windows tool's bytes are not the Linux one's")
     return failures
 
 
@@ -168,7 +189,7 @@ def refused_files():
     """Name, bytes (None: a folder), and the command's words after the tool, one row each."""
     image, data = header(), chunk(b"IDAT", pixels())
     end = chunk(b"IEND", b"")
-    grid = "[grid]\n" + "\n".join("#" * 16 if y in (0, 15) else "#" + "." * 14 + "#" for y in range(16)) + "\n"
+    grid = "[grid]\n" + "\n".join("#" * 32 if y in (0, 31) else "#" + "." * 30 + "#" for y in range(32)) + "\n"
     start = "[level]\nstart 200 200 0\n"
     rows = [
         ("text.png", b"not an image at all", ["tavik-pack", "build"]),
@@ -234,22 +255,18 @@ def case_refusals(tools):
     return failures
 
 
-LEVEL_TEXT = ("[level]\nstart 200 200 0\n[grid]\n" +
-              "\n".join("#" * 16 if y in (0, 15) else "#" + "." * 14 + "#" for y in range(16)) + "\n")
-
-
 def short_name(tools, name):
-    """The 8.3 name wine gives a long file name, as cmd shows it."""
-    code, out = tools.win_cmd("for %I in (" + name + ") do @echo %~sI")
-    return out.strip().splitlines()[-1].split("\\")[-1] if code == 0 and out.strip() else ""
+    """The 8.3 name the system gives a long file name."""
+    done = subprocess.run([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
+                           "--short", name], cwd=tools.work, capture_output=True, timeout=60)
+    return done.stdout.decode("latin-1").strip() if done.returncode == 0 else ""
 
 
 def case_safety(tools):
     failures = []
     work = tools.work
     level = "a long level name.txt"
-    with open(os.path.join(work, level), "w") as f:
-        f.write(LEVEL_TEXT)
+    shutil.copy(os.path.join(ROOT, "levels", "hall.txt"), os.path.join(work, level))
     original = read(os.path.join(work, level))
     short = tools.short_name(level)
     if not short or "~" not in short:
@@ -263,6 +280,8 @@ def case_safety(tools):
             failures.append(f"-o {spelling!r} for the input {level!r}: exit {code}: {out!r}")
         if read(os.path.join(work, level)) != original:
             failures.append(f"-o {spelling!r} changed the input")
+            with open(os.path.join(work, level), "wb") as f:
+                f.write(original)
     leftovers = [name for name in os.listdir(work) if name.endswith(".tmp")]
     if leftovers:
         failures.append(f"temporary files left: {leftovers}")
@@ -270,53 +289,141 @@ def case_safety(tools):
     # A read-only output is refused with the system's reason and left as it was.
     with open(os.path.join(work, "kept.dat"), "wb") as f:
         f.write(b"old")
+    os.chmod(os.path.join(work, "kept.dat"), 0o444)
     code, out = tools.win_cmd("attrib +r kept.dat")
     code, out = tools.win("tavik-level", "build", level, "-o", "kept.dat")
     if code == 0 or "access is denied" not in out.lower() or read(os.path.join(work, "kept.dat")) != b"old":
         failures.append(f"a read-only output: exit {code}: {out!r}")
     tools.win_cmd("attrib -r kept.dat")
+    os.chmod(os.path.join(work, "kept.dat"), 0o644)
 
     # A file another program holds without sharing: a sharing violation, as output and as input.
-    holder = subprocess.Popen([tools.wine_run, tools.prefix, os.path.join(tools.windows, "tavik_file_holder.exe"),
+    holder = subprocess.Popen([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
                                "held.dat"], cwd=work, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
         ready = holder.stdout.readline()
         if not ready.startswith(b"held"):
             failures.append(f"the file holder did not start: {ready!r}")
         code, out = tools.win("tavik-level", "build", level, "-o", "held.dat")
-        if code == 0 or "in use by another program" not in out:
+        if code == 0 or "a sharing violation" not in out:
             failures.append(f"a locked output: exit {code}: {out!r}")
-        code, out = tools.win("tavik-level", "dump", "held.dat", "-o", "dumped.txt")
-        if code == 0 or "in use by another program" not in out or os.path.exists(os.path.join(work, "dumped.txt")):
+        code, out = tools.win("tavik-level", "build", "held.dat", "-o", "built.dat")
+        if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
             failures.append(f"a locked input: exit {code}: {out!r}")
     finally:
         holder.stdin.close()
         holder.wait(timeout=30)
-    if read(os.path.join(work, "held.dat")) != b"held":
+    if not os.path.exists(os.path.join(work, "held.dat")) or read(os.path.join(work, "held.dat")) != b"held":
         failures.append("the locked file was changed")
 
-    # Devices: NUL takes a whole output and is never replaced; CON is written straight; a COM port that is not
-    # there is refused; none of them becomes a file, and none is read as a level.
+    # Devices, as the Linux tools treat /dev/null and /dev/ttyS0: written straight, never replaced, never made into
+    # a file (nor is a temporary file named after them), never read as an input.
     for device in ("NUL", "nul", "NUL.dat", "CON", "COM1", "COM1.dat"):
         code, out = tools.win("tavik-level", "build", level, "-o", device, stdin=subprocess.DEVNULL)
         made = [name for name in os.listdir(work) if name.lower().startswith(device.lower().split(".")[0] + ".")
                 or name.lower() == device.lower()]
         if made:
             failures.append(f"-o {device}: made {made}")
-        if device.upper().startswith(("NUL", "CON")) and code != 0:
-            failures.append(f"-o {device}: exit {code}: {out!r}")
-        if device.upper().startswith("COM1") and (code == 0 or "device" not in out):
+        # NUL is always there; a console or port may be missing (wine without a terminal), and is then refused.
+        if (code != 0 if device.upper().startswith("NUL") else code != 0 and "a device name" not in out):
             failures.append(f"-o {device}: exit {code}: {out!r}")
     for device in ("NUL", "CON", "COM1"):
-        code, out = tools.win("tavik-level", "dump", device, "-o", "x.txt", stdin=subprocess.DEVNULL)
+        code, out = tools.win("tavik-level", "build", device, "-o", "x.dat", stdin=subprocess.DEVNULL)
         if code == 0 or "is not a regular file" not in out:
             failures.append(f"reading {device}: exit {code}: {out!r}")
     return failures
 
 
+def packed_rows(depth, channels, sample):
+    """128 rows of 128 pixels, each sample from sample(x, y, channel) within the depth, packed as PNG packs them."""
+    rows = []
+    for y in range(128):
+        if depth < 8:
+            bits = "".join(format(sample(x, y, 0), f"0{depth}b") for x in range(128))
+            rows.append(b"\0" + bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8)))
+        else:
+            width = depth // 8
+            rows.append(b"\0" + b"".join(sample(x, y, c).to_bytes(width, "big") for x in range(128)
+                                          for c in range(channels)))
+    return zlib.compress(b"".join(rows))
+
+
+def decode_images():
+    end = chunk(b"IEND", b"")
+    wave = lambda top: (lambda x, y, c: (x * 37 + y * 11 + c * 101) % (top + 1))
+    palette = chunk(b"PLTE", bytes((i * 7 % 256, i * 13 % 256, 255 - i) for i in range(256) for _ in [0])
+                    if False else b"".join(bytes((i * 7 % 256, i * 13 % 256, 255 - i)) for i in range(256)))
+    images = {
+        "grey1": (header(depth=1, colour=0), packed_rows(1, 1, wave(1)), b""),
+        "grey4": (header(depth=4, colour=0), packed_rows(4, 1, wave(15)), b""),
+        "grey8": (header(depth=8, colour=0), packed_rows(8, 1, wave(255)), b""),
+        "grey16": (header(depth=16, colour=0), packed_rows(16, 1, wave(65535)), b""),
+        "grey8-trns": (header(depth=8, colour=0), packed_rows(8, 1, wave(255)), chunk(b"tRNS", b"\0\x25")),
+        "grey-alpha8": (header(depth=8, colour=4), packed_rows(8, 2, wave(255)), b""),
+        "grey-alpha16": (header(depth=16, colour=4), packed_rows(16, 2, wave(65535)), b""),
+        "palette8": (header(depth=8, colour=3), packed_rows(8, 1, wave(255)),
+                     palette + chunk(b"tRNS", bytes(range(0, 256, 2)))),
+        "palette4": (header(depth=4, colour=3), packed_rows(4, 1, wave(15)), palette),
+        "rgb16": (header(depth=16, colour=2), packed_rows(16, 3, wave(65535)), b""),
+        "rgb8-trns": (header(depth=8, colour=2), packed_rows(8, 3, wave(255)), chunk(b"tRNS", b"\0\x25\0\x86\0\xe7")),
+        "rgba8": (header(depth=8, colour=6), packed_rows(8, 4, wave(255)), b""),
+        "rgba16": (header(depth=16, colour=6), packed_rows(16, 4, wave(65535)), b""),
+        "rgb8-gamma": (header(depth=8, colour=2), packed_rows(8, 3, wave(255)), chunk(b"gAMA", struct.pack(">I", 100000))),
+    }
+    return {name: png(head, extra, chunk(b"IDAT", data), end) for name, (head, data, extra) in images.items()}
+
+
+def case_decode(tools):
+    if not tools.linux:
+        print("SKIPPED: no Linux build to compare the decoded images with")
+        return []
+    for name, data in decode_images().items():
+        with open(os.path.join(tools.work, name + ".png"), "wb") as f:
+            f.write(data)
+
+    def judge(name):
+        win = tools.win("tavik-pack", "build", name + ".png", "-o", name + ".win")
+        lin = tools.lin("tavik-pack", "build", name + ".png", "-o", name + ".lin")
+        made = [os.path.join(tools.work, name + ending) for ending in (".win", ".lin")]
+        if win[0] != 0 or lin[0] != 0 or not all(os.path.exists(path) for path in made):
+            return [f"{name}: Windows {win!r}, Linux {lin!r}"]
+        return [] if read(made[0]) == read(made[1]) else [f"{name}: the Windows pack is not the Linux one"]
+
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        for found in pool.map(judge, decode_images()):
+            failures += found
+    return failures
+
+
+def case_full_disk(tools):
+    small = os.path.join(tools.work, "small")
+    os.makedirs(small)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small], capture_output=True)
+    if mounted.returncode != 0:
+        print("SKIPPED: no small file system can be mounted here: " + mounted.stderr.decode(errors="replace").strip())
+        return []
+    failures = []
+    try:
+        code, out = tools.win("tavik-pack", "extract", "--built-in", "textures")
+        with open(os.path.join(small, "pack.bin"), "wb") as f:
+            f.write(b"the old pack")
+        images = [os.path.join("textures", f"slot-{slot:02d}.png") for slot in range(16)]
+        code, out = tools.win("tavik-pack", "build", *images, "-o", os.path.join(small, "pack.bin"))
+        if code != 1 or "the disk is full" not in out:
+            failures.append(f"a pack on a full disk: exit {code}: {out!r}")
+        if read(os.path.join(small, "pack.bin")) != b"the old pack":
+            failures.append("the old pack was changed")
+        if sorted(os.listdir(small)) != ["pack.bin"]:
+            failures.append(f"left on the full disk: {sorted(os.listdir(small))}")
+    finally:
+        subprocess.run(["umount", small], capture_output=True)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety"])
+    parser.add_argument("--case", required=True, choices=["campaign", "render", "refusals", "safety", "decode", "full_disk"])
     parser.add_argument("wine_run")
     parser.add_argument("prefix")
     parser.add_argument("windows_build")

@@ -1,6 +1,7 @@
 // The Win32 file layer: backslash paths as the engine writes them, disk files only, and the sharing each open uses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "level_file_builder.h"
@@ -37,24 +38,38 @@ TEST_F(Win32Files, BackslashPathsReachTheFileAndOnlyFilesOpen) {
   EXPECT_EQ(ReadFileBytes(0, bytes, sizeof(bytes)), 0u);
 }
 
-// Readers share with readers only. The writer's temporary file shares with nobody, so a half-written file is never
-// read, and it cannot replace a file that is being read: the reader keeps its file whole.
-TEST_F(Win32Files, ReadersShareWithReadersAndTheWriterWithNobody) {
+// Readers share with readers only, so a file that is being read is never replaced under its reader: the writer
+// turns it away at once, before any work, naming the sharing violation. The writer's temporary file can be read
+// by name (the tools have the engine's loader judge it) but neither written, deleted nor renamed by anyone else.
+TEST_F(Win32Files, ReadersShareWithReadersAndTheWriterLetsOthersOnlyRead) {
   ASSERT_TRUE(test::WriteBytes("level.dat", {9, 9}));
   PlatformHandle first = OpenFileForReading("level.dat");
   ASSERT_NE(first, 0u);
   PlatformHandle second = OpenFileForReading("level.dat");
   EXPECT_NE(second, 0u);
   OutputFile busy;
-  ASSERT_TRUE(BeginOutputFile(busy, "level.dat", 0));
-  const uint8_t data[5] = {1, 2, 3, 4, 5};
-  EXPECT_TRUE(WriteOutputBytes(busy, data, sizeof(data)));
-  EXPECT_EQ(OpenFileForReading(busy.ScratchPath), 0u);
-  EXPECT_FALSE(FinishOutputFile(busy)) << "a file being read must not be replaced under its reader";
+  EXPECT_FALSE(BeginOutputFile(busy, "level.dat", 0)) << "a file being read must not be replaced under its reader";
+  EXPECT_NE(std::strstr(busy.Reason, "a sharing violation"), nullptr) << busy.Reason;
+  EXPECT_EQ(busy.ScratchPath[0], 0);
   CloseFile(second);
   CloseFile(first);
   EXPECT_EQ(std::filesystem::file_size("level.dat"), 2u);
-  EXPECT_FALSE(std::filesystem::exists(busy.ScratchPath)) << busy.ScratchPath;
+
+  OutputFile judged;
+  ASSERT_TRUE(BeginOutputFile(judged, "judged.dat", 0));
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  EXPECT_TRUE(WriteOutputBytes(judged, data, 2));
+  PlatformHandle judge = OpenFileForReading(judged.ScratchPath);
+  ASSERT_NE(judge, 0u) << "the temporary file is readable by name";
+  EXPECT_EQ(FileSizeOf(judge), 2);
+  CloseFile(judge);
+  std::error_code error;
+  EXPECT_FALSE(std::filesystem::remove(judged.ScratchPath, error));
+  std::filesystem::rename(judged.ScratchPath, "moved.dat", error);
+  EXPECT_TRUE(error) << "nobody else renames the temporary file";
+  EXPECT_TRUE(WriteOutputBytes(judged, data + 2, 3));
+  EXPECT_TRUE(FinishOutputFile(judged)) << judged.Reason;
+  EXPECT_EQ(std::filesystem::file_size("judged.dat"), 5u);
 
   OutputFile writer;
   ASSERT_TRUE(BeginOutputFile(writer, "shot.bmp", 0));

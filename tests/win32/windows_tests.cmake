@@ -81,14 +81,23 @@ add_test(NAME win32.tools_check_fails_on_the_wrong_tool
 set_tests_properties(win32.tools_check_fails_on_the_wrong_tool PROPERTIES WILL_FAIL TRUE TIMEOUT 120
                      FIXTURES_REQUIRED wineprefix)
 
+# A quick save made by the Linux tavik-replay loads in tavik-replay.exe: the ticks after the load are the Linux ones.
+if(TAVIK_LINUX_TAVIK AND TARGET tavik-replay)
+  add_test(NAME win32.linux_save
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/linux_save.py ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX}
+                   $<TARGET_FILE:tavik-replay> ${TAVIK_LINUX_BUILD}/tavik-replay ${CMAKE_SOURCE_DIR})
+  set_tests_properties(win32.linux_save PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED wineprefix)
+endif()
+
 # The level makers' toolkit against the Linux tools: the campaign built byte for byte, tavik-render's pixels, the
 # reasons of refused inputs, and the writer's file safety on Windows (tests/win32/toolkit_cases.py).
 add_executable(tavik_file_holder ${CMAKE_CURRENT_LIST_DIR}/file_holder.cpp)
-foreach(toolkit_case campaign render refusals safety)
+foreach(toolkit_case campaign render refusals decode safety full_disk)
   add_test(NAME win32.toolkit.${toolkit_case}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/toolkit_cases.py --case ${toolkit_case}
                    ${TAVIK_WINE_RUN} ${TAVIK_WINE_PREFIX} ${CMAKE_BINARY_DIR} ${TAVIK_LINUX_BUILD})
-  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix)
+  set_tests_properties(win32.toolkit.${toolkit_case} PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED wineprefix
+                       ENVIRONMENT TAVIK_FILE_HOLDER=$<TARGET_FILE:tavik_file_holder>)
 endforeach()
 
 # Scripted runs: the replay program under wine must print the very traces the Linux build prints.

@@ -18,6 +18,12 @@ bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std:
     case InputFileResult::CannotOpen:
       reason = "cannot be opened";
       return false;
+    case InputFileResult::Denied:
+      reason = "cannot be opened: access is denied";
+      return false;
+    case InputFileResult::InUse:
+      reason = "cannot be opened: another program has it open and shares it with nobody (a sharing violation)";
+      return false;
     case InputFileResult::NotRegularFile:
       reason = "is not a regular file (a folder, pipe or device); only files are read";
       return false;

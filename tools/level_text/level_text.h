@@ -63,6 +63,11 @@ bool ParseLevelText(const std::string& text, LevelModel& model, TextError& error
 bool DecodeLevelFile(const std::vector<uint8_t>& bytes, LevelModel& model);
 // The text form of a decoded level file, naming its version.
 std::string DumpLevelText(const LevelModel& model);
+// The text form of model written over original, the text it was read from: every line that still says what the
+// model holds stays as it was (the description, comments, blank lines, layout, the legend's characters); a changed
+// record or setting takes the dump's form in its line's place, keeping the line's comment; new records follow the
+// last of their kind; removed ones go. The text always builds model exactly: where it could not, the dump.
+std::string RewriteLevelText(const std::string& original, const LevelModel& model);
 
 // UTF-8 to Windows-1251 and back, for texts. ToWindows1251 fails on characters the code page cannot hold and
 // says at which character (0-based) in badIndex; badCodePoint is kNotUtf8 where the bytes are no UTF-8 at all

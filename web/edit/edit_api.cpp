@@ -8,6 +8,7 @@
 
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
+#include "edit/model/edit_ops.h"
 #include "edit/model/edit_view.h"
 #include "level_text/level_text.h"
 #include "preview/preview_link.h"
@@ -23,7 +24,8 @@ namespace {
 struct Editor {
   EditSession Session;
   ViewSettings View;
-  Clipboard Copied;
+  LevelPiece Copied;
+  PasteCount Pasted;
   std::unique_ptr<WorldState> TextureWorld = std::make_unique<WorldState>();
   std::unique_ptr<WorldState> RenderWorld = std::make_unique<WorldState>();
   std::unique_ptr<PreviewBlock> Block = std::make_unique<PreviewBlock>();
@@ -39,6 +41,10 @@ Editor& Ed() {
 
 LevelModel& M() { return Ed().Session.Level; }
 
+// The game's folder for the warnings: the page puts the package's levels and the levels opened in it under
+// assets/ there, where exits' destinations are looked for.
+constexpr const char* kGameFolder = "/game";
+
 const char* Hand(std::string text) {
   Ed().Result = std::move(text);
   return Ed().Result.c_str();
@@ -50,6 +56,13 @@ int32_t Done(bool changed, const char* label) {
   if (!changed) return 0;
   if (!s.InStroke) Commit(s, label);
   return 1;
+}
+
+// Cells and rectangles the page names are brought into the grid first, so that no call loops or copies beyond it.
+int32_t InGrid(int32_t v) { return v < 0 ? 0 : v >= kGridSize ? kGridSize - 1 : v; }
+CellRect GridRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return CellRect{};
+  return RectBetween(InGrid(x), InGrid(y), InGrid(x + w - 1), InGrid(y + h - 1));
 }
 
 template <typename T>
@@ -118,7 +131,7 @@ extern "C" {
 
 int32_t ed_init() {
   Editor& e = Ed();
-  BuildViewTables(*e.RenderWorld);
+  BuildViewTables(e.RenderWorld->Tables);
   BuildDefaultTextures(e.RenderWorld->Textures);
   BuildDefaultTextures(e.TextureWorld->Textures);
   UseTextures(e);
@@ -229,38 +242,62 @@ int32_t ed_set_cell(int32_t x, int32_t y, int32_t kind) {
   return Done(SetCellKind(M(), x, y, static_cast<uint8_t>(kind)), "Paint cell");
 }
 int32_t ed_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind) {
-  DrawLine(M(), x0, y0, x1, y1, static_cast<uint8_t>(kind));
+  DrawLine(M(), InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1), static_cast<uint8_t>(kind));
   return Done(true, "Line");
 }
 int32_t ed_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind, int32_t filled) {
-  DrawRectangle(M(), RectBetween(x0, y0, x1, y1), static_cast<uint8_t>(kind), filled != 0);
+  DrawRectangle(M(), RectBetween(InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1)), static_cast<uint8_t>(kind),
+                filled != 0);
   return Done(true, filled != 0 ? "Filled rectangle" : "Rectangle");
 }
 int32_t ed_fill(int32_t x, int32_t y, int32_t kind) {
   return Done(FloodFill(M(), x, y, static_cast<uint8_t>(kind)) > 0, "Flood fill");
 }
+// Copy and paste carry a piece of the level: the cells with the objects, lights and exits on them.
 int32_t ed_copy(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
-  return Ed().Copied.Width;
+  Ed().Copied = CopyPiece(M(), GridRect(x, y, w, h));
+  return Ed().Copied.Cells.Width;
 }
 int32_t ed_cut(int32_t x, int32_t y, int32_t w, int32_t h) {
-  Ed().Copied = CopyCells(M(), CellRect{x, y, w, h});
-  ClearCells(M(), CellRect{x, y, w, h});
+  Ed().Copied = CopyPiece(M(), GridRect(x, y, w, h));
+  CutPiece(M(), GridRect(x, y, w, h));
   return Done(true, "Cut");
 }
+// Pastes the piece with its top-left cell at (x, y); ed_paste_report says what it placed and left out.
 int32_t ed_paste(int32_t x, int32_t y) {
-  if (Ed().Copied.Width == 0) return 0;
-  PasteCells(M(), Ed().Copied, x, y);
+  if (Ed().Copied.Empty()) return 0;
+  Ed().Pasted = PastePiece(M(), Ed().Copied, x, y);
   return Done(true, "Paste");
 }
-int32_t ed_clipboard_width() { return Ed().Copied.Width; }
-int32_t ed_clipboard_height() { return Ed().Copied.Height; }
+const char* ed_paste_report() {
+  const PasteCount& c = Ed().Pasted;
+  return Hand(std::to_string(c.Objects) + " objects, " + std::to_string(c.Lights) + " lights, " +
+              std::to_string(c.Exits) + " exits" +
+              (c.Left > 0 ? "; " + std::to_string(c.Left) + " left out (off the grid or past a level's room)" : ""));
+}
+int32_t ed_clipboard_width() { return Ed().Copied.Cells.Width; }
+int32_t ed_clipboard_height() { return Ed().Copied.Cells.Height; }
+// The piece as a text level, for the system clipboard; and a piece from text (another level's, another editor's).
+const char* ed_piece_text() { return Hand(Ed().Copied.Empty() ? "" : PieceText(Ed().Copied)); }
+const char* ed_take_piece_text(const char* text) {
+  LevelPiece piece;
+  std::string error;
+  if (!ParsePieceText(text, piece, error)) return Hand(error);
+  Ed().Copied = piece;
+  return Hand("");
+}
 int32_t ed_move_cells(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dx, int32_t dy) {
-  MoveCells(M(), CellRect{x, y, w, h}, dx, dy);
+  MoveCells(M(), GridRect(x, y, w, h),
+            dx < -kGridSize  ? -kGridSize
+            : dx > kGridSize ? kGridSize
+                             : dx,
+            dy < -kGridSize  ? -kGridSize
+            : dy > kGridSize ? kGridSize
+                             : dy);
   return Done(true, "Move selection");
 }
 int32_t ed_clear_cells(int32_t x, int32_t y, int32_t w, int32_t h) {
-  ClearCells(M(), CellRect{x, y, w, h});
+  ClearCells(M(), GridRect(x, y, w, h));
   return Done(true, "Clear selection");
 }
 
@@ -287,12 +324,25 @@ int32_t ed_duplicate_object(int32_t i) {
   return copy;
 }
 int32_t ed_object_near(int32_t x, int32_t y, int32_t reach) { return ObjectNear(M(), x, y, reach); }
-int32_t ed_set_object(int32_t i, int32_t sprite, int32_t scale) {
-  if (!InRange(M().Objects, i)) return 0;
-  LevelObject& o = M().Objects[static_cast<size_t>(i)];
-  o.Sprite = static_cast<uint32_t>(sprite < 0 ? 0 : sprite);
-  o.Scale = scale;
-  return Done(true, "Object");
+// One field of an object, light, exit, the lighting block, the level or a scene event, by the model's field
+// numbers (edit_ops.h); 1 when the level changed.
+int32_t ed_set_object_field(int32_t i, int32_t field, double value) {
+  return Done(SetObjectField(M(), i, static_cast<ObjectField>(field), static_cast<int64_t>(value)), "Object");
+}
+int32_t ed_set_light_field(int32_t i, int32_t field, double value) {
+  return Done(SetLightField(M(), i, static_cast<LightField>(field), static_cast<int64_t>(value)), "Light");
+}
+int32_t ed_set_exit_field(int32_t i, int32_t field, double value) {
+  return Done(SetExitField(M(), i, static_cast<ExitField>(field), static_cast<int64_t>(value)), "Exit");
+}
+int32_t ed_set_level_field(int32_t field, double value) {
+  return Done(SetLevelField(M(), static_cast<LevelField>(field), static_cast<int64_t>(value)), "Level");
+}
+// The event's index afterwards (a new time moves it), -1 when nothing changed.
+int32_t ed_set_event_field(int32_t i, int32_t field, double value) {
+  int32_t at = SetEventField(M(), i, static_cast<EventField>(field), static_cast<int64_t>(value));
+  Done(at >= 0, "Event");
+  return at;
 }
 // The behaviour in the text form's words; "" when taken, else the parser's reason (the object keeps its own).
 const char* ed_set_behaviour(int32_t i, const char* words) {
@@ -300,15 +350,13 @@ const char* ed_set_behaviour(int32_t i, const char* words) {
   uint32_t behaviour = 0;
   std::string error;
   if (!ParseBehaviourWords(words, behaviour, error)) return Hand(error);
-  M().Objects[static_cast<size_t>(i)].Behaviour = behaviour;
-  Done(true, "Object behaviour");
+  Done(SetObjectField(M(), i, ObjectField::Behaviour, behaviour), "Object behaviour");
   return Hand("");
 }
-int32_t ed_link_door(int32_t i, int32_t doorX, int32_t doorY, int32_t key) {
-  if (!InRange(M().Objects, i)) return 0;
-  M().Objects[static_cast<size_t>(i)].Behaviour = DoorLinkWord(doorX, doorY, key != 0);
-  return Done(true, "Link to door");
+int32_t ed_link_door(int32_t i, int32_t doorX, int32_t doorY) {
+  return Done(LinkSwitchToDoor(M(), i, doorX, doorY), "Link to door");
 }
+int32_t ed_door_needs_key(int32_t i, int32_t key) { return Done(SetDoorNeedsKey(M(), i, key != 0), "Door key"); }
 
 // Exits.
 int32_t ed_add_exit(int32_t x, int32_t y, const char* destination) {
@@ -322,17 +370,22 @@ int32_t ed_delete_exit(int32_t i) {
   DeleteExit(M(), i);
   return Done(true, "Delete exit");
 }
-const char* ed_set_exit(int32_t i, const char* destination, int32_t spawnX, int32_t spawnY, int32_t angle,
-                        int32_t fade) {
+const char* ed_set_exit_destination(int32_t i, const char* destination) {
   if (!InRange(M().Exits, i)) return Hand("no such exit");
-  LevelExit& e = M().Exits[static_cast<size_t>(i)];
-  if (!SetExitDestination(e, destination)) return Hand("the destination's name is longer than 31 bytes");
-  e.SpawnX = static_cast<uint16_t>(spawnX);
-  e.SpawnY = static_cast<uint16_t>(spawnY);
-  e.SpawnAngle = static_cast<uint16_t>(angle);
-  e.Fade = static_cast<uint8_t>(fade);
-  Done(true, "Exit");
+  if (ExitDestinationName(M(), i) == destination) return Hand("");
+  if (!SetExitDestinationName(M(), i, destination)) return Hand("the destination's name is longer than 31 bytes");
+  Done(true, "Exit destination");
   return Hand("");
+}
+
+// The grid of another level (an exit's destination), for picking the arrival cell on it; null when the file is
+// no level the engine takes.
+const uint8_t* ed_peek_grid(const char* path) {
+  static LevelModel peeked;
+  int32_t version = 0;
+  std::string error;
+  if (!OpenLevelFile(path, peeked, version, error)) return nullptr;
+  return peeked.Grid;
 }
 
 // Lights and the lighting block.
@@ -352,28 +405,11 @@ int32_t ed_delete_light(int32_t i) {
   return Done(true, "Delete light");
 }
 int32_t ed_light_near(int32_t x, int32_t y, int32_t reach) { return LightNear(M(), x, y, reach); }
-int32_t ed_set_light(int32_t i, int32_t radius, int32_t intensity, int32_t type, int32_t flags, int32_t colour) {
-  if (!InRange(M().Lights, i)) return 0;
-  LightSource& l = M().Lights[static_cast<size_t>(i)];
-  l.Radius = radius;
-  l.BaseIntensity = l.Intensity = intensity;
-  l.Type = type;
-  l.Flags = static_cast<uint32_t>(flags);
-  l.Colour = static_cast<uint32_t>(colour) & 0xFFFFFF;
-  return Done(true, "Light");
-}
-int32_t ed_set_lighting(int32_t field, int32_t value) {
-  if (field < 0 || field >= 6) return 0;
-  M().Lighting[field] = static_cast<uint32_t>(value);
-  return Done(true, "Lighting");
+int32_t ed_set_lighting(int32_t field, double value) {
+  return Done(SetLighting(M(), static_cast<LightingField>(field), static_cast<int64_t>(value)), "Lighting");
 }
 int32_t ed_paint_lightmap(int32_t x, int32_t y, int32_t colour) {
-  if (x < 0 || y < 0 || x >= kGridSize || y >= kGridSize) return 0;
-  uint32_t& cell = M().Lightmap[y * kGridSize + x];
-  const uint32_t value = static_cast<uint32_t>(colour) & 0xFFFFFF;
-  if (cell == value) return 0;
-  cell = value;
-  return Done(true, "Paint lightmap");
+  return Done(PaintLightmapCell(M(), x, y, static_cast<uint32_t>(colour) & 0xFFFFFF), "Paint lightmap");
 }
 int32_t ed_bake(int32_t ambient, int32_t blur) {
   BakeOptions options;
@@ -381,8 +417,7 @@ int32_t ed_bake(int32_t ambient, int32_t blur) {
   options.Blur = blur;
   static uint32_t result[kCellCount];
   if (!BakeLightmap(M(), options, result)) return 0;
-  std::memcpy(M().Lightmap, result, sizeof(result));
-  return Done(true, "Bake lightmap");
+  return Done(SetLightmap(M(), result), "Bake lightmap");
 }
 
 // The start and the level's header.
@@ -390,19 +425,13 @@ int32_t ed_set_start(int32_t x, int32_t y, int32_t angle) {
   SetStart(M(), x, y, angle);
   return Done(true, "Start");
 }
-int32_t ed_set_header(int32_t ceiling, int32_t floor, int32_t flags) {
-  M().Ceiling = static_cast<uint32_t>(ceiling) & 0xFFFFFF;
-  M().Floor = static_cast<uint32_t>(floor) & 0xFFFFFF;
-  M().Flags = static_cast<uint32_t>(flags);
-  return Done(true, "Level");
-}
-
 // The scene.
-int32_t ed_insert_event(int32_t time, int32_t type, int32_t flags, int32_t a0, int32_t a1, int32_t a2) {
-  SceneEvent e{static_cast<uint16_t>(time), static_cast<uint8_t>(type), static_cast<uint8_t>(flags),
-               static_cast<uint32_t>(a0),   static_cast<uint32_t>(a1),  static_cast<uint32_t>(a2)};
-  int32_t i = InsertEvent(M(), e);
-  Done(true, "Add event");
+// A new event of the type at the time, with the arguments a level maker would start from (a camera move to the
+// 3D camera); the scene's first event brings its end. The new event's index.
+int32_t ed_add_event(int32_t type, int32_t time) {
+  CameraPlace camera{Ed().View.CameraX, Ed().View.CameraY, Ed().View.CameraAngle};
+  int32_t i = AddSceneEvent(M(), static_cast<uint8_t>(type), static_cast<uint32_t>(time), camera);
+  Done(i >= 0, "Add event");
   return i;
 }
 int32_t ed_delete_event(int32_t i) {
@@ -581,7 +610,9 @@ const char* ed_state() {
   j.Close(']');
   j.Key("problems");
   j.Open('[');
-  for (const Problem& p : Validate(m)) {
+  std::vector<Problem> problems = Validate(m);
+  for (Problem& p : Warnings(m, kGameFolder)) problems.push_back(std::move(p));
+  for (const Problem& p : problems) {
     j.Item();
     j.Open('{');
     j.Key("text");
@@ -594,6 +625,8 @@ const char* ed_state() {
     j.Str(p.Record == 0 ? "" : std::string(1, p.Record));
     j.Key("index");
     j.Num(p.Index);
+    j.Key("warning");
+    j.Num(p.Warning ? 1 : 0);
     j.Close('}');
   }
   j.Close(']');

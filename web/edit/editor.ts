@@ -20,7 +20,7 @@ interface ObjectRecord { x: number; y: number; sprite: number; scale: number; be
 interface ExitRecord { x: number; y: number; destination: string; spawnX: number; spawnY: number; angle: number; fade: number; }
 interface LightRecord { x: number; y: number; radius: number; intensity: number; type: number; flags: number; colour: number; }
 interface EventRecord { time: number; type: number; name: string; flags: number; args: number[]; duration: number; }
-interface ProblemRecord { text: string; x: number; y: number; record: string; index: number; }
+interface ProblemRecord { text: string; x: number; y: number; record: string; index: number; warning: number; }
 interface LevelState {
   version: number; opened: number; start: number[]; ceiling: number; floor: number; flags: number;
   objects: ObjectRecord[]; exits: ExitRecord[]; lights: LightRecord[]; lighting: number[];
@@ -42,7 +42,13 @@ const TOOLS: [Tool, string, string][] = [
 ];
 const TABS = ['Objects', 'Exits', 'Lights', 'Lightmap', 'Scene', 'Level', 'Problems', 'History', 'Help'];
 const AUTOSAVE_MS = 3000;
+// A full texture pack: its 8-byte header and 16 textures of 128 by 128 texels; levels are smaller.
+const MOST_FILE_BYTES = 8 + 16 * 128 * 128 * 4;
+// The game's page: beside the one-file page (tavik-edit.html), one folder up from edit/index.html.
+const GAME_PAGE = /tavik-edit\.html$/.test(location.pathname) ? 'index.html' : '../index.html';
 const WORK = '/work';
+// The game's assets/ for the warnings: the package's levels and the levels opened here, where exits lead.
+const GAME_ASSETS = '/game/assets';
 
 function byId<T extends HTMLElement>(id: string): T {
   const element = document.getElementById(id);
@@ -123,12 +129,18 @@ class Editor {
   selectedExit = -1;
   selectedEvent = -1;
   pickingDoor = false;
+  pickingTarget = false;
+  spriteForNew = 0;
+  clipboardByEvent = false;
   tab = 'Objects';
   name = 'untitled.dat';
   handle: FileSystemFileHandle | null = null;
   packBytes: Uint8Array | null = null;
+  packageLevels: string[] = [];
   thumbs: HTMLCanvasElement[] = [];
   cell = 18;
+  zoom = 1;
+  pan: { x: number; y: number; left: number; top: number } | null = null;
   drag: { x0: number; y0: number; x1: number; y1: number; button: number; moving: boolean; obj: number; light: number } | null = null;
   keysDown = new Set<string>();
   lastEditAt = 0;
@@ -146,6 +158,7 @@ class Editor {
     this.m = m;
     this.viewImage = new ImageData(320, 240);
     m.FS.mkdirTree(WORK + '/textures');
+    m.FS.mkdirTree(GAME_ASSETS);
     this.fn('ed_init');
   }
 
@@ -251,11 +264,37 @@ class Editor {
   }
 
   // The map.
+  // The map fits its panel at 100 %; zoomed in, the panel scrolls (the wheel, a middle-button drag).
   layoutMap(): void {
-    const panel = byId('map-panel');
-    const room = Math.min(panel.clientWidth - 8, panel.clientHeight - 80);
-    this.cell = Math.max(8, Math.floor(room / GRID));
+    const panel = byId('map-scroll');
+    const room = Math.min(panel.clientWidth - 8, panel.clientHeight - 8);
+    this.cell = Math.max(8, Math.floor((room / GRID) * this.zoom));
     this.mapCanvas.width = this.mapCanvas.height = this.cell * GRID;
+    byId('zoom-level').textContent = Math.round(this.zoom * 100) + ' %';
+  }
+
+  // A zoomed map scrolls to keep the cell cursor in sight.
+  cursorInSight(): void {
+    const scroll = byId('map-scroll');
+    const x = this.mapCanvas.offsetLeft + this.cursor.x * this.cell, y = this.mapCanvas.offsetTop + this.cursor.y * this.cell;
+    if (x < scroll.scrollLeft) scroll.scrollLeft = x;
+    if (y < scroll.scrollTop) scroll.scrollTop = y;
+    if (x + this.cell > scroll.scrollLeft + scroll.clientWidth) scroll.scrollLeft = x + this.cell - scroll.clientWidth;
+    if (y + this.cell > scroll.scrollTop + scroll.clientHeight) scroll.scrollTop = y + this.cell - scroll.clientHeight;
+  }
+
+  setZoom(zoom: number, around?: { x: number; y: number }): void {
+    const scroll = byId('map-scroll');
+    const box = this.mapCanvas.getBoundingClientRect();
+    const at = around ?? { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    const fx = (at.x - box.left) / box.width, fy = (at.y - box.top) / box.height;
+    this.zoom = Math.max(1, Math.min(6, zoom));
+    this.layoutMap();
+    this.drawMap();
+    // The point under the mouse stays where it was.
+    const after = this.mapCanvas.getBoundingClientRect();
+    scroll.scrollLeft += after.left + fx * after.width - at.x;
+    scroll.scrollTop += after.top + fy * after.height - at.y;
   }
 
   drawMap(): void {
@@ -322,11 +361,24 @@ class Editor {
     });
     for (const p of this.state.problems) {
       if (p.x < 0) continue;
-      c.strokeStyle = '#ff3030';
+      c.strokeStyle = p.warning ? '#ffb030' : '#ff3030';
       c.lineWidth = 2;
       c.strokeRect(p.x * s + 1, p.y * s + 1, s - 2, s - 2);
+      if (p.warning) continue;
       c.beginPath(); c.moveTo(p.x * s, p.y * s); c.lineTo((p.x + 1) * s, (p.y + 1) * s); c.stroke();
     }
+    // The scene's camera moves as a path from the start.
+    let from = { x: (this.state.start[0] + 0.5) * s, y: (this.state.start[1] + 0.5) * s };
+    this.state.events.forEach((e, i) => {
+      if (e.type !== 2) return;
+      const to = { x: e.args[0] * unit, y: e.args[1] * unit };
+      c.strokeStyle = i === this.selectedEvent ? '#ffe600' : 'rgba(255,255,255,0.8)';
+      c.lineWidth = 2;
+      c.beginPath(); c.moveTo(from.x, from.y); c.lineTo(to.x, to.y); c.stroke();
+      c.fillStyle = '#ffffff';
+      c.beginPath(); c.arc(to.x, to.y, 4, 0, Math.PI * 2); c.fill();
+      from = to;
+    });
     // The start, then the 3D camera and its field of view.
     const [sx, sy, sa] = this.state.start;
     this.arrow(c, (sx + 0.5) * s, (sy + 0.5) * s, sa, s * 0.45, '#30d030');
@@ -383,6 +435,11 @@ class Editor {
 
   mouseDown(event: MouseEvent): void {
     event.preventDefault();
+    if (event.button === 1) {
+      const scroll = byId('map-scroll');
+      this.pan = { x: event.clientX, y: event.clientY, left: scroll.scrollLeft, top: scroll.scrollTop };
+      return;
+    }
     this.mapCanvas.focus();
     const p = this.mapPoint(event);
     this.cursor = { x: p.cx, y: p.cy };
@@ -393,13 +450,27 @@ class Editor {
       this.renderView(); this.drawMap();
       return;
     }
+    if (this.pickingTarget && this.selectedEvent >= 0) {
+      // A camera move's target: its first two arguments, as one step.
+      this.pickingTarget = false;
+      this.fn('ed_begin_stroke');
+      let at = this.fn('ed_set_event_field', this.selectedEvent, 1, p.ux);
+      if (at >= 0) this.selectedEvent = at;
+      at = this.fn('ed_set_event_field', this.selectedEvent, 2, p.uy);
+      if (at >= 0) this.selectedEvent = at;
+      this.m.ccall('ed_end_stroke', 'number', ['string'], ['Camera target']);
+      this.edited();
+      return;
+    }
     if (this.pickingDoor && this.selectedObject >= 0) {
       const k = this.grid()[p.cy * GRID + p.cx];
       this.pickingDoor = false;
-      if (k === 5 || k === 6) this.edited(this.fn('ed_link_door', this.selectedObject, p.cx, p.cy, 0));
+      if (k === 5 || k === 6) this.edited(this.fn('ed_link_door', this.selectedObject, p.cx, p.cy));
       else this.say('a link goes to a door (kind 5 or 6)', true);
       return;
     }
+    // The right button paints floor (or the ambient level); it places no object, light or exit.
+    if (right && (this.tool === 'objects' || this.tool === 'lights' || this.tool === 'exits')) return;
     this.drag = { x0: p.cx, y0: p.cy, x1: p.cx, y1: p.cy, button: event.button, moving: false, obj: -1, light: -1 };
     switch (this.tool) {
       case 'pencil':
@@ -427,7 +498,7 @@ class Editor {
       case 'objects': {
         const near = this.fn('ed_object_near', p.ux, p.uy, Math.max(16, 64 * 0.5));
         if (near >= 0) { this.selectedObject = near; this.drag.obj = near; this.fn('ed_begin_stroke'); }
-        else { this.drag = null; const i = this.fn('ed_add_object', p.ux, p.uy, this.newSprite()); if (i >= 0) this.selectedObject = i; else this.say('32 objects are placed: no more fit', true); this.edited(); }
+        else { this.drag = null; const i = this.fn('ed_add_object', p.ux, p.uy, this.spriteForNew); if (i >= 0) this.selectedObject = i; else this.say('32 objects are placed: no more fit', true); this.edited(); }
         this.showTab('Objects');
         this.refresh();
         break;
@@ -471,6 +542,12 @@ class Editor {
   }
 
   mouseMove(event: MouseEvent): void {
+    if (this.pan) {
+      const scroll = byId('map-scroll');
+      scroll.scrollLeft = this.pan.left - (event.clientX - this.pan.x);
+      scroll.scrollTop = this.pan.top - (event.clientY - this.pan.y);
+      return;
+    }
     if (!this.drag) return;
     const p = this.mapPoint(event);
     const d = this.drag;
@@ -494,6 +571,7 @@ class Editor {
   }
 
   mouseUp(event: MouseEvent): void {
+    this.pan = null;
     const d = this.drag;
     if (!d) return;
     this.drag = null;
@@ -532,10 +610,7 @@ class Editor {
     const a = this.state.lighting[1] & 255;
     return (a << 16) | (a << 8) | a;
   }
-  newSprite(): number {
-    const s = Number((byId<HTMLInputElement>('new-sprite-value') as HTMLInputElement | null)?.value ?? 0);
-    return Number.isFinite(s) ? s & 15 : 0;
-  }
+
 
   // Keys. The map has them when the page opens; F6 moves them on (map, 3D view, panels), Esc brings them back.
   focusWhere(): Focus {
@@ -564,6 +639,12 @@ class Editor {
     if (ctrl && (key === 'o' || key === 'O')) { event.preventDefault(); byId<HTMLInputElement>('open-file').click(); return; }
     if (key === 'F5') { event.preventDefault(); this.play(event.shiftKey); return; }
     if (key === 'F12') { event.preventDefault(); this.writeViewShot(); return; }
+    // The autosave's offer, as the desktop editor asks it: Enter restores, D discards, Esc keeps it for later.
+    if (!byId('offer').hidden) {
+      const choice = key === 'Enter' ? 'offer-restore' : key === 'd' || key === 'D' ? 'offer-discard' : key === 'Escape' ? 'offer-later' : '';
+      if (choice) { event.preventDefault(); byId(choice).click(); }
+      return;
+    }
     if (key === 'F6') { event.preventDefault(); const order: Focus[] = ['map', 'view', 'panels']; const i = order.indexOf(this.focusWhere()); this.giveKeys(order[(i + (event.shiftKey ? 2 : 1)) % 3]); return; }
     if (inField) {
       if (key === 'Escape') { (event.target as HTMLElement).blur(); this.giveKeys('map'); }
@@ -575,6 +656,14 @@ class Editor {
     if (where === 'view') {
       if (key === 'Escape') { event.preventDefault(); this.giveKeys('map'); return; }
       if (key === 'Home') { event.preventDefault(); this.cameraToStart(); this.renderView(); this.drawMap(); return; }
+      if (key === 'p' || key === 'P') {
+        // P plays the lights' animation in the view, or stops it.
+        event.preventDefault();
+        const box = byId<HTMLInputElement>('view-animate');
+        box.checked = !box.checked;
+        box.dispatchEvent(new Event('change'));
+        return;
+      }
       if (['w', 'a', 's', 'd', 'W', 'A', 'S', 'D', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Shift'].includes(key)) {
         event.preventDefault();
         this.keysDown.add(key.length === 1 ? key.toLowerCase() : key);
@@ -592,15 +681,21 @@ class Editor {
   mapKey(event: KeyboardEvent, ctrl: boolean): void {
     const key = event.key;
     if (ctrl) {
-      const r = this.selection;
-      if ((key === 'c' || key === 'C') && r) { event.preventDefault(); this.fn('ed_copy', r.x, r.y, r.w, r.h); this.say(`copied ${r.w} by ${r.h}`); }
-      else if ((key === 'x' || key === 'X') && r) { event.preventDefault(); this.edited(this.fn('ed_cut', r.x, r.y, r.w, r.h)); }
-      else if (key === 'v' || key === 'V') {
+      const pans: Record<string, [number, number]> = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+      if (key in pans) {
         event.preventDefault();
-        if (this.fn('ed_paste', this.cursor.x, this.cursor.y)) {
-          this.selection = { x: this.cursor.x, y: this.cursor.y, w: this.fn('ed_clipboard_width'), h: this.fn('ed_clipboard_height') };
-          this.edited();
-        }
+        const scroll = byId('map-scroll');
+        scroll.scrollLeft += pans[key][0] * this.cell * 4;
+        scroll.scrollTop += pans[key][1] * this.cell * 4;
+        return;
+      }
+      // Copy, cut and paste go through the browser's own commands, so that the piece also travels on the system
+      // clipboard as a text level (the copy, cut and paste events); where a browser runs no command for the key,
+      // the piece in the page is used all the same.
+      const command = { c: 'copy', x: 'cut', v: 'paste' }[key.toLowerCase()];
+      if (command) {
+        this.clipboardByEvent = false;
+        setTimeout(() => { if (!this.clipboardByEvent) this.clipboardCommand(command); }, 0);
       } else if ((key === 'd' || key === 'D') && this.selectedObject >= 0) {
         event.preventDefault();
         const copy = this.fn('ed_duplicate_object', this.selectedObject);
@@ -609,12 +704,14 @@ class Editor {
       return;
     }
     if (event.altKey) return;
+    if (key === '=' || key === '+' || key === '-') { event.preventDefault(); this.setZoom(this.zoom * (key === '-' ? 0.8 : 1.25)); return; }
     const moves: Record<string, [number, number]> = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
     if (key in moves) {
       event.preventDefault();
       const [dx, dy] = moves[key];
       this.cursor = { x: Math.max(0, Math.min(GRID - 1, this.cursor.x + dx)), y: Math.max(0, Math.min(GRID - 1, this.cursor.y + dy)) };
       this.drawMap();
+      this.cursorInSight();
       return;
     }
     if (key === ' ' || key === 'Enter') {
@@ -631,11 +728,45 @@ class Editor {
       else if (this.selection) { const r = this.selection; this.edited(this.fn('ed_clear_cells', r.x, r.y, r.w, r.h)); }
       return;
     }
-    if (key === 'Escape') { this.selection = null; this.pickingDoor = false; this.drawMap(); return; }
+    if (key === 'Escape') { this.selection = null; this.pickingDoor = this.pickingTarget = false; this.drawMap(); return; }
     // Digits and A-F pick the kind; the other letters are the tools' keys.
     if (/^[0-9a-fA-F]$/.test(key)) { this.pickKind(parseInt(key, 16)); return; }
     const tool = TOOLS.find((t) => t[2] === key.toUpperCase());
     if (tool) this.setTool(tool[0]);
+  }
+
+  pasteAtCursor(): void {
+    if (!this.fn('ed_paste', this.cursor.x, this.cursor.y)) return;
+    this.selection = { x: this.cursor.x, y: this.cursor.y, w: this.fn('ed_clipboard_width'), h: this.fn('ed_clipboard_height') };
+    this.edited();
+    this.say('pasted ' + this.str('ed_paste_report', [], []));
+  }
+
+  // Copy and cut take the selection's piece; paste puts the piece down at the cursor.
+  clipboardCommand(command: string): void {
+    const r = this.selection;
+    if (command === 'paste') this.pasteAtCursor();
+    else if (r && command === 'copy') { this.fn('ed_copy', r.x, r.y, r.w, r.h); this.say(`copied ${r.w} by ${r.h}`); }
+    else if (r) this.edited(this.fn('ed_cut', r.x, r.y, r.w, r.h));
+  }
+
+  // The system clipboard's side: the piece written as a text level, and a text level read back.
+  clipboardEvent(event: ClipboardEvent): void {
+    if (this.focusWhere() !== 'map' || !event.clipboardData) return;
+    this.clipboardByEvent = true;
+    event.preventDefault();
+    if (event.type === 'paste') {
+      const text = event.clipboardData.getData('text/plain');
+      if (text) {
+        const error = this.str('ed_take_piece_text', ['string'], [text]);
+        if (error && this.fn('ed_clipboard_width') === 0) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
+      }
+      this.pasteAtCursor();
+      return;
+    }
+    this.clipboardCommand(event.type);
+    const text = this.str('ed_piece_text', [], []);
+    if (text) event.clipboardData.setData('text/plain', text);
   }
 
   pickKind(kind: number): void {
@@ -738,17 +869,21 @@ class Editor {
     return bytes;
   }
 
-  async openFiles(files: File[]): Promise<void> {
+  // handles: the dropped files' own handles, where the browser gives them, for Ctrl+S to write back into.
+  async openFiles(files: File[], handles: (FileSystemFileHandle | null)[] = []): Promise<void> {
     let level: File | null = null;
+    let handle: FileSystemFileHandle | null = null;
     let pack: Uint8Array | null = null;
-    for (const file of files) {
+    for (const [i, file] of files.entries()) {
+      // Nothing bigger than the largest level or pack is read at all.
+      if (file.size > MOST_FILE_BYTES) { this.say(`${file.name}: rejected: the file has ${file.size} bytes; no level or texture pack is larger than ${MOST_FILE_BYTES}`, true); continue; }
       const bytes = new Uint8Array(await file.arrayBuffer());
       const magic = String.fromCharCode(...Array.from(bytes.subarray(0, 4)));
       if (magic === 'TVTX' || /\.bin$/i.test(file.name)) pack = bytes;
-      else level = file;
+      else { level = file; handle = handles[i] ?? null; }
     }
     if (pack) this.loadPack(pack);
-    if (level) await this.openLevel(level.name, new Uint8Array(await level.arrayBuffer()), null);
+    if (level) await this.openLevel(level.name, new Uint8Array(await level.arrayBuffer()), handle);
   }
 
   // own: a pack of the user's, which a link cannot carry (the package's own pack is the game's too).
@@ -770,10 +905,15 @@ class Editor {
     return true;
   }
 
+  // A name that is safe as a file name in the module's file system: letters, digits, '.', '-' and '_' only.
+  safeFileName(name: string): string {
+    return name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^[.-]+/, '').slice(-64) || 'level.dat';
+  }
+
   // A level by its name's ending: .txt is the text form, anything else a level file the engine checks.
   async openLevel(name: string, bytes: Uint8Array, handle: FileSystemFileHandle | null): Promise<boolean> {
     if (this.state && this.state.dirty && !confirm('The level has unsaved changes. Open ' + name + ' anyway?')) return false;
-    const safe = name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^[.-]+/, '').slice(-64) || 'level.dat';
+    const safe = this.safeFileName(name);
     const path = WORK + '/' + (/\.txt$/i.test(safe) ? safe : safe.replace(/\.[^.]*$/, '') + '.dat');
     this.m.FS.writeFile(path, bytes);
     const error = this.str('ed_open', ['string'], [path]);
@@ -782,6 +922,7 @@ class Editor {
       this.say(name + ': rejected: ' + error.split(path).join(name), true);
       return false;
     }
+    if (!/\.txt$/i.test(safe)) this.m.FS.writeFile(GAME_ASSETS + '/' + safe, bytes);
     this.name = name;
     this.handle = handle;
     this.selection = null;
@@ -836,11 +977,12 @@ class Editor {
   async copyLink(): Promise<string> {
     if (this.packBytes) {
       this.say('the level has its own texture pack, too big for a link: download the level and the pack instead', true);
+      byId('download-both').hidden = false;
       return '';
     }
     const bytes = this.levelBytes();
     if (typeof bytes === 'string') { this.say('no link: ' + bytes, true); return ''; }
-    const url = new URL('../index.html', location.href).href + (await encodeLevelLink(bytes));
+    const url = new URL(GAME_PAGE, location.href).href + (await encodeLevelLink(bytes));
     try { await navigator.clipboard.writeText(url); this.say('link copied (' + url.length + ' characters)'); }
     catch (error) { this.say('link: ' + url); }
     (this.page as { link?: string }).link = url;
@@ -853,10 +995,13 @@ class Editor {
     const bytes = this.levelBytes(from);
     if (typeof bytes === 'string') { this.say('not played: ' + bytes, true); return; }
     encodeLevelLink(bytes).then((fragment) => {
-      const url = new URL('../index.html', location.href).href + fragment + (this.packBytes ? '&pack=opener' : '');
+      const url = new URL(GAME_PAGE, location.href).href + fragment + (this.packBytes ? '&pack=opener' : '');
       const tab = window.open(url, '_blank');
       if (!tab) this.say('the browser kept the game from opening a tab', true);
-      else this.say('playing ' + this.name + (fromCamera ? ' from the 3D camera' : ''));
+      else if (location.protocol === 'file:') {
+        // From the disk the game's page is looked for beside this file, and it runs only from a server.
+        this.say('the game\'s page (index.html beside this file) runs only from a server; on Windows save the level into assets\\ and start tavik.exe with its name');
+      } else this.say('playing ' + this.name + (fromCamera ? ' from the 3D camera' : ''));
     });
   }
 
@@ -901,10 +1046,12 @@ class Editor {
     byId<HTMLButtonElement>('undo').disabled = !s.canUndo;
     byId<HTMLButtonElement>('redo').disabled = !s.canRedo;
     const verdict = byId('verdict');
-    verdict.className = s.problems.length ? 'bad' : '';
-    verdict.textContent = s.problems.length
-      ? s.problems.length + (s.problems.length === 1 ? ' problem: ' : ' problems: ') + s.problems.map((p) => p.text).join('; ')
-      : 'The engine accepts this level.';
+    const errors = s.problems.filter((p) => !p.warning), warnings = s.problems.filter((p) => p.warning);
+    verdict.className = errors.length ? 'bad' : '';
+    verdict.textContent = (errors.length
+      ? errors.length + (errors.length === 1 ? ' problem: ' : ' problems: ') + errors.map((p) => p.text).join('; ')
+      : 'The engine accepts this level.') +
+      (warnings.length ? ' Warnings: ' + warnings.map((p) => p.text).join('; ') : '');
   }
 
   // The palette and the tools.
@@ -952,7 +1099,8 @@ class Editor {
   // The record panels, rebuilt from the model's state after each edit (unless a field of them is being typed in).
   updatePanels(): void {
     const panels = byId('panels');
-    if (panels.contains(document.activeElement) && document.activeElement instanceof HTMLInputElement && document.activeElement.type !== 'range') return;
+    const typing = document.activeElement instanceof HTMLTextAreaElement || (document.activeElement instanceof HTMLInputElement && document.activeElement.type !== 'range');
+    if (panels.contains(document.activeElement) && typing) return;
     panels.textContent = '';
     const s = this.state;
     const add = (e: HTMLElement) => { panels.appendChild(e); return e; };
@@ -995,13 +1143,38 @@ class Editor {
     };
     switch (this.tab) {
       case 'Objects': {
-        row(numberField('sprite for new objects', 0, () => undefined, 0, 15)).querySelector('input')?.setAttribute('id', 'new-sprite-value');
+        // The sprites by their textures: one row for new objects, one for the selected object.
+        const sprites = (chosen: number, pick: (slot: number) => void) => {
+          const strip = element('span', { class: 'sprites' });
+          for (let slot = 0; slot < 16; ++slot) {
+            const b = element('button', { type: 'button', title: 'sprite ' + slot, class: slot === chosen ? 'on' : '' });
+            const thumb = element('canvas');
+            thumb.width = thumb.height = 32;
+            thumb.getContext('2d')?.drawImage(this.thumbs[slot], 0, 0);
+            b.appendChild(thumb);
+            b.addEventListener('click', () => pick(slot));
+            strip.appendChild(b);
+          }
+          return strip;
+        };
+        row(element('span', {}, 'sprite for new objects '), sprites(this.spriteForNew, (slot) => { this.spriteForNew = slot; this.updatePanels(); }));
         list(s.objects, this.selectedObject, (o) => `(${o.x}, ${o.y}) sprite ${o.sprite} ${o.behaviour || 'default behaviour'}`, (i) => (this.selectedObject = i));
         const o = s.objects[this.selectedObject];
         if (o) {
           const i = this.selectedObject;
-          row(numberField('x', o.x, (v) => this.edited(this.fn('ed_move_object', i, v, o.y)), 0, 2047), numberField('y', o.y, (v) => this.edited(this.fn('ed_move_object', i, o.x, v)), 0, 2047));
-          row(numberField('sprite', o.sprite, (v) => this.edited(this.fn('ed_set_object', i, v, o.scale)), 0, 15), numberField('scale (16.16, 0 is 1.0)', o.scale, (v) => this.edited(this.fn('ed_set_object', i, o.sprite, v)), 0, 1048576));
+          // The model's object fields: X, Y, Sprite, Scale (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_object_field', i, field, v));
+          row(numberField('x', o.x, (v) => set(0, v), 0, 2047), numberField('y', o.y, (v) => set(1, v), 0, 2047));
+          row(numberField('sprite', o.sprite, (v) => set(2, v), 0, 15), numberField('scale (16.16, 0 is 1.0)', o.scale, (v) => set(3, v), 0, 1048576));
+          row(element('span', {}, 'sprite '), sprites(o.sprite, (slot) => set(2, slot)));
+          if (o.door) {
+            const key = element('label', {}, ' the door needs a key');
+            const box = element('input', { type: 'checkbox' });
+            box.checked = /\bkey\b/.test(o.behaviour);
+            box.addEventListener('change', () => this.edited(this.fn('ed_door_needs_key', i, box.checked ? 1 : 0)));
+            key.prepend(box);
+            row(key);
+          }
           row(textField('behaviour', o.behaviour, (v) => { const e = this.str('ed_set_behaviour', ['number', 'string'], [i, v]); this.edited(); return e; }, '40'));
           row(button('Link to a door: click it', () => { this.pickingDoor = true; this.say('click a door cell'); this.mapCanvas.focus(); }),
             button('Duplicate (Ctrl+D)', () => { const c = this.fn('ed_duplicate_object', i); if (c >= 0) this.selectedObject = c; this.edited(); }),
@@ -1014,14 +1187,47 @@ class Editor {
         const e = s.exits[this.selectedExit];
         if (e) {
           const i = this.selectedExit;
-          const set = (d: string, x: number, y: number, a: number, f: number) => { const r = this.str('ed_set_exit', ['number', 'string', 'number', 'number', 'number', 'number'], [i, d, x, y, a, f]); this.edited(); return r; };
-          row(textField('destination', e.destination, (v) => set(v, e.spawnX, e.spawnY, e.angle, e.fade)));
-          row(numberField('arrival x', e.spawnX, (v) => set(e.destination, v, e.spawnY, e.angle, e.fade), 0, 31), numberField('y', e.spawnY, (v) => set(e.destination, e.spawnX, v, e.angle, e.fade), 0, 31),
-            numberField('angle', e.angle, (v) => set(e.destination, e.spawnX, e.spawnY, v, e.fade), 0, 511));
+          // The model's exit fields: ArrivalX, ArrivalY, ArrivalAngle, Fade (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_exit_field', i, field, v));
+          const destination = textField('destination', e.destination, (v) => { const r = this.str('ed_set_exit_destination', ['number', 'string'], [i, v]); this.edited(); return r; });
+          const choices = element('datalist', { id: 'destinations' });
+          for (const name of this.packageLevels) choices.appendChild(element('option', { value: name }));
+          destination.querySelector('input')?.setAttribute('list', 'destinations');
+          row(destination, choices);
+          row(numberField('arrival x', e.spawnX, (v) => set(0, v), 0, 31), numberField('y', e.spawnY, (v) => set(1, v), 0, 31),
+            numberField('angle', e.angle, (v) => set(2, v), 0, 511));
+          const facing = [['east', 0], ['south', 128], ['west', 256], ['north', 384]] as [string, number][];
+          row(element('span', {}, 'arrival facing '), ...facing.map(([name, angle]) => button(name, () => set(2, angle))));
+          // The destination's own grid, when it is among the levels the page knows: a click there is the arrival.
+          const at = this.m.ccall('ed_peek_grid', 'number', ['string'], [GAME_ASSETS + '/' + this.safeFileName(e.destination)]) as number;
+          if (at) {
+            const cells = this.heap8().slice(at, at + GRID * GRID);
+            const pick = element('canvas', { width: String(GRID * 6), height: String(GRID * 6), title: 'click the arrival cell', id: 'arrival-grid' });
+            const c = pick.getContext('2d');
+            if (c) {
+              for (let y = 0; y < GRID; ++y) {
+                for (let x = 0; x < GRID; ++x) {
+                  const k = cells[y * GRID + x];
+                  c.fillStyle = x === e.spawnX && y === e.spawnY ? '#30d030' : k === 0 || k === 6 || k === 10 ? '#2c2f35' : '#8a6a5a';
+                  c.fillRect(x * 6, y * 6, 6, 6);
+                }
+              }
+            }
+            pick.addEventListener('click', (event) => {
+              const box = pick.getBoundingClientRect();
+              const x = Math.floor(((event.clientX - box.left) / box.width) * GRID), y = Math.floor(((event.clientY - box.top) / box.height) * GRID);
+              this.fn('ed_begin_stroke');
+              this.fn('ed_set_exit_field', i, 0, x);
+              this.fn('ed_set_exit_field', i, 1, y);
+              this.m.ccall('ed_end_stroke', 'number', ['string'], ['Exit arrival']);
+              this.edited();
+            });
+            row(element('span', {}, 'arrival on ' + e.destination + ': '), pick);
+          }
           const fade = element('label', {}, 'fade ');
           const box = element('input', { type: 'checkbox' });
           box.checked = e.fade !== 0;
-          box.addEventListener('change', () => set(e.destination, e.spawnX, e.spawnY, e.angle, box.checked ? 1 : 0));
+          box.addEventListener('change', () => set(3, box.checked ? 1 : 0));
           fade.appendChild(box);
           row(fade, button('Delete', () => { this.fn('ed_delete_exit', i); this.selectedExit = -1; this.edited(); }));
         }
@@ -1032,22 +1238,23 @@ class Editor {
         const l = s.lights[this.selectedLight];
         if (l) {
           const i = this.selectedLight;
-          const set = (r: number, n: number, t: number, f: number, c: number) => this.edited(this.fn('ed_set_light', i, r, n, t, f, c));
-          row(numberField('x', l.x, (v) => this.edited(this.fn('ed_move_light', i, v, l.y)), 0, 2047), numberField('y', l.y, (v) => this.edited(this.fn('ed_move_light', i, l.x, v)), 0, 2047));
-          row(numberField('radius', l.radius, (v) => set(v, l.intensity, l.type, l.flags, l.colour), 1, 2048), numberField('intensity', l.intensity, (v) => set(l.radius, v, l.type, l.flags, l.colour), 0, 255),
-            colourField('colour', l.colour, (v) => set(l.radius, l.intensity, l.type, l.flags, v)));
+          // The model's light fields: X, Y, Radius, Intensity, Colour, Type, Flags (edit_ops.h).
+          const set = (field: number, v: number) => this.edited(this.fn('ed_set_light_field', i, field, v));
+          row(numberField('x', l.x, (v) => set(0, v), 0, 2047), numberField('y', l.y, (v) => set(1, v), 0, 2047));
+          row(numberField('radius', l.radius, (v) => set(2, v), 1, 2048), numberField('intensity', l.intensity, (v) => set(3, v), 0, 255),
+            colourField('colour', l.colour, (v) => set(4, v)));
           const type = element('select');
           for (const [value, label] of [[0, 'none'], [1, 'steady'], [4, 'pulsing']] as [number, string][]) {
             const option = element('option', { value: String(value) }, label);
             if (value === l.type) option.selected = true;
             type.appendChild(option);
           }
-          type.addEventListener('change', () => set(l.radius, l.intensity, Number(type.value), l.flags, l.colour));
+          type.addEventListener('change', () => set(5, Number(type.value)));
           const flags = ['on', 'shadows', 'flicker'].map((name, bit) => {
             const f = element('label', {}, ' ' + name);
             const box = element('input', { type: 'checkbox' });
             box.checked = (l.flags & (1 << bit)) !== 0;
-            box.addEventListener('change', () => set(l.radius, l.intensity, l.type, l.flags ^ (1 << bit), l.colour));
+            box.addEventListener('change', () => set(6, l.flags ^ (1 << bit)));
             f.prepend(box);
             return f;
           });
@@ -1075,23 +1282,51 @@ class Editor {
           const name = this.str('ed_event_name', ['number'], [t]);
           if (name !== 'unknown') type.appendChild(element('option', { value: String(t) }, t + ' ' + name));
         }
-        const args = [0, 1, 2].map(() => element('input', { type: 'number', value: '0' }));
-        row(element('span', {}, 'new event at the scrubber: type '), type, ...args,
-          button('Insert', () => this.insertEvent(Number(type.value), args.map((a) => Number(a.value)))),
+        row(element('span', {}, 'new event at the scrubber: '), type,
+          button('Insert', () => { const i = this.fn('ed_add_event', Number(type.value), Math.max(0, this.sceneTick)); if (i >= 0) this.selectedEvent = i; this.edited(); }),
           button('Delete event', () => { if (this.selectedEvent >= 0) { this.fn('ed_delete_event', this.selectedEvent); this.selectedEvent = -1; this.edited(); } }));
+        const ev = s.events[this.selectedEvent];
+        if (ev) {
+          // The model's event fields: Time, Arg0, Arg1, Arg2, Looping (edit_ops.h); a new time moves the event.
+          const set = (field: number, v: number) => { const at = this.fn('ed_set_event_field', this.selectedEvent, field, v); if (at >= 0) this.selectedEvent = at; this.edited(); };
+          row(numberField('time', ev.time, (v) => set(0, v), 0, 65535), numberField('argument 1', ev.args[0], (v) => set(1, v), 0, 65535),
+            numberField('2', ev.args[1], (v) => set(2, v), 0, 65535), numberField('3', ev.args[2], (v) => set(3, v), 0, 65535));
+          if (ev.type === 2) row(button('Target: click the map', () => { this.pickingTarget = true; this.say('click the camera\'s target on the map'); this.mapCanvas.focus(); }));
+        }
+        // The timeline: a bar per event over the scene's length.
+        const line = element('canvas', { width: '600', height: String(8 + 6 * s.events.length), id: 'timeline' });
+        const c = line.getContext('2d');
+        if (c && length > 0) {
+          s.events.forEach((e, i) => {
+            c.fillStyle = i === this.selectedEvent ? '#ffd54a' : '#6a9bd8';
+            c.fillRect((e.time / length) * 600, 4 + i * 6, Math.max(2, (e.duration / length) * 600), 4);
+          });
+          if (this.sceneTick >= 0) { c.fillStyle = '#ff5050'; c.fillRect((this.sceneTick / length) * 600, 0, 2, line.height); }
+        }
+        add(line);
         add(element('h3', {}, 'Texts'));
-        s.texts.concat(['']).forEach((t, i) => row(textField(i < s.texts.length ? 'text ' + i : 'new text', t, (v) => { const e = this.str('ed_set_text', ['number', 'string'], [i, v]); this.edited(); return e; }, '60')));
+        // Texts keep their line breaks: a subtitle of two lines is two lines here.
+        s.texts.concat(['']).forEach((t, i) => {
+          const l = element('label', {}, (i < s.texts.length ? 'text ' + i : 'new text') + ' ');
+          const area = element('textarea', { rows: String(Math.max(1, t.split('\n').length)), cols: '60' });
+          area.value = t;
+          area.addEventListener('change', () => { const e = this.str('ed_set_text', ['number', 'string'], [i, area.value]); if (e) this.say(e, true); this.edited(); });
+          l.appendChild(area);
+          row(l);
+        });
         break;
       }
       case 'Level': {
         const [sx, sy, sa] = s.start;
-        row(numberField('start x', sx, (v) => this.edited(this.fn('ed_set_start', v, sy, sa)), 0, 31), numberField('y', sy, (v) => this.edited(this.fn('ed_set_start', sx, v, sa)), 0, 31),
-          numberField('angle', sa, (v) => this.edited(this.fn('ed_set_start', sx, sy, v)), 0, 511));
-        row(colourField('ceiling', s.ceiling, (v) => this.edited(this.fn('ed_set_header', v, s.floor, s.flags))), colourField('floor', s.floor, (v) => this.edited(this.fn('ed_set_header', s.ceiling, v, s.flags))));
+        // The model's level fields: StartX, StartY, StartAngle, Ceiling, Floor, SceneOnStart (edit_ops.h).
+        const set = (field: number, v: number) => this.edited(this.fn('ed_set_level_field', field, v));
+        row(numberField('start x', sx, (v) => set(0, v), 0, 31), numberField('y', sy, (v) => set(1, v), 0, 31),
+          numberField('angle', sa, (v) => set(2, v), 0, 511));
+        row(colourField('ceiling', s.ceiling, (v) => set(3, v)), colourField('floor', s.floor, (v) => set(4, v)));
         const auto = element('label', {}, ' play the scene when the level starts');
         const box = element('input', { type: 'checkbox' });
         box.checked = (s.flags & 1) !== 0;
-        box.addEventListener('change', () => this.edited(this.fn('ed_set_header', s.ceiling, s.floor, s.flags ^ 1)));
+        box.addEventListener('change', () => set(5, box.checked ? 1 : 0));
         auto.prepend(box);
         row(auto);
         row(element('span', {}, `opened as version ${s.opened || 'none (new)'}, saved as version ${s.version}`));
@@ -1099,9 +1334,9 @@ class Editor {
         break;
       }
       case 'Problems':
-        if (s.problems.length === 0) add(element('p', {}, 'The engine accepts this level.'));
+        if (s.problems.every((p) => p.warning)) add(element('p', {}, 'The engine accepts this level.'));
         s.problems.forEach((p) => {
-          const line = add(element('p', { class: 'problem' }, p.text));
+          const line = add(element('p', { class: p.warning ? 'problem warning' : 'problem' }, (p.warning ? 'warning: ' : '') + p.text));
           line.addEventListener('click', () => {
             if (p.x >= 0) this.cursor = { x: p.x, y: p.y };
             if (p.record === 'o') { this.selectedObject = p.index; this.setTool('objects'); }
@@ -1120,32 +1355,22 @@ class Editor {
     }
   }
 
-  // A new event at the scrubber's time: a camera move takes the 3D camera's position, a turn its angle; the
-  // scene's first event brings its end with it.
-  insertEvent(type: number, args: number[]): void {
-    const time = Math.max(0, this.sceneTick);
-    if (type === 2) args = [this.camera.x, this.camera.y, args[2]];
-    if (type === 3) args = [this.camera.angle, args[1], args[2]];
-    const first = this.state.events.length === 0;
-    this.fn('ed_begin_stroke');
-    this.selectedEvent = this.fn('ed_insert_event', time, type, 0, args[0], args[1], args[2]);
-    if (first && type !== 0) {
-      this.state = JSON.parse(this.str('ed_state', [], [])) as LevelState;
-      const e = this.state.events[this.selectedEvent];
-      this.fn('ed_insert_event', time + (e ? e.duration : 0), 0, 0, 0, 0, 0);
-    }
-    this.m.ccall('ed_end_stroke', 'number', ['string'], ['Add event']);
-    this.edited();
-  }
-
   wire(): void {
     const map = this.mapCanvas;
     map.addEventListener('mousedown', (e) => this.mouseDown(e));
     window.addEventListener('mousemove', (e) => this.mouseMove(e));
     window.addEventListener('mouseup', (e) => this.mouseUp(e));
     map.addEventListener('contextmenu', (e) => e.preventDefault());
+    // The wheel zooms the map (not the page) about the mouse, as in the desktop editor.
+    map.addEventListener('wheel', (e) => {
+      e.preventDefault();
+      this.setZoom(this.zoom * (e.deltaY < 0 ? 1.25 : 0.8), { x: e.clientX, y: e.clientY });
+    }, { passive: false });
+    byId('zoom-in').addEventListener('click', () => this.setZoom(this.zoom * 1.25));
+    byId('zoom-out').addEventListener('click', () => this.setZoom(this.zoom * 0.8));
     this.viewCanvas.addEventListener('mousedown', () => this.viewCanvas.focus());
     document.addEventListener('keydown', (e) => this.keyDown(e));
+    for (const type of ['copy', 'cut', 'paste']) document.addEventListener(type, (e) => this.clipboardEvent(e as ClipboardEvent));
     document.addEventListener('keyup', (e) => this.keysDown.delete(e.key.length === 1 ? e.key.toLowerCase() : e.key));
     document.addEventListener('focusin', () => this.describeFocus());
     window.addEventListener('blur', () => this.keysDown.clear());
@@ -1167,6 +1392,14 @@ class Editor {
     byId('redo').addEventListener('click', () => this.edited(this.fn('ed_redo')));
     byId('play').addEventListener('click', (e) => this.play(e.shiftKey));
     byId('copy-link').addEventListener('click', () => this.copyLink());
+    byId('download-both').addEventListener('click', () => {
+      const bytes = this.levelBytes();
+      if (typeof bytes === 'string') { this.say('not downloaded: ' + bytes, true); return; }
+      downloadBytes(this.name.replace(/\.txt$/i, '.dat'), bytes);
+      if (this.packBytes) downloadBytes('texturepack.bin', this.packBytes);
+      byId('download-both').hidden = true;
+      this.say('downloaded ' + this.name + ' and texturepack.bin: the pack goes into textures/ beside the level');
+    });
     byId('view-mode').addEventListener('change', (e) => { this.viewMode = Number((e.target as HTMLSelectElement).value); this.renderView(); });
     byId('view-flash').addEventListener('change', (e) => { this.flashlight = Number((e.target as HTMLSelectElement).value); this.renderView(); });
     byId('view-animate').addEventListener('change', (e) => { this.animate = (e.target as HTMLInputElement).checked; if (this.animate) this.runClock(); });
@@ -1176,8 +1409,15 @@ class Editor {
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
+      const items = Array.from(e.dataTransfer?.items || []).filter((item) => item.kind === 'file');
       const files = Array.from(e.dataTransfer?.files || []);
-      if (files.length) this.openFiles(files);
+      // The handles are asked for during the event, while the browser still lets the page have them.
+      type Handled = DataTransferItem & { getAsFileSystemHandle?: () => Promise<FileSystemHandle | null> };
+      const asked = items.map((item) => ((item as Handled).getAsFileSystemHandle ? (item as Handled).getAsFileSystemHandle!().catch(() => null) : Promise.resolve(null)));
+      Promise.all(asked).then((handles) => {
+        const fileHandles = handles.map((h) => (h && h.kind === 'file' ? (h as FileSystemFileHandle) : null));
+        if (files.length) this.openFiles(files, files.length === fileHandles.length ? fileHandles : []);
+      });
     });
     window.addEventListener('beforeunload', (e) => { if (this.state && this.state.dirty) { e.preventDefault(); e.returnValue = ''; } });
     window.addEventListener('resize', () => { this.layoutMap(); this.drawMap(); });
@@ -1186,6 +1426,18 @@ class Editor {
       if (event.origin !== location.origin || !event.data || event.data.tavik !== 'pack?' || !event.source) return;
       (event.source as Window).postMessage({ tavik: 'pack', bytes: this.packBytes }, location.origin);
     });
+  }
+
+  // The package's levels, for exits' destinations (none from file://, where the page may not fetch).
+  async fetchPackageLevels(): Promise<void> {
+    if (location.protocol === 'file:') return;
+    const list = await fetch('levels/levels.txt').then((r) => (r.ok ? r.text() : '')).catch(() => '');
+    for (const name of list.split('\n').filter((n) => /^[A-Za-z0-9_-]+\.dat$/.test(n))) {
+      const bytes = await fetch('levels/' + name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null);
+      if (!bytes) continue;
+      this.m.FS.writeFile(GAME_ASSETS + '/' + name, new Uint8Array(bytes));
+      this.packageLevels.push(name);
+    }
   }
 
   // What the page opens with: a link's level, ?level=NAME of the package's levels, else a new level.
@@ -1197,6 +1449,7 @@ class Editor {
     this.refresh();
     this.cameraToStart();
     this.cursor = { x: this.state.start[0], y: this.state.start[1] };
+    await this.fetchPackageLevels();
     const params = new URLSearchParams(location.search);
     const levelName = params.get('level');
     if (location.hash.startsWith('#level=')) {
@@ -1227,7 +1480,8 @@ Map:   arrows move the cell cursor; 0-9, A-F pick the kind; Space or Enter paint
        Ctrl+C, Ctrl+X, Ctrl+V copy, cut, paste at the cursor; Delete removes; Ctrl+D duplicates
        P R L G I M O T X H N  pencil, rectangle, line, fill, eyedropper, select, objects, lights, exits,
        lightmap brush, start;  Alt+click puts the 3D camera there
-3D view:  W/S or Up/Down, A/D, Left/Right, Shift: fly; Home: to the start
+       the wheel, = and - zoom the map; a middle-button drag or Ctrl+arrows pan it
+3D view:  W/S or Up/Down, A/D, Left/Right, Shift: fly; Home: to the start; P plays the lights
 Anywhere: Ctrl+S save, Ctrl+Shift+S save as text, Ctrl+O open, Ctrl+Z undo, Ctrl+Y redo,
        F5 play, Shift+F5 play from the 3D camera, F12 the view as editor-view.bmp`;
 

@@ -3,12 +3,34 @@
 
 const LINK_PREFIX = '#level=';
 
-async function streamBytes(bytes: Uint8Array, stream: CompressionStream | DecompressionStream): Promise<Uint8Array> {
+const LINK_MOST_BYTES = 1 << 20;
+
+// The stream's whole output; null as soon as it passes limit bytes, so that a link that inflates without end is
+// stopped there instead of filling the memory.
+async function streamBytes(bytes: Uint8Array, stream: CompressionStream | DecompressionStream, limit = Infinity): Promise<Uint8Array | null> {
   const writer = stream.writable.getWriter();
   writer.write(bytes).catch(() => undefined);
   writer.close().catch(() => undefined);
-  const out = await new Response(stream.readable).arrayBuffer();
-  return new Uint8Array(out);
+  const reader = stream.readable.getReader();
+  const parts: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > limit) {
+      reader.cancel().catch(() => undefined);
+      return null;
+    }
+    parts.push(value);
+  }
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    out.set(part, at);
+    at += part.length;
+  }
+  return out;
 }
 
 function toBase64Url(bytes: Uint8Array): string {
@@ -29,7 +51,7 @@ function fromBase64Url(text: string): Uint8Array | null {
 }
 
 async function encodeLevelLink(level: Uint8Array): Promise<string> {
-  return LINK_PREFIX + toBase64Url(await streamBytes(level, new CompressionStream('deflate-raw')));
+  return LINK_PREFIX + toBase64Url((await streamBytes(level, new CompressionStream('deflate-raw'))) ?? new Uint8Array(0));
 }
 
 // The level's bytes from a '#level=' fragment; a string is the reason it does not decode.
@@ -38,8 +60,8 @@ async function decodeLevelLink(fragment: string): Promise<Uint8Array | string> {
   const packed = fromBase64Url(fragment.slice(LINK_PREFIX.length));
   if (!packed || packed.length === 0) return 'the link is cut or changed: it is not base64url';
   try {
-    const bytes = await streamBytes(packed, new DecompressionStream('deflate-raw'));
-    if (bytes.length > 1 << 20) return 'the link holds more than 1 MiB';
+    const bytes = await streamBytes(packed, new DecompressionStream('deflate-raw'), LINK_MOST_BYTES);
+    if (!bytes) return 'the link holds more than 1 MiB';
     return bytes;
   } catch (error) {
     return 'the link is cut or changed: its level does not decompress';

@@ -15,7 +15,7 @@ InputFileResult ReadInputFile(const char* path, uint64_t limit, std::string& byt
   // Without O_NONBLOCK, opening a named pipe waits for a writer; with it the open returns at once and fstat
   // turns the pipe away.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return InputFileResult::CannotOpen;
+  if (fd < 0) return errno == EACCES || errno == EPERM ? InputFileResult::Denied : InputFileResult::CannotOpen;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);

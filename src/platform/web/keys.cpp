@@ -76,11 +76,13 @@ int32_t VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
 // While the canvas has the focus the game's keys are the game's alone: the browser neither scrolls on the arrows
 // and Space, nor moves the focus on Tab, nor opens help on F1, its own full screen on F11 (the game's F11 asks for
 // it) or its tools on F12, nor zooms on - and +, nor acts on Ctrl with a letter (Ctrl fires). F5 would reload the
-// page and end the game, so it is kept from the browser too; Alt and the other function keys keep their actions.
+// page and end the game, so it is kept from the browser too, and so are F2 (the options), F6 (the quick save, which
+// would move the focus to the address bar) and F9 (the quick load); Alt and the other function keys keep theirs.
 bool IsGameKey(int32_t virtualKey) {
   if (virtualKey == 0 || virtualKey == 0x12) return false;
   if (virtualKey >= 0x70 && virtualKey <= 0x7B) {
-    return virtualKey == 0x70 || virtualKey == 0x74 || virtualKey == 0x7A || virtualKey == 0x7B;
+    return virtualKey == 0x70 || virtualKey == 0x71 || virtualKey == 0x74 || virtualKey == 0x75 || virtualKey == 0x78 ||
+           virtualKey == 0x7A || virtualKey == 0x7B;
   }
   return true;
 }

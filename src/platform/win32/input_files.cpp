@@ -3,18 +3,26 @@
 
 #include <windows.h>
 
+#include "platform/win32/device_names.h"
+
 namespace tavik {
 
 InputFileResult ReadInputFile(const char* path, uint64_t limit, std::string& bytes) {
   bytes.clear();
   if (path == nullptr || path[0] == 0) return InputFileResult::CannotOpen;
+  // A device (CON, NUL, COM1) is never opened: a console or a port would block or never end.
+  if (win32::IsDeviceName(path)) return InputFileResult::NotRegularFile;
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return InputFileResult::NotRegularFile;
   }
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return InputFileResult::CannotOpen;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return InputFileResult::InUse;
+    return error == ERROR_ACCESS_DENIED ? InputFileResult::Denied : InputFileResult::CannotOpen;
+  }
   LARGE_INTEGER size;
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
     CloseHandle(file);

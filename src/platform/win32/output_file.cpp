@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32/device_names.h"
 
 namespace tavik {
 
@@ -18,12 +19,27 @@ HANDLE ToHandle(PlatformHandle file) { return reinterpret_cast<HANDLE>(file); }
 bool Fail(OutputFile& out, const char* what, DWORD error) {
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
     std::snprintf(out.Reason, sizeof(out.Reason), "%s: the disk is full", what);
-  } else if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-    std::snprintf(out.Reason, sizeof(out.Reason), "%s: access is denied or the file is in use", what);
+  } else if (error == ERROR_ACCESS_DENIED) {
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: access is denied (the file is read-only or not yours)", what);
+  } else if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+    std::snprintf(out.Reason, sizeof(out.Reason),
+                  "%s: another program has it open and shares it with nobody (a sharing violation)", what);
   } else if (error == ERROR_PATH_NOT_FOUND) {
     std::snprintf(out.Reason, sizeof(out.Reason), "%s: the folder does not exist", what);
   } else if (error != 0) {
-    std::snprintf(out.Reason, sizeof(out.Reason), "%s: Windows error %lu", what, static_cast<unsigned long>(error));
+    // The system's own words, in English where it has them, with the number to look up.
+    char words[128] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), words, sizeof(words), nullptr);
+    if (length == 0) {
+      length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, words,
+                              sizeof(words), nullptr);
+    }
+    while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == '.')) {
+      words[--length] = 0;
+    }
+    std::snprintf(out.Reason, sizeof(out.Reason), "%s: %s (Windows error %lu)", what,
+                  length > 0 ? words : "no description", static_cast<unsigned long>(error));
   } else {
     std::snprintf(out.Reason, sizeof(out.Reason), "%s", what);
   }
@@ -108,6 +124,17 @@ bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
   if (existing != INVALID_HANDLE_VALUE) {
     const DWORD type = GetFileType(existing);
     CloseHandle(existing);
+    if (type == FILE_TYPE_DISK) {
+      // Judged now rather than at the replace, when the work would be done: a read-only file is one its owner
+      // keeps, and one that another program holds without sharing (a sharing violation) cannot be replaced.
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return Fail(out, "cannot be replaced", ERROR_ACCESS_DENIED);
+      }
+      HANDLE replaced = CreateFileA(out.Path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (replaced == INVALID_HANDLE_VALUE) return Fail(out, "cannot be replaced", GetLastError());
+      CloseHandle(replaced);
+    }
     if (type != FILE_TYPE_DISK) {
       if ((flags & kOutputStreams) == 0) return Fail(out, "is a device or pipe, not a file", 0);
       HANDLE stream = CreateFileA(out.Path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -117,6 +144,12 @@ bool BeginOutputFile(OutputFile& out, const char* path, uint32_t flags) {
       out.Straight = true;
       return true;
     }
+  }
+  if (win32::IsDeviceName(out.Path)) {
+    return Fail(out,
+                (flags & kOutputStreams) != 0 ? "is a device name the system keeps, and no such device is there"
+                                              : "is a device name the system keeps, not a file",
+                0);
   }
   HANDLE scratch = CreateScratch(out);
   if (scratch == INVALID_HANDLE_VALUE) {

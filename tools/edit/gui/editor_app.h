@@ -15,6 +15,7 @@
 #include "edit/model/edit_model.h"
 #include "edit/model/edit_ops.h"
 #include "edit/model/edit_view.h"
+#include "imgui.h"
 #include "preview_client/preview_client.h"
 
 namespace tavik::edit::gui {
@@ -56,6 +57,8 @@ struct BakeJob {
   BakeOptions Options;
   uint32_t Result[kCellCount] = {};
   uint64_t StepAtStart = 0;
+  bool Automatic = false;  // started because the lights changed, not by the level maker
+  std::string Inputs;      // BakeInputs of Input
 };
 
 struct TestPlay {
@@ -71,8 +74,8 @@ struct App {
   EditSession Session;
   std::vector<Problem> Problems;
   std::vector<Problem> Warnings;  // what a player would trip over in a level the engine accepts
-  std::string Status;   // the line at the bottom: what the last action did
-  std::string Message;  // a message box's text (refusals, errors); shown until dismissed
+  std::string Status;             // the line at the bottom: what the last action did
+  std::string Message;            // a message box's text (refusals, errors); shown until dismissed
   std::string EnginePath;
 
   // Tools.
@@ -83,6 +86,19 @@ struct App {
   uint32_t Sprite = 11;
   uint32_t LightmapColour = 0x806040;
   Focus KeyFocus = Focus::Map;
+  bool ReleasePanels = false;  // the panels give up ImGui's focus at the end of the frame (Esc, F6)
+  bool FocusPanels = false;    // the record panel takes ImGui's focus on the next frame (F6)
+  // The map's zoom (1 fits the whole grid) and its pan, in pixels of the zoomed grid; requests from keys are
+  // carried out where the map's size is known.
+  float MapZoom = 1;
+  float MapPanX = 0, MapPanY = 0;
+  float ZoomRequest = 1;
+  int32_t PanRequestX = 0, PanRequestY = 0;  // in cells
+  bool FollowCursor = false;                 // scroll so that the cell cursor shows
+  // Where the map was drawn last (window pixels): its grid's origin and cell size and the visible square, so that
+  // a key can find the cell under the mouse as it is now, drawn or not since it moved.
+  float MapOriginX = 0, MapOriginY = 0, MapCell = 16;
+  float MapAreaX = 0, MapAreaY = 0, MapAreaSide = 0;
   int32_t CursorX = 2, CursorY = 2;
   int32_t HoverX = -1, HoverY = -1;
   bool Dragging = false;
@@ -91,7 +107,7 @@ struct App {
   int32_t DragStartX = 0, DragStartY = 0, DragLastX = 0, DragLastY = 0;
   int32_t DragMapX = 0, DragMapY = 0;  // the drag's start in map units
   CellRect Selection;
-  Clipboard Copied;
+  LevelPiece Copied;
   int32_t SelectedObject = -1, SelectedLight = -1, SelectedExit = -1, SelectedEvent = -1;
   bool PickingDoor = false;    // the next map click links the selected switch to that door
   bool PickingCamera = false;  // the next map click is the selected camera move's target
@@ -125,7 +141,12 @@ struct App {
   uint32_t ViewNoteUntil = 0;
   int32_t QuickRestarts = 0;  // restarts each within a few seconds of the one before
   uint32_t LastRestartAt = 0;
-  uint64_t EditTime = 0;  // SDL's counter at the edit whose frame is awaited, for the timing log
+  uint64_t EditTime = 0;          // SDL's counter at an edit not yet presented; its view is fetched before the present
+  bool SoftwareRenderer = false;  // SDL's software renderer: a frame of the view alone updates only its rectangle
+  SDL_Rect ViewRect = {};         // where the view's image was last drawn, in window pixels
+  uint32_t LastFullFrameAt = 0;   // SDL ticks of the last whole window drawn
+  uint32_t LastAnimationFrameAt = 0;
+  ImVec2 LastPointer = ImVec2(0, 0);  // where the pointer was at the last frame
   bool TimingLog = false;
   // Scene playback.
   bool ScenePlaying = false;
@@ -168,6 +189,9 @@ struct App {
   // The lightmap follows the lights (a bake after each change of them) until the level maker paints it by hand.
   bool LightmapByHand = false;
   bool LightmapStale = false;  // painted by hand, and the lights changed since
+  std::string BakedInputs;     // what the lightmap in the level was baked from (or was current for)
+  uint64_t LightmapFor = 0;    // the session generation these were settled for
+  std::string SamplePack;      // the sample campaign's texture pack, when one was found
   BakeOptions BakeSettings;
   TestPlay Play;
 };
@@ -218,6 +242,14 @@ void FlyCamera(App& app, const uint8_t* keys, float seconds);
 void CameraToStart(App& app);
 void WriteViewShot(App& app);
 bool ViewIsAnimating(const App& app);
+// Brings the view's frame up to the level as it stands (waiting for the engine, a millisecond or two).
+void SettleView(App& app);
+// Draws the new frame of the view into its place and presents that rectangle alone; false when the whole window
+// must be drawn instead (an accelerated renderer, or no place known yet).
+bool PresentViewOnly(App& app);
+// ImGui's lists drawn by SDL's software renderer, only within damage (editor_draw.cpp).
+void RenderImGuiSoftware(App& app, ImDrawData* data, const SDL_Rect& damage);
+void ToggleAnimation(App& app);
 // Whether the view's engine has ended (a kill, a crash): it is started again, with a note over the view.
 void CheckPreviewEngine(App& app);
 
@@ -225,6 +257,10 @@ void CheckPreviewEngine(App& app);
 void DrawMapPanel(App& app, float x, float y, float w, float h);
 void MapKey(App& app, const SDL_KeyboardEvent& key);
 void PaintAtCursor(App& app);
+// Esc gives the keys back to the map from anywhere (a text field drops what was being typed); F6 moves them on,
+// map, 3D view, panels, map (Shift+F6 back); P in the 3D view plays or pauses the light animation. True when
+// the key was one of these.
+bool FocusKey(App& app, const SDL_KeyboardEvent& key);
 
 // The panels (editor_panels.cpp, editor_scene_panel.cpp).
 void DrawToolPanel(App& app, float x, float y, float w, float h);

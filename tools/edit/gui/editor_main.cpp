@@ -35,6 +35,26 @@ std::string FindEngine() {
   return "tavik";
 }
 
+// Whether OpenGL here is drawn by the processor (Mesa's llvmpipe or softpipe: Xvfb, most virtual machines). There
+// SDL's own software renderer costs a fraction of what software OpenGL does for the same window, and lets a frame
+// that changes only the view send only the view's rectangle to the X server.
+bool OpenGlIsSoftware() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe == nullptr) return true;
+  bool software = true;
+  if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    const char* renderer = reinterpret_cast<const char*>(name);
+    software = renderer == nullptr || std::strstr(renderer, "llvmpipe") != nullptr ||
+               std::strstr(renderer, "softpipe") != nullptr || std::strstr(renderer, "Software") != nullptr;
+    SDL_GL_DeleteContext(gl);
+  }
+  SDL_DestroyWindow(probe);
+  return software;
+}
+
 bool Ctrl(const SDL_KeyboardEvent& k) { return (k.keysym.mod & KMOD_CTRL) != 0; }
 bool Shift(const SDL_KeyboardEvent& k) { return (k.keysym.mod & KMOD_SHIFT) != 0; }
 
@@ -135,6 +155,7 @@ void HandleEvent(App& app, const SDL_Event& e) {
     if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && k.repeat == 0) app.ModalKey = SDLK_RETURN;
     return;
   }
+  if (FocusKey(app, k)) return;
   if (io.WantTextInput) return;
   if (GlobalKey(app, k)) return;
   if (app.KeyFocus == Focus::Map) {
@@ -165,7 +186,9 @@ uint32_t WaitTimeout(const App& app, uint32_t now) {
   return 1000;
 }
 
-void DrawFrame(App& app) {
+// pointerOnly: the frame follows the pointer alone, so only the panels under it (and a tooltip beside it) can
+// change, now or where it was.
+void DrawFrame(App& app, bool pointerOnly) {
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -246,9 +269,27 @@ void DrawFrame(App& app) {
               app.Problems.size() == 1 ? "" : "s", app.Status.c_str());
   ImGui::End();
 
+  // A failing autosave is said over the map, where the work is, until an autosave or a save succeeds.
+  if (!app.AutosaveError.empty() && IsDirty(app.Session)) {
+    ImGui::SetNextWindowPos(ImVec2(toolWidth + 8, top + 28));
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::Begin("##autosave", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::PushTextWrapPos(toolWidth + mapWidth - 24);
+    ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", app.AutosaveError.c_str());
+    ImGui::TextColored(ImVec4(1, 0.8f, 0.6f, 1),
+                       "Unsaved work is not safe from a crash: save it (Ctrl+S). Tried again in %u s.",
+                       app.AutosaveTiming.Delay / 1000);
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+  }
   DrawFileDialogs(app);
   // A field edited without a commit of its own (an InputInt's buttons) becomes a step once nothing is active.
   if (!ImGui::IsAnyItemActive() && !app.Session.InStroke && Commit(app.Session, "Edit field")) LevelChanged(app);
+  // An edit made while this frame was built (a click on the map) has its engine frame fetched now, so that the
+  // map and the view show it in the same presented frame.
+  if (app.EditTime != 0) SettleView(app);
   // The title follows every change of the frame, the step a stroke commits at its end included.
   const std::string title = Title(app);
   if (title != app.WindowTitle) {
@@ -258,19 +299,54 @@ void DrawFrame(App& app) {
   ImGui::Render();
   const uint64_t built = SDL_GetPerformanceCounter();
   SDL_SetRenderDrawColor(app.Renderer, 24, 24, 28, 255);
-  SDL_RenderClear(app.Renderer);
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-  SDL_RenderPresent(app.Renderer);
-  // The timing log (TAVIK_EDIT_TIMING): from an edit's handling to the window shown with the engine's frame of it,
-  // and the part of it that SDL took to draw and present the window.
-  if (app.TimingLog && app.FrameNew && app.EditTime != 0) {
+  if (!app.SoftwareRenderer) {
+    SDL_RenderClear(app.Renderer);
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    SDL_RenderPresent(app.Renderer);
+  } else {
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect damage = whole;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (pointerOnly && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+      const SDL_Rect panels[] = {
+          {0, static_cast<int>(top), static_cast<int>(toolWidth), static_cast<int>(bottom - top)},
+          {static_cast<int>(toolWidth), static_cast<int>(top), static_cast<int>(mapWidth),
+           static_cast<int>(bottom - top)},
+          {static_cast<int>(toolWidth + mapWidth), static_cast<int>(top), static_cast<int>(viewWidth),
+           static_cast<int>(bottom - top)},
+          {0, static_cast<int>(bottom), width, height - static_cast<int>(bottom)},
+          {0, 0, width, static_cast<int>(top)}};
+      damage = SDL_Rect{0, 0, 0, 0};
+      for (const ImVec2& at : {mouse, app.LastPointer}) {
+        const SDL_Point p{static_cast<int>(at.x), static_cast<int>(at.y)};
+        for (const SDL_Rect& panel : panels) {
+          if (SDL_PointInRect(&p, &panel)) SDL_UnionRect(&damage, &panel, &damage);
+        }
+        // A tooltip opens below and to the right of the pointer, or is pushed left at the window's edge.
+        const SDL_Rect tip{p.x - 420, p.y - 40, 840, 160};
+        SDL_UnionRect(&damage, &tip, &damage);
+      }
+      SDL_IntersectRect(&damage, &whole, &damage);
+    }
+    app.LastPointer = mouse;
+    SDL_RenderFillRect(app.Renderer, &damage);
+    RenderImGuiSoftware(app, ImGui::GetDrawData(), damage);
+    SDL_RenderFlush(app.Renderer);
+    SDL_UpdateWindowSurfaceRects(app.Window, &damage, 1);
+  }
+  // The timing log (TAVIK_EDIT_TIMING): from an edit's handling to the first window presented after it, the part
+  // of it that SDL took to draw and present the window, and whether the view in it already showed the edit.
+  if (app.TimingLog && app.EditTime != 0) {
     const double f = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     const uint64_t now = SDL_GetPerformanceCounter();
-    std::fprintf(stderr, "tavik-edit: edit to window %.3f ms (SDL drawing and presenting %.3f ms)\n",
-                 static_cast<double>(now - app.EditTime) * f, static_cast<double>(now - built) * f);
-    app.EditTime = 0;
+    const bool together = !app.ViewDirty && !app.FrameRequested && !app.PreviewFailed;
+    std::fprintf(stderr, "tavik-edit: edit to window %.3f ms (SDL drawing and presenting %.3f ms; %s)\n",
+                 static_cast<double>(now - app.EditTime) * f, static_cast<double>(now - built) * f,
+                 together ? "view in the same frame" : "the view's frame still to come");
   }
+  app.EditTime = 0;
   app.FrameNew = false;
+  app.LastFullFrameAt = SDL_GetTicks();
 }
 
 }  // namespace
@@ -317,7 +393,18 @@ int Run(int argc, char** argv) {
     return 1;
   }
   SDL_SetWindowMinimumSize(app.Window, 1024, 640);
-  app.Renderer = SDL_CreateRenderer(app.Window, -1, 0);
+  // TAVIK_EDIT_RENDERER=software or =accelerated overrides the choice.
+  const char* wanted = std::getenv("TAVIK_EDIT_RENDERER");
+  const bool software = wanted != nullptr ? std::strcmp(wanted, "software") == 0 : OpenGlIsSoftware();
+  // The software renderer draws into the window's surface; SDL would back that surface with an OpenGL texture
+  // when it takes OpenGL for accelerated (it takes Mesa's llvmpipe for so), and every present would go through
+  // software OpenGL after all. The X server's own shared-memory images are the direct way.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  app.Renderer = SDL_CreateRenderer(app.Window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
+  if (app.Renderer == nullptr && software) app.Renderer = SDL_CreateRenderer(app.Window, -1, 0);
+  SDL_RendererInfo rendererInfo;
+  app.SoftwareRenderer = app.Renderer != nullptr && SDL_GetRendererInfo(app.Renderer, &rendererInfo) == 0 &&
+                         (rendererInfo.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (app.TimingLog && app.Renderer != nullptr) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(app.Renderer, &info);
@@ -332,6 +419,17 @@ int Run(int argc, char** argv) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the layout is fixed; nothing to remember between runs
   ImGui::StyleColorsDark();
+  if (app.SoftwareRenderer) {
+    // Drawn by the processor: opaque panels need no blending, and shapes without smoothed edges are filled
+    // a row at a time (editor_draw.cpp).
+    ImGuiStyle& style = ImGui::GetStyle();
+    for (ImGuiCol c : {ImGuiCol_WindowBg, ImGuiCol_ChildBg, ImGuiCol_PopupBg, ImGuiCol_MenuBarBg}) {
+      style.Colors[c].w = 1.0f;
+    }
+    style.AntiAliasedLines = false;
+    style.AntiAliasedLinesUseTex = false;
+    style.AntiAliasedFill = false;
+  }
   // A font with Cyrillic, for subtitles; the built-in one where DejaVu is missing.
   const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (std::filesystem::exists(font)) {
@@ -351,14 +449,23 @@ int Run(int argc, char** argv) {
   if (level.empty()) OfferRecoveries(app, OrphanedRecoveries(""));
   if (!StartPreview(app)) std::fprintf(stderr, "tavik-edit: %s\n", app.Message.c_str());
 
+  // The pointer alone moving changes little (a hover, the cell under it): its frames come at most this often.
+  constexpr uint32_t kPointerFrameMs = 50;
+  // While only the view changes (the animation, a scene), the whole window is drawn this often, the view between.
+  constexpr uint32_t kWholeWindowMs = 500;
   int32_t framesToDraw = 2;
+  bool pointerMoved = false;
   uint32_t lastLoop = SDL_GetTicks();
   while (!app.Quit) {
     const uint32_t now = SDL_GetTicks();
     SDL_Event e;
-    bool redraw = false;
+    bool redraw = false, input = false;
     // Frames still owed to ImGui after an input are drawn at once; otherwise sleep until something happens.
-    const uint32_t timeout = framesToDraw > 0 ? 0 : WaitTimeout(app, now);
+    uint32_t timeout = framesToDraw > 0 ? 0 : WaitTimeout(app, now);
+    if (pointerMoved) {
+      const uint32_t since = now - app.LastFullFrameAt;
+      timeout = std::min(timeout, since >= kPointerFrameMs ? 0u : kPointerFrameMs - since);
+    }
     // While a new file dialog's field is not yet taking the typing, the events stay queued; the event that
     // opened the dialog ends the batch, so that the keys after it reach the field and not the map.
     if (!app.AwaitPathField &&
@@ -366,20 +473,25 @@ int Run(int argc, char** argv) {
       do {
         ImGui_ImplSDL2_ProcessEvent(&e);
         HandleEvent(app, e);
-        redraw = true;
+        input = true;
+        if (e.type == SDL_MOUSEMOTION) {
+          pointerMoved = true;
+        } else {
+          redraw = true;
+        }
       } while (!app.AwaitPathField && SDL_PollEvent(&e) != 0);
     }
     const uint32_t after = SDL_GetTicks();
     const float seconds = static_cast<float>(after - lastLoop) / 1000.0f;
     lastLoop = after;
     if (app.KeyFocus == Focus::View && !io.WantTextInput) FlyCamera(app, SDL_GetKeyboardState(nullptr), seconds);
-    if (PumpPreview(app)) redraw = true;
+    PumpPreview(app);
     // F12 waited for the frame of the level as it stands: write it once that frame is in.
     if (app.ShotWanted && (app.PreviewFailed || (!app.ViewDirty && !app.FrameRequested))) WriteViewShot(app);
     // An edit's frame is a millisecond or two away: wait for it, so that one drawing of the window shows it.
-    if (app.FrameRequested && redraw) {
+    if (app.FrameRequested && input) {
       WaitForPreviewFrame(app.Preview, 50);
-      if (PumpPreview(app)) redraw = true;
+      PumpPreview(app);
     }
     // What the background work says (a test-play that ended, a bake, an autosave) is drawn at once, not at the
     // next input: a message box or a status line waiting for a key is a window that looks stuck.
@@ -394,8 +506,21 @@ int Run(int argc, char** argv) {
     // ImGui settles hover, layout and a newly chosen tab over the next frames after an input.
     if (redraw) framesToDraw = 3;
     if (app.AwaitPathField && framesToDraw == 0) framesToDraw = 1;
-    if (framesToDraw > 0 || app.FrameNew) {
-      DrawFrame(app);
+    bool pointerFrame = false;
+    if (pointerMoved && framesToDraw == 0 && after - app.LastFullFrameAt >= kPointerFrameMs) {
+      framesToDraw = 1;
+      pointerFrame = true;
+    }
+    if (framesToDraw > 0) pointerMoved = false;
+    // A new frame of the view and nothing else: only the view's rectangle is drawn and sent where the renderer
+    // allows it, the whole window now and then (the tick, the scene's scrubber).
+    const bool viewOnly = app.FrameNew && framesToDraw == 0 && app.ViewNote.empty() &&
+                          after - app.LastFullFrameAt < kWholeWindowMs &&
+                          !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    if (viewOnly && PresentViewOnly(app)) {
+      app.FrameNew = false;
+    } else if (framesToDraw > 0 || app.FrameNew) {
+      DrawFrame(app, framesToDraw == 1 && pointerFrame && !app.FrameNew);
       AwaitPathFieldFrame(app);
       if (framesToDraw > 0) --framesToDraw;
     }

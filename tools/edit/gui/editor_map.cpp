@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "edit/gui/editor_app.h"
 
@@ -250,7 +251,9 @@ void UseSelect(App& app, const MouseUse& u) {
 }
 
 // Objects and lights: a press picks the nearest or places a new one; a drag moves it; the release ends the step.
+// The left button only: the right one places nothing, so that a stray click adds no record.
 void UsePlacer(App& app, const MouseUse& u, bool lights) {
+  if (u.Right && u.Pressed) return;
   LevelModel& m = app.Session.Level;
   int32_t& selected = lights ? app.SelectedLight : app.SelectedObject;
   if (u.Pressed) {
@@ -276,7 +279,7 @@ void UsePlacer(App& app, const MouseUse& u, bool lights) {
 }
 
 void UseExits(App& app, const MouseUse& u) {
-  if (!u.Pressed) return;
+  if (!u.Pressed || u.Right) return;
   LevelModel& m = app.Session.Level;
   app.SelectedExit = ExitAt(m, u.CellX, u.CellY);
   if (app.SelectedExit >= 0) return;
@@ -304,6 +307,94 @@ void UseStart(App& app, const MouseUse& u) {
     LevelChanged(app);
   }
   if (u.Released) EndStroke(app.Session, "Move start");
+}
+
+// The map's zoom about a point of the visible square (the mouse, else its middle) and its pan, kept inside the grid.
+void ZoomAbout(App& app, float factor, ImVec2 point, float fit) {
+  const float before = fit * app.MapZoom;
+  app.MapZoom = std::min(6.0f, std::max(1.0f, app.MapZoom * factor));
+  const float after = fit * app.MapZoom;
+  app.MapPanX = (point.x + app.MapPanX) / before * after - point.x;
+  app.MapPanY = (point.y + app.MapPanY) / before * after - point.y;
+}
+
+// Wheel, middle drag and the keys' requests; the canvas of this frame.
+Canvas ZoomAndPan(App& app, ImVec2 at, float fit, bool hovered) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float side = fit * kGridSize;
+  const ImVec2 mouse(io.MousePos.x - at.x, io.MousePos.y - at.y);
+  if (hovered && io.MouseWheel != 0) ZoomAbout(app, io.MouseWheel > 0 ? 1.25f : 0.8f, mouse, fit);
+  if (app.ZoomRequest != 1) {
+    ZoomAbout(app, app.ZoomRequest, ImVec2(side / 2, side / 2), fit);
+    app.ZoomRequest = 1;
+  }
+  if (ImGui::IsMouseDragging(ImGuiMouseButton_Middle, 0) && (hovered || ImGui::IsItemActive())) {
+    app.MapPanX -= io.MouseDelta.x;
+    app.MapPanY -= io.MouseDelta.y;
+  }
+  Canvas c;
+  c.Cell = fit * app.MapZoom;
+  app.MapPanX += static_cast<float>(app.PanRequestX) * c.Cell;
+  app.MapPanY += static_cast<float>(app.PanRequestY) * c.Cell;
+  app.PanRequestX = app.PanRequestY = 0;
+  if (app.FollowCursor) {
+    // The cell cursor stays in sight as the arrows move it.
+    const float cx = static_cast<float>(app.CursorX) * c.Cell, cy = static_cast<float>(app.CursorY) * c.Cell;
+    if (cx < app.MapPanX) app.MapPanX = cx;
+    if (cy < app.MapPanY) app.MapPanY = cy;
+    if (cx + c.Cell > app.MapPanX + side) app.MapPanX = cx + c.Cell - side;
+    if (cy + c.Cell > app.MapPanY + side) app.MapPanY = cy + c.Cell - side;
+    app.FollowCursor = false;
+  }
+  const float most = c.Cell * kGridSize - side;
+  app.MapPanX = std::min(most, std::max(0.0f, app.MapPanX));
+  app.MapPanY = std::min(most, std::max(0.0f, app.MapPanY));
+  c.Origin = ImVec2(at.x - app.MapPanX, at.y - app.MapPanY);
+  return c;
+}
+
+// What a level maker would not see for themselves: objects the textures draw as nothing, a lightmap left behind
+// by the lights. Each says why and offers the one action that mends it.
+void DrawLevelNotices(App& app) {
+  const LevelModel& m = app.Session.Level;
+  const ImVec4 amber(1, 0.85f, 0.3f, 1);
+  std::string objects, slots;
+  for (size_t i = 0; i < m.Objects.size(); ++i) {
+    const uint32_t slot = m.Objects[i].Sprite & 15;
+    if (slot == 0 || !app.SpriteSlotEmpty[slot]) continue;
+    objects += (objects.empty() ? "" : ", ") + std::to_string(i);
+    const std::string named = std::to_string(slot);
+    if (slots.find(" " + named + ",") == std::string::npos) slots += " " + named + ",";
+  }
+  if (!objects.empty()) {
+    slots.pop_back();
+    ImGui::TextColored(amber,
+                       "Objects %s use sprite slots these textures leave empty (%s): they are invisible here "
+                       "and in the game.",
+                       objects.c_str(), slots.c_str() + 1);
+    std::error_code error;
+    const std::string target = GameTexturePackPath(app.Session.Path);
+    if (!app.SamplePack.empty() && !std::filesystem::exists(target, error)) {
+      if (ImGui::Button("Use the sample campaign's textures")) {
+        std::string why;
+        if (InstallTexturePack(app.SamplePack, app.Session.Path, why)) {
+          LoadTextures(app);
+          app.Status = "the sample campaign's textures are in " + target;
+        } else {
+          app.Message = "The textures cannot be copied: " + why;
+        }
+      }
+      ImGui::SameLine();
+      ImGui::TextDisabled("copies them to %s, where the game reads them", target.c_str());
+    } else {
+      ImGui::TextDisabled("Pick a sprite the textures draw (Objects tab), or add the sprite to the pack (tavik-pack).");
+    }
+  }
+  if (app.LightmapStale) {
+    ImGui::TextColored(amber, "The lightmap was painted by hand and the lights changed since: it is stale.");
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Bake it from the lights")) StartBake(app);
+  }
 }
 
 // A press, drag or release of a mouse button on the map with the current tool.
@@ -359,22 +450,100 @@ void PaintAtCursor(App& app) {
   if (SetCellKind(app.Session.Level, app.CursorX, app.CursorY, app.Kind)) Edited(app, "Paint cell");
 }
 
+namespace {
+
+// The selection with what stands on it, kept here and put on the system clipboard as a text level, so that it
+// pastes into another level or another editor.
+void CopySelection(App& app) {
+  app.Copied = CopyPiece(app.Session.Level, app.Selection);
+  SDL_SetClipboardText(PieceText(app.Copied).c_str());
+  app.Status = "copied " + std::to_string(app.Selection.Width) + " by " + std::to_string(app.Selection.Height) + " (" +
+               std::to_string(app.Copied.Objects.size()) + " objects, " + std::to_string(app.Copied.Lights.size()) +
+               " lights, " + std::to_string(app.Copied.Exits.size()) + " exits)";
+}
+
+// Pastes the system clipboard's text level (from this editor, another one, or a text level file) with its top-left
+// cell under the mouse, else at the cell cursor.
+void PasteAtPointer(App& app) {
+  LevelPiece piece = app.Copied;
+  if (SDL_HasClipboardText()) {
+    char* text = SDL_GetClipboardText();
+    std::string error;
+    LevelPiece fromText;
+    if (text != nullptr && ParsePieceText(text, fromText, error)) piece = fromText;
+    if (text != nullptr && piece.Empty()) app.Status = "the clipboard holds no text level: " + error;
+    SDL_free(text);
+  }
+  if (piece.Empty()) {
+    if (app.Status.rfind("the clipboard", 0) != 0) app.Status = "nothing to paste: select cells (M) and copy them";
+    return;
+  }
+  int32_t x = app.CursorX, y = app.CursorY;
+  int mouseX = 0, mouseY = 0;
+  SDL_GetMouseState(&mouseX, &mouseY);
+  const float mx = static_cast<float>(mouseX), my = static_cast<float>(mouseY);
+  if (mx >= app.MapAreaX && my >= app.MapAreaY && mx < app.MapAreaX + app.MapAreaSide &&
+      my < app.MapAreaY + app.MapAreaSide && (SDL_GetMouseFocus() == app.Window)) {
+    x = Clamp(static_cast<int32_t>(std::floor((mx - app.MapOriginX) / app.MapCell)), 0, kGridSize - 1);
+    y = Clamp(static_cast<int32_t>(std::floor((my - app.MapOriginY) / app.MapCell)), 0, kGridSize - 1);
+  }
+  const PasteCount placed = PastePiece(app.Session.Level, piece, x, y);
+  app.Selection = CellRect{x, y, piece.Cells.Width, piece.Cells.Height};
+  Edited(app, "Paste");
+  app.Status = "pasted at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  if (placed.Left > 0) app.Status += "; " + std::to_string(placed.Left) + " records left out (off the grid or full)";
+}
+
+}  // namespace
+
+bool FocusKey(App& app, const SDL_KeyboardEvent& k) {
+  const SDL_Keycode key = k.keysym.sym;
+  if (key == SDLK_ESCAPE && (app.KeyFocus != Focus::Map || ImGui::GetIO().WantTextInput)) {
+    app.KeyFocus = Focus::Map;
+    app.ReleasePanels = true;
+    app.Status = "keys: map";
+    return true;
+  }
+  if (key == SDLK_F6) {
+    const bool back = (k.keysym.mod & KMOD_SHIFT) != 0;
+    const Focus next[3] = {Focus::View, Focus::Panels, Focus::Map};
+    const Focus previous[3] = {Focus::Panels, Focus::Map, Focus::View};
+    app.KeyFocus = (back ? previous : next)[static_cast<int32_t>(app.KeyFocus)];
+    app.FocusPanels = app.KeyFocus == Focus::Panels;
+    app.ReleasePanels = app.KeyFocus != Focus::Panels;
+    app.Status = app.KeyFocus == Focus::Map    ? "keys: map"
+                 : app.KeyFocus == Focus::View ? "keys: 3D view (W A S D, arrows; P plays the lights)"
+                                               : "keys: panels (Tab moves between fields; Esc back to the map)";
+    return true;
+  }
+  if (key == SDLK_p && app.KeyFocus == Focus::View && !ImGui::GetIO().WantTextInput &&
+      (k.keysym.mod & KMOD_CTRL) == 0) {
+    ToggleAnimation(app);
+    return true;
+  }
+  return false;
+}
+
 void MapKey(App& app, const SDL_KeyboardEvent& k) {
   const SDL_Keycode key = k.keysym.sym;
   const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
   LevelModel& m = app.Session.Level;
   if (ctrl) {
-    if (key == SDLK_c && app.Selection.Width > 0) {
-      app.Copied = CopyCells(m, app.Selection);
-      app.Status = "copied " + std::to_string(app.Selection.Width) + " by " + std::to_string(app.Selection.Height);
-    } else if (key == SDLK_v && app.Copied.Width > 0) {
-      PasteCells(m, app.Copied, app.CursorX, app.CursorY);
-      app.Selection = CellRect{app.CursorX, app.CursorY, app.Copied.Width, app.Copied.Height};
-      Edited(app, "Paste");
-    } else if (key == SDLK_x && app.Selection.Width > 0) {
-      app.Copied = CopyCells(m, app.Selection);
-      ClearCells(m, app.Selection);
-      Edited(app, "Cut");
+    const int32_t panX = key == SDLK_LEFT ? -4 : key == SDLK_RIGHT ? 4 : 0;
+    const int32_t panY = key == SDLK_UP ? -4 : key == SDLK_DOWN ? 4 : 0;
+    if (panX != 0 || panY != 0) {
+      app.PanRequestX += panX;
+      app.PanRequestY += panY;
+      return;
+    }
+    if ((key == SDLK_c || key == SDLK_x) && app.Selection.Width > 0) {
+      CopySelection(app);
+      if (key == SDLK_x) {
+        CutPiece(m, app.Selection);
+        Edited(app, "Cut");
+      }
+    } else if (key == SDLK_v) {
+      PasteAtPointer(app);
     } else if (key == SDLK_d && app.SelectedObject >= 0) {
       int32_t copy = DuplicateObject(m, app.SelectedObject);
       if (copy >= 0) {
@@ -425,12 +594,22 @@ void MapKey(App& app, const SDL_KeyboardEvent& k) {
       app.Selection = CellRect{};
       app.PickingDoor = app.PickingCamera = false;
       return;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      app.ZoomRequest *= 1.5f;
+      return;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      app.ZoomRequest /= 1.5f;
+      return;
     default:
       break;
   }
   if (dx != 0 || dy != 0) {
     app.CursorX = Clamp(app.CursorX + dx, 0, kGridSize - 1);
     app.CursorY = Clamp(app.CursorY + dy, 0, kGridSize - 1);
+    app.FollowCursor = true;
     return;
   }
   int32_t digit = -1;
@@ -451,17 +630,25 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoBringToFrontOnFocus);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  Canvas c;
-  // Square cells as large as the width allows, leaving room below for the problem list.
-  c.Cell = std::floor(std::min(avail.x, avail.y - 7 * ImGui::GetTextLineHeightWithSpacing()) / kGridSize);
-  if (c.Cell < 4) c.Cell = 4;
-  c.Origin = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("canvas", ImVec2(c.Cell * kGridSize, c.Cell * kGridSize),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+  // Square cells as large as the width allows at zoom 1, leaving room below for the problem list.
+  float fit = std::floor(std::min(avail.x, avail.y - 7 * ImGui::GetTextLineHeightWithSpacing()) / kGridSize);
+  if (fit < 4) fit = 4;
+  const float side = fit * kGridSize;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::InvisibleButton(
+      "canvas", ImVec2(side, side),
+      ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
   const bool hovered = ImGui::IsItemHovered();
   const bool active = ImGui::IsItemActive();
+  const Canvas c = ZoomAndPan(app, at, fit, hovered);
+  app.MapOriginX = c.Origin.x;
+  app.MapOriginY = c.Origin.y;
+  app.MapCell = c.Cell;
+  app.MapAreaX = at.x;
+  app.MapAreaY = at.y;
+  app.MapAreaSide = side;
   ImDrawList* d = ImGui::GetWindowDrawList();
-  d->PushClipRect(c.Origin, ImVec2(c.Origin.x + c.Cell * kGridSize, c.Origin.y + c.Cell * kGridSize), true);
+  d->PushClipRect(at, ImVec2(at.x + side, at.y + side), true);
   DrawCells(app, d, c);
   DrawRecords(app, d, c);
   DrawMarks(app, d, c);
@@ -526,15 +713,12 @@ void DrawMapPanel(App& app, float x, float y, float w, float h) {
               app.PickingDoor     ? "click the door this switch works"
               : app.PickingCamera ? "click the camera's target"
                                   : "Alt+click places the 3D camera");
+  DrawLevelNotices(app);
   // The engine's verdict on the level in memory, under the map; a click selects the problem's cell or record.
   if (app.Problems.empty() && app.Warnings.empty()) {
     ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "The engine accepts this level.");
   } else {
-    if (app.Problems.empty()) {
-      ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "The engine accepts this level, with warnings:");
-    } else {
-      ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
-    }
+    if (!app.Problems.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "The engine would refuse this level:");
     ImGui::BeginChild("problems", ImVec2(0, 0), true);
     DrawProblemsTab(app);
     ImGui::EndChild();

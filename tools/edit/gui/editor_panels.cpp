@@ -192,7 +192,9 @@ void DrawObjectTab(App& app) {
   float scale = scaleWord == 0 ? 1.0f : static_cast<float>(scaleWord) / 65536.0f;
   ImGui::SetNextItemWidth(110);
   if (ImGui::InputFloat("scale", &scale, 0.25f, 1.0f, "%.3f") &&
-      SetObjectField(m, i, ObjectField::Scale, static_cast<int64_t>(std::max(0.0f, scale) * 65536.0f + 0.5f))) {
+      SetObjectField(m, i, ObjectField::Scale,
+                     // Bounded before the conversion, which a huge typed float would overflow; the model clamps.
+                     static_cast<int64_t>(std::min(1.0e9f, std::max(0.0f, scale)) * 65536.0f + 0.5f))) {
     LevelChanged(app);
   }
   if (ImGui::IsItemDeactivatedAfterEdit()) Edited(app, "Object scale");
@@ -431,12 +433,21 @@ void DrawLightTab(App& app) {
   ImGui::EndChild();
 }
 
-void StartBake(App& app) {
-  if (app.Bake != nullptr) return;
+namespace {
+
+// What the lightmap follows: what a bake reads, and whether the level is lit at all (an unlit level, mode 0, draws
+// no lightmap, so turning its lighting on is a change to follow).
+std::string FollowedInputs(const LevelModel& m, const BakeOptions& options) {
+  return BakeInputs(m, options) + (m.Lighting[0] != 0 ? "lit" : "unlit");
+}
+
+void StartBakeJob(App& app, bool automatic) {
   auto job = std::make_unique<BakeJob>();
   job->Input = app.Session.Level;
   job->Options = app.BakeSettings;
   job->StepAtStart = app.Session.History[static_cast<size_t>(app.Session.Current)].Id;
+  job->Automatic = automatic;
+  job->Inputs = FollowedInputs(job->Input, job->Options);
   BakeJob* raw = job.get();
   job->Thread = std::thread([raw] {
     BakeLightmap(raw->Input, raw->Options, raw->Result, &raw->Progress, &raw->Cancel);
@@ -446,12 +457,42 @@ void StartBake(App& app) {
     SDL_PushEvent(&wake);
   });
   app.Bake = std::move(job);
+}
+
+// The lightmap follows the lights: on a new level or another file, whether it does is settled once (a painted
+// lightmap is left alone); after that, a change to what a bake reads starts one in the background.
+void FollowLights(App& app) {
+  const LevelModel& m = app.Session.Level;
+  if (app.LightmapFor != app.Session.Generation) {
+    app.LightmapFor = app.Session.Generation;
+    // Nothing is baked on opening: the level stays as its file has it until its lights change.
+    app.LightmapByHand = !LightmapFollowsLights(m, app.BakeSettings);
+    app.BakedInputs = FollowedInputs(m, app.BakeSettings);
+  }
+  const std::string inputs = FollowedInputs(m, app.BakeSettings);
+  app.LightmapStale = app.LightmapByHand && inputs != app.BakedInputs;
+  // An unlit level (mode 0) draws no lightmap: its lightmap is left as it is until the level is lit.
+  const bool lit = m.Lighting[0] != 0;
+  if (lit && !app.LightmapByHand && app.Bake == nullptr && inputs != app.BakedInputs) StartBakeJob(app, true);
+}
+
+}  // namespace
+
+void StartBake(App& app) {
+  if (app.Bake != nullptr && app.Bake->Automatic) {
+    app.Bake->Cancel = true;
+    app.Bake->Thread.join();
+    app.Bake.reset();
+  }
+  if (app.Bake != nullptr) return;
+  StartBakeJob(app, false);
   app.Status = "baking the lightmap";
   app.View.Mode = 1;  // the view shows the bake in the lightmap mode as it goes
   app.View.Flashlight = -1;
 }
 
 void PollBake(App& app) {
+  FollowLights(app);
   if (app.Bake == nullptr) return;
   if (!app.Bake->Done) {
     app.ViewDirty = true;
@@ -460,7 +501,22 @@ void PollBake(App& app) {
   app.Bake->Thread.join();
   std::unique_ptr<BakeJob> job = std::move(app.Bake);
   if (job->Cancel) return;
-  if (SetLightmap(app.Session.Level, job->Result)) Edited(app, "Bake lightmap");
+  LevelModel& m = app.Session.Level;
+  if (job->Automatic) {
+    // A bake of lights that have moved on since is dropped; the next poll starts one of the lights as they are.
+    if (app.LightmapByHand || FollowedInputs(m, job->Options) != job->Inputs) return;
+    app.BakedInputs = job->Inputs;
+    // What the lights give is part of the step that changed them, not a step of its own.
+    if (SetLightmap(m, job->Result)) {
+      LevelChanged(app);
+      AmendStep(app.Session);
+    }
+    return;
+  }
+  // A bake asked for makes the lightmap follow the lights again.
+  app.LightmapByHand = false;
+  app.BakedInputs = job->Inputs;
+  if (SetLightmap(m, job->Result)) Edited(app, "Bake lightmap");
 }
 
 void DrawLightmapTab(App& app) {
@@ -470,8 +526,17 @@ void DrawLightmapTab(App& app) {
     app.LightmapColour = c;
     return false;
   });
-  if (ImGui::Button("Fill every cell with the brush colour") && FillLightmap(m, app.LightmapColour))
+  if (ImGui::Button("Fill every cell with the brush colour") && FillLightmap(m, app.LightmapColour)) {
+    app.LightmapByHand = true;
     Edited(app, "Fill lightmap");
+  }
+  if (app.LightmapByHand) {
+    ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), app.LightmapStale
+                                                      ? "Painted by hand, and the lights changed since: it is stale."
+                                                      : "Painted by hand: it stays so until it is baked again.");
+  } else {
+    ImGui::TextDisabled("The lightmap follows the lights: it is baked again after every change to them.");
+  }
   ImGui::Separator();
   ImGui::TextUnformatted("Bake: the lights with the dynamic mode's falloff and shadows, over the ambient level.");
   int ambient = app.BakeSettings.Ambient;
@@ -481,7 +546,7 @@ void DrawLightmapTab(App& app) {
   int blur = app.BakeSettings.Blur;
   ImGui::SetNextItemWidth(120);
   if (ImGui::InputInt("blur passes", &blur)) app.BakeSettings.Blur = std::min(16, std::max(0, blur));
-  if (app.Bake == nullptr) {
+  if (app.Bake == nullptr || app.Bake->Automatic) {
     if (ImGui::Button("Bake the lightmap")) StartBake(app);
   } else {
     ImGui::ProgressBar(static_cast<float>(app.Bake->Progress.load()) / kCellCount, ImVec2(200, 0));
@@ -528,6 +593,8 @@ void DrawLevelTab(App& app) {
 void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   ImGui::SetNextWindowPos(ImVec2(x, y));
   ImGui::SetNextWindowSize(ImVec2(w, h));
+  if (app.FocusPanels) ImGui::SetNextWindowFocus();
+  app.FocusPanels = false;
   ImGui::Begin("Level", nullptr,
                ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
@@ -567,6 +634,9 @@ void DrawPropertyPanel(App& app, float x, float y, float w, float h) {
   kTabs[app.Tab].Draw(app);
   ImGui::EndChild();
   ImGui::End();
+  // After the panels had this frame's keys (a field given Esc drops its typing), ImGui's focus goes.
+  if (app.ReleasePanels) ImGui::SetWindowFocus(nullptr);
+  app.ReleasePanels = false;
 }
 
 }  // namespace tavik::edit::gui

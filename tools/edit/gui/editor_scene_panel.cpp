@@ -322,21 +322,36 @@ void DrawHistoryTab(App& app) {
 void DrawHelpTab(App& app) {
   (void)app;
   ImGui::BeginChild("help");
+  // Wrapped at the panel's edge: the panel is narrower than a line at some window sizes.
+  ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
-      "The map has the keyboard when the editor starts (click it to give it back):\n"
-      "  arrows move the cell cursor (it starts on the player's start)\n"
+      "Where the keys go: the map when the editor starts; a click gives them to the map, the 3D view or a panel.\n"
+      "  Esc gives them back to the map from anywhere; F6 moves them on: map, 3D view, panels, map (Shift+F6 back).\n"
+      "Map: arrows move the cell cursor (it starts on the player's start)\n"
       "  0-9, A-F choose the cell kind of that hex digit; Space (or Enter) paints the cursor's cell\n"
-      "  Ctrl+C / Ctrl+X / Ctrl+V copy, cut, paste the selection at the cursor; Delete clears it\n"
-      "  Delete also removes the selected object, light or exit of their tool; Ctrl+D duplicates an object\n"
+      "  Ctrl+C / Ctrl+X copy, cut the selection with its objects, lights and exits (to the clipboard, as a text\n"
+      "  level); Ctrl+V pastes a text level from the clipboard under the mouse, else at the cursor\n"
+      "  Delete removes the selected object, light or exit of their tool, else clears the selection\n"
+      "  Ctrl+D duplicates an object; Esc drops the selection; = and - zoom, Ctrl+arrows pan\n"
       "Tools: P pencil, R rectangle (Shift fills), L line, G flood fill, I eyedropper, M select (drag inside to\n"
-      "  move), O objects, T lights, X exits, H lightmap brush, N start. The right button paints floor.\n"
+      "  move), O objects, T lights, X exits, H lightmap brush, N start.\n"
+      "Mouse: the left button uses the tool; the right one paints floor (pencil, fill), the ambient level (lightmap\n"
+      "  brush) or turns the start, and places nothing. Wheel zooms the map, a middle drag pans it.\n"
+      "  Alt+click on the map puts the 3D camera there.\n"
+      "3D view: W/S or Up/Down move, A/D strafe, Left/Right turn, Shift runs, Home to the start, P plays or\n"
+      "  pauses the light animation.\n"
       "Anywhere: Ctrl+S save, Ctrl+Shift+S save as, Ctrl+O open, Ctrl+N new, Ctrl+Z undo, Ctrl+Y or\n"
       "  Ctrl+Shift+Z redo, Ctrl+Q quit, F5 test-play from the start, Shift+F5 from the 3D camera,\n"
       "  F12 writes the view's frame to editor-view.bmp beside the level.\n"
-      "3D view (click it): W/S or Up/Down move, A/D strafe, Left/Right turn, Shift runs, Home to the start.\n"
-      "  Alt+click on the map puts the camera there.\n"
-      "The level is checked with the engine's own rules after every edit; see the Problems tab.\n"
-      "After a few idle seconds unsaved work goes to LEVEL.recovery beside the level.");
+      "The level is checked with the engine's own rules after every edit, with warnings of what a player would\n"
+      "  trip over; see the Problems tab. The lightmap follows the lights until it is painted by hand.\n"
+      "Subtitle field: Enter takes the text, Ctrl+Enter breaks the line.\n"
+      "Three seconds after an edit unsaved work goes to LEVEL.recovery beside the level (an untitled level's to\n"
+      "  ~/.cache/tavik-edit); a failed autosave is shown over the map and tried again later. At the next start the\n"
+      "  work of an editor that ended without saving is offered: Enter restores, D deletes, Esc keeps it.\n"
+      "The file changed on disk (another editor, a checkout): before a save O overwrites, S saves as, R reloads,\n"
+      "  Esc goes back; noticed while editing, R reloads and Esc keeps this version.");
+  ImGui::PopTextWrapPos();
   ImGui::EndChild();
 }
 

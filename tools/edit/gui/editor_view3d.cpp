@@ -132,6 +132,10 @@ void LoadTextures(App& app) {
     atlas.insert(atlas.end(), pixels.begin(), pixels.end());
   }
   app.Atlas = MakeTexture(app.Renderer, atlas, kSize * kAtlasEntries);
+  for (bool& empty : app.SpriteSlotEmpty) empty = false;
+  for (int32_t slot : EmptySpriteSlots(bank)) app.SpriteSlotEmpty[slot] = true;
+  // The scratch staging is the pack check's; the bank is read already.
+  app.SamplePack = FindSampleTexturePack(*app.TextureWorld, app.EnginePath);
   if (app.Preview.Block != nullptr && !app.PreviewFailed) {
     // The block's inputs stay still while a frame is out: let it finish (it is dropped) before the textures go.
     if (app.FrameRequested) {
@@ -173,12 +177,22 @@ void StopPreview(App& app) {
 
 bool ViewIsAnimating(const App& app) { return app.AnimationRunning || app.ScenePlaying; }
 
+void ToggleAnimation(App& app) {
+  app.AnimationRunning = !app.AnimationRunning;
+  app.AnimationStartedAt = SDL_GetTicks();
+  app.AnimationStartTick = app.View.Tick;
+  app.Status = app.AnimationRunning ? "light animation playing (P pauses)" : "light animation paused";
+}
+
 bool PumpPreview(App& app) {
   if (app.Preview.Block == nullptr || app.PreviewFailed) return false;
   const uint32_t now = SDL_GetTicks();
-  if (app.AnimationRunning) {
+  // The light animation is shown at 30 frames a second: every second tick of the engine's 60, at a quarter of
+  // the cost of drawing each.
+  if (app.AnimationRunning && now - app.LastAnimationFrameAt >= 33) {
     uint32_t tick = app.AnimationStartTick + (now - app.AnimationStartedAt) * 60 / 1000;
     if (tick != app.View.Tick) {
+      app.LastAnimationFrameAt = now;
       app.View.Tick = tick;
       app.ViewDirty = true;
     }
@@ -211,6 +225,24 @@ bool PumpPreview(App& app) {
     app.ViewDirty = false;
   }
   return false;
+}
+
+void SettleView(App& app) {
+  for (int32_t pass = 0; pass < 2 && (app.ViewDirty || app.FrameRequested) && !app.PreviewFailed; ++pass) {
+    PumpPreview(app);  // takes a frame that is done, or sends the inputs as they stand
+    if (app.FrameRequested) {
+      WaitForPreviewFrame(app.Preview, 50);
+      PumpPreview(app);
+    }
+  }
+}
+
+bool PresentViewOnly(App& app) {
+  if (!app.SoftwareRenderer || app.ViewRect.w == 0) return false;
+  // The software renderer draws into the window's own surface, which keeps the rest of the window as it was.
+  SDL_RenderCopy(app.Renderer, app.FrameTexture, nullptr, &app.ViewRect);
+  SDL_RenderFlush(app.Renderer);
+  return SDL_UpdateWindowSurfaceRects(app.Window, &app.ViewRect, 1) == 0;
 }
 
 void CameraToStart(App& app) {
@@ -292,6 +324,8 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
   const float scale = std::floor((w - 16) / kScreenWidth);
   const ImVec2 size(kScreenWidth * scale, kScreenHeight * scale);
   const ImVec2 at = ImGui::GetCursorScreenPos();
+  app.ViewRect =
+      SDL_Rect{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(size.x), static_cast<int>(size.y)};
   if (app.FrameTexture != nullptr) {
     ImGui::Image(app.FrameTexture, size);
   } else {
@@ -324,10 +358,8 @@ void DrawViewPanel(App& app, float x, float y, float w, float h) {
     app.ViewDirty = true;
   }
   ImGui::SameLine();
-  if (ImGui::Checkbox("animate", &app.AnimationRunning)) {
-    app.AnimationStartedAt = SDL_GetTicks();
-    app.AnimationStartTick = app.View.Tick;
-  }
+  bool animate = app.AnimationRunning;
+  if (ImGui::Checkbox("animate (P)", &animate)) ToggleAnimation(app);
   ImGui::SameLine();
   int tick = static_cast<int>(app.View.Tick);
   ImGui::SetNextItemWidth(90);

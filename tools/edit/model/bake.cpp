@@ -55,7 +55,7 @@ bool BakeLightmap(const LevelModel& m, const BakeOptions& options, uint32_t (&ou
         // The sums as the dynamic mode forms them: the lightmap's ambient, then AddLight per light.
         uint32_t sum[3] = {base, base, base};
         for (const LightSource& l : lights) {
-          uint32_t amount = LightContribution(w, l, left + sx, top + sy);
+          uint32_t amount = LightContribution(w.Level, l, left + sx, top + sy);
           if (amount == 0) continue;
           sum[0] += ((l.Colour >> 16) & 0xFF) * amount / 255;
           sum[1] += ((l.Colour >> 8) & 0xFF) * amount / 255;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "edit/model/edit_model.h"
 
@@ -22,5 +23,14 @@ bool BakeLightmap(const LevelModel& m, const BakeOptions& options, uint32_t (&ou
                   std::atomic<int32_t>* progress = nullptr, const std::atomic<bool>* cancel = nullptr);
 // The ambient level the baker starts from, as a lightmap colour.
 uint32_t AmbientColour(int32_t ambient);
+
+// What a bake reads (the grid, the lights, the ambient setting, the options): two levels with the same inputs bake
+// the same lightmap, so the editor bakes again only when these change.
+std::string BakeInputs(const LevelModel& m, const BakeOptions& options);
+// True when the lightmap is still a new level's (one flat colour of the default, or black): nobody made it.
+bool LightmapUntouched(const LevelModel& m);
+// True when the level's lightmap is what a bake of its lights gives, or untouched: a lightmap that follows the
+// lights. Anything else was painted (or baked otherwise) by hand and is left as it is.
+bool LightmapFollowsLights(const LevelModel& m, const BakeOptions& options);
 
 }  // namespace tavik::edit

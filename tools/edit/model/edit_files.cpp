@@ -126,9 +126,13 @@ bool JoinEditorRegistry() {
   if (gSelf.Lock >= 0) return true;
   std::error_code ignored;
   fs::create_directories(RegistryFolder(), ignored);
-  const int fd = open(LockPath(EditorId()).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // The lock is taken under a name of its own and only then given the registry's name: another editor clearing
+  // the locks nobody holds never sees this one between its making and its locking.
+  const std::string making = LockPath(EditorId()) + ".new";
+  const int fd = open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(making.c_str(), LockPath(EditorId()).c_str()) != 0) {
+    unlink(making.c_str());
     close(fd);
     return false;
   }
@@ -272,7 +276,10 @@ bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedV
   LoadReport report;
   bool accepted = EngineAccepts(file, report);
   if (EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery")) {
-    bytes = leveltext::DumpLevelText(work);
+    // Over a text level that is there, only the lines of what changed: the file stays reviewable as a diff.
+    std::string existing;
+    const bool over = EndsWithNoCase(path, ".txt") && ReadWholeFile(path, existing);
+    bytes = over ? leveltext::RewriteLevelText(existing, work) : leveltext::DumpLevelText(work);
     if (!accepted) note = "saved as work in progress: the engine would refuse it as a level: " + Describe(report);
     return true;
   }

@@ -33,6 +33,11 @@ void ResetSession(EditSession& s, const LevelModel& level, const std::string& pa
   s.OpenedVersion = openedVersion;
   s.Path = path;
   s.InStroke = false;
+  ++s.Generation;
+}
+
+void AmendStep(EditSession& s) {
+  if (!s.InStroke) s.History[static_cast<size_t>(s.Current)].Level = s.Level;
 }
 
 bool Commit(EditSession& s, const std::string& label) {

@@ -54,6 +54,7 @@ struct EditSession {
   std::string Path;           // empty for a new level
   FileStamp DiskStamp;        // the file as it was opened or last saved
   bool InStroke = false;
+  uint64_t Generation = 0;  // counts ResetSession: a new level or another file opened
 };
 
 inline constexpr size_t kMaxHistory = 1000;
@@ -74,6 +75,10 @@ bool IsDirty(const EditSession& s);
 void MarkSaved(EditSession& s);
 // Two levels are the same when their files are the same bytes (the version they were opened as included).
 bool SameLevel(const LevelModel& a, const LevelModel& b);
+
+// Folds what Level holds now into the current step without making one: for what follows from the step itself (the
+// lightmap baked from its lights), so that undo never stops between an edit and what it brought.
+void AmendStep(EditSession& s);
 
 // Strokes: Begin, any number of changes to Level, End commits them as one step.
 void BeginStroke(EditSession& s);

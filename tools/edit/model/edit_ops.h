@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "edit/model/edit_model.h"
 
@@ -63,6 +64,32 @@ uint32_t SceneFinish(const LevelModel& m);
 bool PaintLightmapCell(LevelModel& m, int32_t x, int32_t y, uint32_t colour);
 bool FillLightmap(LevelModel& m, uint32_t colour);
 bool SetLightmap(LevelModel& m, const uint32_t (&colours)[kCellCount]);
+
+// A piece of a level for copy and paste: a rectangle of cells with the objects, lights and exits standing on them,
+// every position counted from the piece's top-left cell.
+struct LevelPiece {
+  Clipboard Cells;
+  std::vector<LevelObject> Objects;
+  std::vector<LightSource> Lights;
+  std::vector<LevelExit> Exits;
+  bool Empty() const { return Cells.Width <= 0 || Cells.Height <= 0; }
+};
+LevelPiece CopyPiece(const LevelModel& m, const CellRect& r);
+// Removes what CopyPiece takes: the cells become floor, the records on them go.
+void CutPiece(LevelModel& m, const CellRect& r);
+// What a paste placed, and what it left out (off the grid, past a capacity, an exit on a cell that has one).
+struct PasteCount {
+  int32_t Objects = 0, Lights = 0, Exits = 0, Left = 0;
+};
+// Pastes with the piece's top-left cell at (x, y). A switch keeps its link to a door of the piece, moved with it;
+// a link to a door outside the piece becomes a plain switch, as a duplicated switch does.
+PasteCount PastePiece(LevelModel& m, const LevelPiece& piece, int32_t x, int32_t y);
+// The piece as a text level (tools/level_text's form: any text level reader takes it), for the system clipboard,
+// so that it travels between levels and editors. A "# piece W H" line names its size.
+std::string PieceText(const LevelPiece& piece);
+// Reads a piece from text: the text form of a piece, or of any whole level (then the piece is all of it). False
+// with the reason when the text is no level.
+bool ParsePieceText(const std::string& text, LevelPiece& piece, std::string& error);
 
 // The eyedropper: the kind of the cell under the cursor.
 uint8_t PickKind(const LevelModel& m, int32_t x, int32_t y);

@@ -1,12 +1,14 @@
 // Filling the preview block from the model, and playing the scene with the engine's own interpreter.
 #include "edit/model/edit_view.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "core/world_state.h"
 #include "edit/model/bake.h"
+#include "input/read_input.h"
 #include "sim/scene.h"
 #include "world/level_file.h"
 #include "world/texture_pack.h"
@@ -121,12 +123,19 @@ void FillPreviewScene(PreviewBlock& b, const ScenePose& pose) {
   b.Fade = static_cast<uint32_t>(pose.Fade < 0 ? 0 : pose.Fade > 16 ? 16 : pose.Fade);
 }
 
+std::string GameTexturePackPath(const std::string& levelPath) {
+  return (std::filesystem::path(GameFolderOf(levelPath)) / "assets" / "textures" / "texturepack.bin").string();
+}
+
 bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note) {
   note.clear();
   BuildDefaultTextures(w.Textures);
+  // The game's own pack for the level first, so the view shows what the game will; then one beside the level.
   std::filesystem::path folder = std::filesystem::path(levelPath).parent_path();
-  std::filesystem::path pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
+  std::filesystem::path pack = GameTexturePackPath(levelPath);
   std::error_code error;
+  if (!std::filesystem::exists(pack, error))
+    pack = (folder.empty() ? std::filesystem::path(".") : folder) / "textures" / "texturepack.bin";
   if (!std::filesystem::exists(pack, error)) return false;
   PackReport report;
   if (!LoadTexturePackFile(w.Textures, w.PackStaging, pack.string().c_str(), &report)) {
@@ -136,6 +145,59 @@ bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string&
     return false;
   }
   return true;
+}
+
+std::vector<int32_t> EmptySpriteSlots(const TextureBank& bank) {
+  std::vector<int32_t> empty;
+  for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
+    bool blank = true;
+    for (uint32_t texel : bank.Slots[slot].Texels) blank = blank && (texel & 0xFFFFFF) == kKeyColour;
+    if (blank) empty.push_back(slot);
+  }
+  return empty;
+}
+
+std::vector<int32_t> InvisibleObjects(const LevelModel& m, const TextureBank& bank) {
+  const std::vector<int32_t> empty = EmptySpriteSlots(bank);
+  std::vector<int32_t> invisible;
+  for (size_t i = 0; i < m.Objects.size(); ++i) {
+    const auto slot = static_cast<int32_t>(m.Objects[i].Sprite & 15);
+    if (slot != 0 && std::find(empty.begin(), empty.end(), slot) != empty.end())
+      invisible.push_back(static_cast<int32_t>(i));
+  }
+  return invisible;
+}
+
+std::string FindSampleTexturePack(WorldState& scratch, const std::string& enginePath) {
+  std::error_code error;
+  const std::filesystem::path engine = std::filesystem::absolute(enginePath, error).parent_path();
+  const std::filesystem::path candidates[] = {engine / "assets", engine.parent_path() / "assets",
+                                              std::filesystem::current_path(error) / "assets"};
+  for (const std::filesystem::path& folder : candidates) {
+    const std::filesystem::path pack = folder / "textures" / "texturepack.bin";
+    PackReport report;
+    if (std::filesystem::is_regular_file(pack, error) &&
+        CheckTexturePackFile(scratch.PackStaging, pack.string().c_str(), &report))
+      return pack.string();
+  }
+  return "";
+}
+
+bool InstallTexturePack(const std::string& from, const std::string& levelPath, std::string& error) {
+  const std::filesystem::path to = GameTexturePackPath(levelPath);
+  std::error_code code;
+  if (std::filesystem::exists(to, code)) {
+    error = to.string() + " is there already; it is not replaced";
+    return false;
+  }
+  std::string bytes, reason;
+  constexpr size_t kPackLimit = 8 + size_t{kTextureSlots} * kTexelsPerTexture * 4;
+  if (!input::ReadWholeFile(from, kPackLimit, "texture pack", bytes, reason)) {
+    error = reason;
+    return false;
+  }
+  std::filesystem::create_directories(to.parent_path(), code);
+  return WriteLevelBytes(to.string(), bytes, error);
 }
 
 }  // namespace tavik::edit

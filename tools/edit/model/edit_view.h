@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "edit/model/edit_model.h"
 #include "preview/preview_block.h"
@@ -44,6 +45,20 @@ void FillPreviewScene(PreviewBlock& block, const ScenePose& pose);
 // textures/texturepack.bin of the level's folder (as the game finds assets/textures/ for a level in assets/).
 // true when a pack was laid over; note says why a pack that is there was refused.
 bool LoadLevelTextures(WorldState& w, const std::string& levelPath, std::string& note);
+
+// The sprite slots the textures leave empty (every texel the key colour): an object drawn with one is invisible,
+// in the view and in the game.
+std::vector<int32_t> EmptySpriteSlots(const TextureBank& bank);
+// The objects, by index, whose sprite slot is empty. Sprite 0 is never drawn (a lock, a marker) and is not one.
+std::vector<int32_t> InvisibleObjects(const LevelModel& m, const TextureBank& bank);
+// Where the game reads its texture pack for the level: assets/textures/texturepack.bin of the folder it runs in.
+std::string GameTexturePackPath(const std::string& levelPath);
+// The sample campaign's pack, looked for under assets/textures/ beside the engine, above it and in the working
+// folder; the first the engine accepts, empty when there is none.
+std::string FindSampleTexturePack(WorldState& scratch, const std::string& enginePath);
+// Copies the pack at from to where the game reads it for the level; never over a pack that is there. False with
+// the reason.
+bool InstallTexturePack(const std::string& from, const std::string& levelPath, std::string& error);
 
 // Reads the level's bytes with the engine's loader into w's staging; true when it accepts them.
 bool StageLevelBytes(WorldState& w, const std::vector<uint8_t>& bytes, LoadReport& report);
