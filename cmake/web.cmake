@@ -68,6 +68,16 @@ target_link_options(web_tour PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEX
                     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1)
 configure_file(${CMAKE_SOURCE_DIR}/bench/web_tour.html ${CMAKE_BINARY_DIR}/web_tour.html COPYONLY)
 
+# Whole main-loop passes (bench/web_pass.cpp) in the browser, with the levels preloaded, timed against the native
+# Release build by bench/web_page_run.js.
+add_executable(web_pass ${CMAKE_SOURCE_DIR}/bench/web_pass.cpp)
+target_compile_options(web_pass PRIVATE ${TAVIK_WEB_CODE_FLAGS})
+target_link_libraries(web_pass PRIVATE tavik_core tavik_platform_scripted tavik_core)
+target_link_options(web_pass PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createPass
+                    -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+configure_file(${CMAKE_SOURCE_DIR}/bench/web_pass.html ${CMAKE_BINARY_DIR}/web_pass.html COPYONLY)
+
 # The editor's page, web/edit/: tavik-edit's model, the text form, the baker and the engine's preview drawing in
 # one module (createTavikEdit), the page's TypeScript compiled by the pinned tsc of tests/web/node_modules, and the
 # same page as one file (tavik-edit.html) with the module and the scripts inside, which opens from file://.

@@ -62,8 +62,9 @@
   let replacing = false;
   const page = (window.tavikPage = { game: null, ended: null, lines: [] });
 
+  // Written only when it changes: the line is looked at every second, and a page at rest should cost nothing.
   function setStatus(text) {
-    statusLine.textContent = text;
+    if (statusLine.textContent !== text) statusLine.textContent = text;
   }
 
   function addMessage(text, refused) {
