@@ -96,8 +96,10 @@
     return played;
   }
 
+  let levelInStatus = null;
   function describeFocus() {
     if (!game || page.ended !== null) return;
+    levelInStatus = levelPlayed();
     setStatus(
       document.activeElement === canvas
         ? 'Playing ' + levelShown() + '. Esc pauses; 5 in the pause menu quits.'
@@ -264,7 +266,10 @@
         try {
           bytes = new Uint8Array(await file.arrayBuffer());
           check.FS.writeFile(path, bytes);
-          line = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, file.name, kind]);
+          // The engine's line has room for a name of a usual length: the name is put back in front of it here, so
+          // that a very long one cannot cut the verdict off.
+          const verdict = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, '', kind]);
+          line = file.name + verdict;
           check.FS.unlink(path);
         } catch (error) {
           line = file.name + ': rejected: the file cannot be opened';
@@ -442,9 +447,10 @@
     reachedNoted = played;
     store.put('reached', played).then(() => showContinue());
   }
+  // An exit changes the level: the status line follows (and otherwise keeps what it says, a refusal too).
   setInterval(() => {
     noteProgress();
-    describeFocus();
+    if (game && levelPlayed() !== levelInStatus) describeFocus();
   }, 1000);
 
   // "Continue" plays on from the level reached, with the quick save at hand for F9.

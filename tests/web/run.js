@@ -558,6 +558,20 @@ const cases = {
       expect(seen.width <= seen.window, `${what}: the page should not be wider than the window: ${seen.width}`);
       await page.close();
     }
+    // A refused file with a very long name: the status line names it cut short, the list wraps it.
+    const page = await openPage(browser, site + '?builtin');
+    await web.firstFrame(page);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await dropFiles(page, [{ name: long, bytes: Buffer.from('TAVX') }]);
+    await waitForLine(page, 1);
+    const seen = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      return { text: status.textContent, cut: status.scrollWidth > status.clientWidth,
+        width: document.documentElement.scrollWidth, window: window.innerWidth };
+    });
+    expect(seen.text.startsWith('Not played: ' + long.slice(0, 100)), 'the status line should name the refused file: ' + seen.text.slice(0, 60));
+    expect(seen.cut && seen.width <= seen.window,
+      `a very long name should be cut on the status line, not widen the page: page ${seen.width} wide, window ${seen.window}`);
   },
 
   async fit(browser, site) {
@@ -637,6 +651,8 @@ const cases = {
     });
     expect(layout.touch !== 'none', 'a touch screen should show the touch controls');
     const start = await web.canvasFrame(page);
+    // The focus elsewhere, as after a touch on the form: the stick gives it back to the canvas.
+    await page.evaluate(() => document.getElementById('play').focus({ preventScroll: true }));
     const centre = { x: layout.stick.x + layout.stick.width / 2, y: layout.stick.y + layout.stick.height / 2 };
     const finger = await page.touchscreen.touchStart(centre.x, centre.y);
     await finger.move(centre.x, centre.y - layout.stick.height * 0.45);
@@ -751,6 +767,43 @@ const cases = {
     if (data && wasm) {
       expect(wasm.sent < data.done && data.sent < wasm.done,
         `the module and the data should be fetched side by side: ${JSON.stringify({ data, wasm })}`);
+    }
+    // The package's server sends the gzip copy beside a file to a browser that takes it, the file itself to one
+    // that does not, and listens on this computer only.
+    const folder = fs.mkdtempSync(path.join(scratch, 'package-'));
+    const module = fs.readFileSync(path.join(options.web, 'tavik.wasm'));
+    fs.writeFileSync(path.join(folder, 'tavik.wasm'), module);
+    fs.writeFileSync(path.join(folder, 'tavik.wasm.gz'), require('zlib').gzipSync(module));
+    fs.writeFileSync(path.join(folder, 'plain.txt'), 'plain');
+    fs.copyFileSync(path.join(options.source, 'web', 'serve.py'), path.join(folder, 'serve.py'));
+    const child = require('child_process').spawn('python3', [path.join(folder, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      const address = await new Promise((resolve, reject) => {
+        child.stdout.on('data', (chunk) => {
+          const found = /http:\/\/([\d.]+):(\d+)\//.exec(String(chunk));
+          if (found) resolve({ host: found[1], port: Number(found[2]) });
+        });
+        child.on('exit', () => reject(new Error('serve.py ended')));
+      });
+      expect(address.host === '127.0.0.1', 'serve.py should listen on 127.0.0.1, it says ' + address.host);
+      const get = (name, encoding) => new Promise((resolve, reject) => {
+        require('http').get({ host: '127.0.0.1', port: address.port, path: '/' + name,
+          headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (response) => {
+          const parts = [];
+          response.on('data', (part) => parts.push(part));
+          response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(parts) }));
+        }).on('error', reject);
+      });
+      const packed = await get('tavik.wasm', 'gzip, deflate, br');
+      expect(packed.headers['content-encoding'] === 'gzip' && packed.headers['content-type'] === 'application/wasm' &&
+        require('zlib').gunzipSync(packed.body).equals(module) && packed.body.length < module.length,
+      'serve.py should send tavik.wasm.gz for tavik.wasm with Content-Encoding gzip: ' + JSON.stringify(packed.headers));
+      const bare = await get('tavik.wasm', null);
+      expect(!bare.headers['content-encoding'] && bare.body.equals(module), 'without gzip the module itself should come');
+      const plain = await get('plain.txt', 'gzip');
+      expect(!plain.headers['content-encoding'] && String(plain.body) === 'plain', 'a file without a copy comes as it is');
+    } finally {
+      child.kill();
     }
   },
 };
