@@ -25,7 +25,10 @@
 //   touch                 on a phone, the touch controls press the game's keys and keep the focus on the canvas
 //   progress              the quick save and the level reached stay in the browser's storage; Continue
 //   offline               after one visit the page plays with no network; the page has a manifest
-//   loading               the module and the data are fetched side by side
+//   loading               the module and the data are fetched side by side; the package's server sends the
+//                         gzip copies on 127.0.0.1
+//   rest                  a picture at rest is not sent and asks for no animation frames; a turning view is sent
+//                         on every frame
 // Exit status 0 when every check of the case holds, 1 otherwise.
 'use strict';
 
@@ -741,6 +744,40 @@ const cases = {
     });
     expect(manifest.start_url && manifest.icons && manifest.icons.length > 0 && manifest.display,
       'the page should have a web app manifest with a start address and an icon: ' + JSON.stringify(manifest));
+  },
+
+  async rest(browser, site) {
+    // A picture at rest is neither sent nor painted: the passes wait for the next tick on a timer and ask the
+    // browser for no animation frames; a moving picture is sent on every animation frame again.
+    const page = await openPage(browser, site + '?builtin');
+    await web.firstFrame(page);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await page.evaluate(() => {
+      const ask = window.requestAnimationFrame;
+      window.__animationFrames = 0;
+      window.requestAnimationFrame = function (...args) {
+        window.__animationFrames++;
+        return ask.apply(this, args);
+      };
+    });
+    await web.sleep(500);
+    const count = () => page.evaluate(() => ({ asked: window.__animationFrames, sent: window.__frames }));
+    const before = await count();
+    await web.sleep(1000);
+    const still = await count();
+    expect(still.sent === before.sent, `a picture at rest should not be sent again: ${still.sent - before.sent} sent`);
+    expect(still.asked - before.asked <= 2, `a picture at rest should ask for no animation frames: ${still.asked - before.asked} in a second`);
+    await page.keyboard.down('ArrowLeft');
+    await web.sleep(1000);
+    const turning = await count();
+    await page.keyboard.up('ArrowLeft');
+    expect(turning.sent - still.sent >= 30, `a turning view should be sent on every frame: ${turning.sent - still.sent} in a second`);
+    await web.sleep(500);
+    const stopped = await count();
+    await web.sleep(1000);
+    const again = await count();
+    expect(again.sent === stopped.sent && again.asked - stopped.asked <= 2,
+      `after the turn the page should be at rest again: ${JSON.stringify({ stopped, again })}`);
   },
 
   async loading(browser, site) {
