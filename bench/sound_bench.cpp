@@ -1,5 +1,6 @@
 // What a scene's sound event costs the game thread: the backend call that starts a WAV, for a file three minutes
-// long, next to the time the sound thread takes until the mixer has it: the load the call no longer makes.
+// long, next to the time the sound thread takes until the mixer has it: the load the call no longer makes. And what
+// a tick's effects cost it: the calls that start them, alone and while a long scene sound or music loads.
 // SDL's dummy audio driver stands in for a sound card.
 #include <benchmark/benchmark.h>
 
@@ -33,11 +34,18 @@ void WriteLongWav(const fs::path& path) {
 struct SoundFiles {
   fs::path Dir;
   std::string Long;
+  std::string Effects[4];
   SoundFiles() {
     char pattern[] = "/tmp/tavik_sound_bench_XXXXXX";
     if (mkdtemp(pattern) != nullptr) Dir = pattern;
     Long = (Dir / "long.wav").string();
     WriteLongWav(Long);
+    // Effects of a fifth of a second, as the sample campaign's are.
+    for (int i = 0; i < 4; ++i) {
+      Effects[i] = (Dir / ("effect" + std::to_string(i) + ".wav")).string();
+      std::vector<int16_t> data(test::kWavRate / 5, static_cast<int16_t>(1000 * (i + 1)));
+      test::WriteMonoWav(Effects[i], data);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   ~SoundFiles() {
@@ -109,6 +117,38 @@ void BM_LongWavHeardAfter(benchmark::State& state) {
   StopSound();
 }
 BENCHMARK(BM_LongWavHeardAfter)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A busy tick's sounds: four effects at once (a shot, a death, a blast, the player hurt), each file already heard.
+void BM_FourEffectsOfATick(benchmark::State& state) {
+  const SoundFiles& files = Files();
+  for (const std::string& effect : files.Effects) PlayEffectFile(effect.c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& effect : files.Effects) PlayEffectFile(effect.c_str());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // A tick's length between them, as in a game.
+    std::this_thread::sleep_for(std::chrono::microseconds(16667));
+  }
+}
+BENCHMARK(BM_FourEffectsOfATick)->UseManualTime()->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+// The same while the sound thread reads a long scene sound and the music: neither is on the effects' way.
+void BM_FourEffectsWhileALongSoundLoads(benchmark::State& state) {
+  const SoundFiles& files = Files();
+  for (auto _ : state) {
+    StopSound();
+    PlaySoundFile(files.Long.c_str(), false);
+    PlayMusicFile(files.Long.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& effect : files.Effects) PlayEffectFile(effect.c_str());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  StopSound();
+  StopMusic();
+}
+BENCHMARK(BM_FourEffectsWhileALongSoundLoads)->UseManualTime()->Iterations(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavik

@@ -1,8 +1,10 @@
 // tavik-check: checks level files and texture packs with the engine's own loaders, for the people who make levels.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/world_state.h"
+#include "input/read_input.h"
 #include "level_warnings/level_warnings.h"
 #include "output/tool_output.h"
 #include "platform/platform.h"
@@ -86,7 +88,8 @@ bool CheckLevel(const char* path) {
   if (!tavik::ReadLevelFile(gLevel, path, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
-    std::printf("%s: rejected: %s\n", path, words);
+    const std::string more = report.Reason == tavik::LevelRefusal::CannotOpen ? tavik::input::WhyNotOpened(path) : "";
+    std::printf("%s: rejected: %s%s\n", path, words, more.c_str());
     return false;
   }
   std::printf("%s: ok (version %d, %s, %s, %s, %s, %s)\n", path, report.Version,

@@ -88,7 +88,8 @@ int Dump(const char* in, const std::string& out) {
   if (!tavik::ReadLevelFile(gWorld.Staging, in, -1, -1, 0, &report)) {
     char words[256];
     tavik::DescribeLoadReport(report, words, sizeof(words));
-    std::fprintf(stderr, "%s: rejected: %s\n", in, words);
+    const std::string more = report.Reason == tavik::LevelRefusal::CannotOpen ? tavik::input::WhyNotOpened(in) : "";
+    std::fprintf(stderr, "%s: rejected: %s%s\n", in, words, more.c_str());
     return 1;
   }
   std::string raw;

@@ -1,6 +1,7 @@
 // The fixed-step 60 Hz clock: counter readings become whole game ticks.
 #include "app/clock.h"
 
+#include "app/sound_effects.h"
 #include "sim/game_tick.h"
 
 namespace tavik {
@@ -20,6 +21,8 @@ void DiscardTime(ClockState& clock) {
 void ApplyShellRequests(WorldState& w, const ShellRequests& asks) {
   if (asks.ResetClock) w.Clock.ResetRequested = 1;
   if (asks.Quit) w.Shell.Running = 0;
+  // The tick has already happened: its sounds start now, never in its place.
+  if (asks.Sounds != 0) PlaySoundCues(asks.Sounds);
 }
 
 void ResetClock(WorldState& w) {

@@ -8,6 +8,7 @@
 #include "app/options_screen.h"
 #include "app/saved_game.h"
 #include "app/shell_input.h"
+#include "app/sound_effects.h"
 #include "preview/preview_link.h"
 #include "render/lighting.h"
 #include "render/view_tables.h"
@@ -59,6 +60,8 @@ void StartUp(WorldState& w) {
   w.Shell.DeviceContext = AcquireDrawingContext(w.Shell.Window);
   // Before any scene can start a sound.
   SetSoundVolume(w.Options.Volume);
+  ApplyMusicVolume(w);
+  FollowLevelMusic(w);
   // FullScreen=1 in the project file: the window starts covering the screen.
   if (w.Options.FullScreen != 0) ToggleFullScreen(w.Shell.Window);
   w.Fps.LastTick = MillisecondClock();
@@ -89,6 +92,7 @@ bool RunMainLoopPass(WorldState& w) {
   // After the ticks: a save holds the state the picture shows, and a load is what the next tick starts from.
   AnswerSaveKeys(w);
   NoteLightingChange(w, lighting);
+  FollowLevelMusic(w);
   // A pass that cleared Running (the pause menu's quit) still presents its frame; the loop ends at its top.
   ComposeFrame(w);
   // A pass that sent a picture sleeps its millisecond. One that had nothing new to show cannot show anything new
@@ -110,6 +114,7 @@ void RunMainLoop(WorldState& w) {
 
 void ShutDown(WorldState& w) {
   StopScene(w);
+  StopMusic();
   ReleaseDrawingContext(w.Shell.Window, w.Shell.DeviceContext);
   w.Shell.DeviceContext = 0;
   EndFineTimer();

@@ -1,6 +1,8 @@
 // Launch options: the project settings file and the command line.
 #include "app/options.h"
 
+#include <cstring>
+
 #include "app/project_file.h"
 #include "core/file_format.h"
 #include "platform/platform.h"
@@ -41,9 +43,22 @@ const char* FindNoCase(const char* text, const char* word) {
 }
 
 // The number written right after the first occurrence of word ("Volume=70"): one to three digits, then anything but
-// a digit. -1 when it is missing, longer or outside min..max: the setting keeps what it has.
-int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32_t max) {
+// a digit. -1 when it is missing, longer or outside min..max: the setting keeps what it has. An occurrence right
+// after notAfter is another setting's ("MusicVolume=" holds "Volume=") and is passed over.
+int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32_t max,
+                          const char* notAfter = nullptr) {
+  const size_t wordLength = std::strlen(word);
+  const size_t notAfterLength = notAfter != nullptr ? std::strlen(notAfter) : 0;
+  const auto passedOver = [&](const char* found) {
+    const char* start = found - wordLength;
+    if (notAfterLength == 0 || static_cast<size_t>(start - text) < notAfterLength) return false;
+    for (size_t i = 0; i < notAfterLength; ++i) {
+      if (Fold(start[i - notAfterLength]) != Fold(notAfter[i])) return false;
+    }
+    return true;
+  };
   const char* digits = FindNoCase(text, word);
+  while (digits != nullptr && passedOver(digits)) digits = FindNoCase(digits, word);
   if (digits == nullptr) return -1;
   int32_t value = 0;
   int32_t count = 0;
@@ -107,7 +122,7 @@ ProjectOptions ReadProjectOptions() {
   if (ContainsNoCase(text, "english")) options.English = LaunchSwitch::On;
   if (ContainsNoCase(text, "MouseTurn=0")) options.MouseTurning = LaunchSwitch::Off;
   options.MouseSpeed = ReadSettingNumber(text, "MouseSpeed=", kMouseSpeedMin, kMouseSpeedMax);
-  options.Volume = ReadSettingNumber(text, "Volume=", 0, kVolumeMax);
+  options.Volume = ReadSettingNumber(text, "Volume=", 0, kVolumeMax, "Music");
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include "app/project_file.h"
 #include "app/saved_game.h"
 #include "app/shell_input.h"
+#include "app/sound_effects.h"
 #include "hud/texts.h"
 
 namespace tavik {
@@ -60,6 +61,7 @@ void Change(WorldState& w, OptionRow row, int32_t step) {
     case OptionRow::MusicVolume:
       o.MusicVolume += step * kVolumeStep;
       Clamp(o.MusicVolume, 0, kVolumeMax);
+      ApplyMusicVolume(w);
       return;
     case OptionRow::Language:
       w.Texts.English ^= 1;

@@ -49,6 +49,12 @@ struct PlayerOptions {
   KeyBindings Bindings = kDefaultBindings;
 };
 
+// Written by app/'s sound: the level whose music plays ("" for none), so that a restart keeps it going and a new
+// level changes it.
+struct MusicState {
+  char Level[kPathCapacity] = {};
+};
+
 // The shell's side of the mouse: whether the window holds it, the click that took it (which must not fire), the
 // button's level at the last sample and the motion not yet worth a whole angle step.
 struct MouseState {

@@ -45,4 +45,12 @@ inline constexpr int32_t kPadTriggerThreshold = 8000;
 
 constexpr bool IsPadKey(int32_t key) { return key >= kFirstPadKey && key <= kLastPadKey; }
 
+// The names key scripts and the settings file write the pad's keys by, in code order from kPadA; the options
+// screen shows them too.
+inline constexpr const char* kPadKeyNames[kPadKeyCount] = {
+    "PAD-A",     "PAD-B",     "PAD-X",     "PAD-Y",     "PAD-LB",    "PAD-RB",     "PAD-BACK",  "PAD-START",
+    "PAD-L3",    "PAD-R3",    "PAD-DUP",   "PAD-DDOWN", "PAD-DLEFT", "PAD-DRIGHT", "PAD-LT",    "PAD-RT",
+    "PAD-LS-UP", "PAD-LS-DN", "PAD-LS-LT", "PAD-LS-RT", "PAD-RS-UP", "PAD-RS-DN",  "PAD-RS-LT", "PAD-RS-RT",
+};
+
 }  // namespace tavik

@@ -12,6 +12,7 @@
 #include "core/save_state.h"
 #include "core/scene_state.h"
 #include "core/sim_state.h"
+#include "core/sound_cues.h"
 #include "core/world_records.h"
 
 namespace tavik {
@@ -24,11 +25,13 @@ struct WorldState {
   LevelArgument Argument;
   InputState Input;
   PlayerOptions Options;
+  MusicState Music;
   MouseState Mouse;
   ShellKeys Keys;
   ScreenState Screen;
   ObjectState Objects;
   WeaponState Weapons;
+  SoundCues Cues;
   LevelState Level;
   PlayerState Player;
   TransitionState Transition;

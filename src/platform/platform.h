@@ -102,7 +102,9 @@ void PostQuit();
 PlatformHandle ForegroundWindow();
 // Whether the key with this virtual-key code is down at this moment. The left mouse button (kKeyMouseLeft) is also
 // down once for a click that went down and up again since it was last asked, so that no click shorter than the
-// time between two samples is lost; the engine asks for it once per sample.
+// time between two samples is lost; the engine asks for it once per sample. The gamepad's buttons, triggers and
+// stick directions answer too, by the codes of core/pad_keys.h (any connected pad; pads come and go while the game
+// runs).
 bool KeyIsDown(int32_t virtualKey);
 // Copies the 320 by 240 picture into the window, scaled to fit it at 4:3 with black bars (FitPicture in
 // platform/picture_fit.h): 4 by 4 blocks in the window's first size of 1280 by 960.
@@ -121,8 +123,18 @@ int32_t TakeMouseMotion();
 // Sound: one sound at a time; a new one replaces the old; silent when the file or device is missing.
 void PlaySoundFile(const char* path, bool loop);
 void StopSound();
-// The volume of every scene sound from now on, the one playing too: 0 (silent) to 100 (as recorded).
+// The volume of every sound from now on (scene sound, effects and music), the ones playing too: 0 (silent) to 100
+// (as recorded).
 void SetSoundVolume(int32_t volume);
+// Sound effects, beside the scene sound: each call plays the WAV once from its start, mixed with whatever already
+// plays (the scene sound, the music, other effects, the same effect again), silent when the file or device is
+// missing. A file is read once and kept for the rest of the run. The call never waits for the file or the device.
+void PlayEffectFile(const char* path);
+// Music: loops the WAV until StopMusic or the next PlayMusicFile, mixed under everything else; silent when missing.
+void PlayMusicFile(const char* path);
+void StopMusic();
+// The music's own volume, 0 to 100, on top of SetSoundVolume's.
+void SetMusicVolume(int32_t volume);
 
 // One line for a user at a terminal (standard error where the system has one), the newline added; nothing in the
 // game depends on it being seen.

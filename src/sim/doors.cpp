@@ -3,6 +3,7 @@
 
 #include "core/cp1251.h"
 #include "core/trig.h"
+#include "sim/game_tick.h"
 #include "sim/toast.h"
 #include "sim/transition.h"
 #include "world/level.h"
@@ -36,6 +37,7 @@ bool PassLock(WorldState& w, int32_t x, int32_t y) {
       return true;
     }
     ShowToast(w, kDoorLockedText.c_str(), 50, 0xFFFF00);
+    RaiseCue(w, SoundCue::DoorLocked);
     return false;
   }
   return true;
@@ -64,6 +66,7 @@ int32_t ToggleDoor(WorldState& w, int32_t x, int32_t y) {
   const int32_t kind = CellAt(w, x, y);
   if (kind == kDoorClosed) {
     SetCell(w, x, y, kDoorOpened);
+    RaiseCue(w, SoundCue::DoorOpen);
     return kDoorOpened;
   }
   if (kind != kDoorOpened) return 0;
@@ -73,6 +76,7 @@ int32_t ToggleDoor(WorldState& w, int32_t x, int32_t y) {
   const bool inRows = y >= (p.Y - p.Radius) >> kCellShift && y <= (p.Y + p.Radius) >> kCellShift;
   if (inColumns && inRows) return 0;
   SetCell(w, x, y, kDoorClosed);
+  RaiseCue(w, SoundCue::DoorClose);
   return kDoorClosed;
 }
 
@@ -119,6 +123,7 @@ void OperateSwitch(WorldState& w, int32_t i) {
   } else {
     state = state == 0 ? 1 : 0;
   }
+  RaiseCue(w, SoundCue::Switch);
   if (state == 1) {
     ShowToast(w, kSwitchOnText.c_str(), 60, 0x00FF00);
   } else {

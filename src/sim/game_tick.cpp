@@ -117,6 +117,7 @@ void ClearInputEdges(WorldState& w) {
 
 ShellRequests GameTick(WorldState& w) {
   ShellRequests asks;
+  w.Cues.Raised = 0;
   w.Screen.TickHalted = 1;
   if (ScreenStateOf(w) != GameScreen::Unfocused) {
     asks = HandleMenuAndToggles(w);
@@ -140,6 +141,7 @@ ShellRequests GameTick(WorldState& w) {
     }
   }
   ClearInputEdges(w);
+  asks.Sounds = w.Cues.Raised;
   return asks;
 }
 

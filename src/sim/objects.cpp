@@ -67,6 +67,7 @@ void TakeMedkit(WorldState& w, int32_t i, const Offset& o) {
   p.Health = p.Health + kMedkitHealth < p.MaxHealth ? p.Health + kMedkitHealth : p.MaxHealth;
   Retire(w, i);
   p.Score += kMedkitScore;
+  RaiseCue(w, SoundCue::Medkit);
   // The message names the full 25 even when less was missing.
   ShowToast(w, kMedkitText.c_str(), 75, 0x00FF00);
 }
@@ -77,6 +78,7 @@ void TakeAmmo(WorldState& w, int32_t i, const Offset& o) {
   p.Ammo = p.Ammo + kAmmoRounds < p.MaxAmmo ? p.Ammo + kAmmoRounds : p.MaxAmmo;
   Retire(w, i);
   p.Score += kAmmoScore;
+  RaiseCue(w, SoundCue::Ammo);
   ShowToast(w, kAmmoText.c_str(), 75, 0xFFFF00);
 }
 
@@ -86,6 +88,7 @@ void TakeKey(WorldState& w, int32_t i, const Offset& o) {
   ++p.Keys;
   Retire(w, i);
   p.Score += kKeyScore;
+  RaiseCue(w, SoundCue::Key);
   ShowToast(w, kKeyText.c_str(), 90, 0x00FFFF);
 }
 
@@ -106,6 +109,7 @@ bool StepEnemy(WorldState& w, int32_t i, const Offset& o) {
   const int64_t sight = s.SightRange[i];
   // Sight is distance only: walls do not hide the player.
   if (o.d2 > sight * sight) return true;
+  if (s.State[i] != kObjectChasing) RaiseCue(w, SoundCue::EnemyWake);
   s.State[i] = kObjectChasing;
 
   // Only the centre point is tested, one axis at a time, so enemies slide along walls and pass each other.
@@ -121,8 +125,13 @@ bool StepEnemy(WorldState& w, int32_t i, const Offset& o) {
   PlayerState& p = w.Player;
   p.Health = p.Health - kStrikeDamage > 0 ? p.Health - kStrikeDamage : 0;
   p.DamageFlashTimer = kStrikeFlashTicks;
-  if (p.Health != 0) return true;
+  RaiseCue(w, SoundCue::EnemyStrike);
+  if (p.Health != 0) {
+    RaiseCue(w, SoundCue::PlayerHurt);
+    return true;
+  }
   p.Dead = 1;
+  RaiseCue(w, SoundCue::PlayerDead);
   return false;
 }
 

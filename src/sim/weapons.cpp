@@ -74,6 +74,7 @@ bool PrepareShot(WorldState& w, Shot& shot) {
   weapons.Cooldown = spec.Cooldown;
   weapons.MuzzleFlashTimer = spec.FlashTicks;
   if (spec.Rounds > 0) SpawnMuzzleLight(w, p.X, p.Y);
+  RaiseCue(w, static_cast<SoundCue>(static_cast<int32_t>(SoundCue::Knife) + weapon));
   return true;
 }
 
@@ -118,6 +119,7 @@ void HitEnemy(WorldState& w, int32_t i, int32_t damage) {
   if (s.Health[i] > 0) return;
   s.State[i] = kObjectDead;
   s.Timer[i] = 0;
+  RaiseCue(w, SoundCue::EnemyDie);
   PlayerState& p = w.Player;
   p.Score += kKillScore;
   p.Ammo = p.Ammo + kKillAmmo < p.MaxAmmo ? p.Ammo + kKillAmmo : p.MaxAmmo;
@@ -135,6 +137,7 @@ void ExplodeBarrel(WorldState& w, int32_t barrel) {
   p.Score += kBarrelScore;
   ShowToast(w, kBarrelText.c_str(), 60, 0xFFA020);
   SpawnExplosionLight(w, bx, by);
+  RaiseCue(w, SoundCue::Barrel);
 
   // Square reaches through walls; other barrels are left alone, so nothing chains.
   ObjectState& s = w.Objects;
@@ -150,11 +153,13 @@ void ExplodeBarrel(WorldState& w, int32_t barrel) {
     // The strike count stays, so this body goes sooner than one killed by a weapon.
     s.State[j] = kObjectDead;
     p.Score += kBlastKillScore;
+    RaiseCue(w, SoundCue::EnemyDie);
   }
   if (Abs(static_cast<int64_t>(p.X) - bx) <= kPlayerBlastReach &&
       Abs(static_cast<int64_t>(p.Y) - by) <= kPlayerBlastReach) {
     p.Health = LessDamage(p.Health, kPlayerBlastDamage);
     if (p.Health == 0) p.Dead = 1;
+    RaiseCue(w, p.Dead != 0 ? SoundCue::PlayerDead : SoundCue::PlayerHurt);
   }
 }
 

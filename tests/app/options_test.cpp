@@ -264,6 +264,7 @@ TEST_F(OptionsTest, PlayerSettings) {
     std::string content;
     int32_t english, mouseTurning, mouseSpeed, volume;
     Weapons weapons = Weapons::Untouched;
+    int32_t musicVolume = 100;
   } cases[] = {
       {"", 0, 1, 8, 100},
       {"English", 1, 1, 8, 100},
@@ -286,6 +287,12 @@ TEST_F(OptionsTest, PlayerSettings) {
       {"Volume=7 Volume=50", 0, 1, 8, 7},  // the first one counts
       {"ShowWeapons=0 Volume=40 english", 1, 1, 8, 40, Weapons::Off},
       {std::string(1016, ' ') + "Volume=5", 0, 1, 8, 100},  // its digit is byte 1024, not read
+      // The music's own line; "MusicVolume=" holds "Volume=", which is not the sound volume's line.
+      {"MusicVolume=40", 0, 1, 8, 100, Weapons::Untouched, 40},
+      {"MusicVolume=40\nVolume=70", 0, 1, 8, 70, Weapons::Untouched, 40},
+      {"Volume=70\nMusicVolume=0", 0, 1, 8, 70, Weapons::Untouched, 0},
+      {"MusicVolume=101 Volume=9", 0, 1, 8, 9, Weapons::Untouched, 100},
+      {"XMusicVolume=20", 0, 1, 8, 100, Weapons::Untouched, 100},
   };
   for (const Case& c : cases) {
     MarkWeapons(W());
@@ -298,6 +305,7 @@ TEST_F(OptionsTest, PlayerSettings) {
     EXPECT_EQ(W().Options.MouseTurning, c.mouseTurning) << what;
     EXPECT_EQ(W().Options.MouseSpeed, c.mouseSpeed) << what;
     EXPECT_EQ(W().Options.Volume, c.volume) << what;
+    EXPECT_EQ(W().Options.MusicVolume, c.musicVolume) << what;
     EXPECT_EQ(WeaponsOf(W()), c.weapons) << what;
   }
 }

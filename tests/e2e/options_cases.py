@@ -6,6 +6,7 @@
                and project.tavikproj then holds the new lines after the player's own, which stay byte for byte
   options_english
                the same screen in English (the switch word english)
+  quick_save   F6 saves, walking changes the picture, F9 brings back the very picture of the save
 
 With TAVIK_OPTIONS_SHOTS=FOLDER each case leaves the window's picture there as a PNG (options-russian.png,
 options-english.png, options-binding.png), for docs/players.md.
@@ -90,6 +91,25 @@ class OptionsRun(run_tavik.Run):
         added = text[len(PLAYER_LINES):].decode()
         self.expect("MouseSpeed=9\r\n" in added, f"no MouseSpeed=9 line after the player's: {added!r}")
         self.expect("Bind.Forward=I UP PAD-LS-UP\r\n" in added, f"no Bind.Forward line: {added!r}")
+        self.quit_with_menu()
+
+    def case_quick_save(self):
+        self.write_level("still.dat", run_tavik.level_file())
+        self.start_xvfb()
+        self.start_tavik(["still.dat"])
+        self.window = self.wait_for_window()
+        self.focus(self.window)
+        self.press_seen("F6")  # the note says the game was saved
+        path = os.path.join(self.work, "quicksave.sav")
+        self.expect(os.path.exists(path), "F6 wrote no quicksave.sav")
+        time.sleep(2.5)        # the note is gone
+        saved = self.take_screenshot("after the save")
+        self.press("w", until=lambda: False, seconds=0.5)
+        walked = self.take_screenshot("after walking")
+        self.expect(walked != saved, "walking did not change the picture")
+        self.press_seen("F9")
+        time.sleep(2.5)
+        self.expect(self.take_screenshot("after the load") == saved, "F9 did not bring back the picture of the save")
         self.quit_with_menu()
 
     def case_options_english(self):

@@ -77,9 +77,20 @@ foreach(e2e_case screenshot_link screenshot_pipe)
   endif()
 endforeach()
 
+# Sounds from the real engine on SDL's disk audio driver (tests/e2e/sound_cases.py): each weapon's effect file, and
+# only it, starts with the press that fires; a level's music loops.
+foreach(e2e_case effects music volume scene)
+  add_test(NAME e2e.sound.${e2e_case}
+           COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/sound_cases.py --tavik $<TARGET_FILE:tavik> --case ${e2e_case})
+  set_tests_properties(e2e.sound.${e2e_case} PROPERTIES TIMEOUT 90 LABELS "e2e;sound")
+  if(TAVIK_SANITIZE)
+    set_tests_properties(e2e.sound.${e2e_case} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endforeach()
+
 # The options screen on the real engine (options_cases.py): F2 opens it over a still game, keys change a setting
 # and a binding, Esc writes project.tavikproj after the player's own lines; and the English screen.
-foreach(options_case options options_english)
+foreach(options_case options options_english quick_save)
   add_test(NAME e2e.options.${options_case}
            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/options_cases.py --tavik $<TARGET_FILE:tavik>
                    --case ${options_case})

@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Fail("settings", "the settings file touches nothing but the weapons");
   }
   const PlayerOptions& options = w.Options;
-  if (options.Volume < 0 || options.Volume > kVolumeMax || options.MouseSpeed < kMouseSpeedMin ||
-      options.MouseSpeed > kMouseSpeedMax || (options.MouseTurning != 0 && options.MouseTurning != 1) ||
-      (w.Texts.English != 0 && w.Texts.English != 1)) {
+  if (options.Volume < 0 || options.Volume > kVolumeMax || options.MusicVolume < 0 ||
+      options.MusicVolume > kVolumeMax || options.MouseSpeed < kMouseSpeedMin || options.MouseSpeed > kMouseSpeedMax ||
+      (options.MouseTurning != 0 && options.MouseTurning != 1) || (w.Texts.English != 0 && w.Texts.English != 1)) {
     fuzz::Fail("settings", "the player's settings stay within their ranges");
   }
   return 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/compose.h"
 #include "core/cp1251.h"
 #include "draw_table.h"
@@ -95,16 +97,11 @@ TEST_F(OverlayTest, DebugHudUnderTheStatusBar) {
   test::PaintBackground(W());
   DrawInfoOverlay(W().Frame, HudInputsOf(W()));
   DrawStatusBar(W().Frame, HudInputsOf(W()));
-  const DrawTable status = {
-      Fill(156, 120, 9, 1, 0xFFFFFF),      Fill(160, 116, 1, 9, 0xFFFFFF),     Fill(160, 120, 1, 1, 0x00FF00),
-      Fill(154, 192, 13, 28, 0x3A3A3A),    Fill(156, 192, 9, 28, 0x555555),    Fill(158, 192, 5, 28, 0x777777),
-      Fill(150, 216, 21, 24, 0x252525),    Fill(152, 218, 17, 22, 0x453020),   Text(8, 8, "HP:", 0x00FF00),
-      Number(34, 8, 100, 0xFFFFFF),        Fill(66, 8, 50, 8, 0x441010),       Outline(66, 8, 50, 8, 0xFFFFFF),
-      Fill(67, 9, 48, 6, 0x00CC33),        Text(126, 8, "AMMO:", 0xFFFF00),    Number(168, 8, 50, 0xFFFF00),
-      Text(8, 20, "SCORE:", 0x00FFFF),     Number(58, 20, 7, 0x00FFFF),        Fill(228, 222, 88, 14, 0x141414),
-      Outline(228, 222, 88, 14, 0x444444), Text(233, 225, "PISTOL", 0xFFFF00), Outline(287, 225, 6, 8, 0x555555),
-      Outline(295, 225, 6, 8, 0x555555),   Outline(303, 225, 6, 8, 0x555555),  Outline(295, 225, 6, 8, 0xFFFF00)};
-  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(test::Concat({DebugHud(1000), PlainMinimap(), status}))));
+  // The debug HUD and the minimap as their rows draw them, then the status bar itself over them (its own contents
+  // are the status bar's tests' to check): what lies on top of what is the question here.
+  auto expected = std::make_unique<FrameBuffer>(table.Draw(test::Concat({DebugHud(1000), PlainMinimap()})));
+  DrawStatusBar(*expected, HudInputsOf(W()));
+  EXPECT_TRUE(test::FramesEqual(W().Frame, *expected));
 }
 
 TEST_F(OverlayTest, MinimapCellColoursAndHiding) {

@@ -30,6 +30,7 @@ void ResetPlatform() {
   gPlatform.CommandLine = "tavik";
   gPlatform.ExitCode = -1;
   gPlatform.SoundVolume = -1;
+  gPlatform.MusicVolume = -1;
 }
 
 void PressKey(int32_t virtualKey, bool down) {
@@ -145,6 +146,23 @@ void StopSound() {
     call.Volume = p.SoundVolume;
   }
 }
+
+namespace {
+
+void RecordAudio(test::AudioCallKind kind, const char* path) {
+  test::TestPlatform& p = test::Platform();
+  if (p.AudioCallCount >= 64) return;
+  test::AudioCall& call = p.AudioCalls[p.AudioCallCount++];
+  call.Kind = kind;
+  test::CopyText(call.Path, sizeof(call.Path), path != nullptr ? path : "");
+}
+
+}  // namespace
+
+void PlayEffectFile(const char* path) { RecordAudio(test::AudioCallKind::Effect, path); }
+void PlayMusicFile(const char* path) { RecordAudio(test::AudioCallKind::Music, path); }
+void StopMusic() { RecordAudio(test::AudioCallKind::StopMusic, nullptr); }
+void SetMusicVolume(int32_t volume) { test::Platform().MusicVolume = volume; }
 
 // Tests never end the process: the exit code is recorded and the call returns to a waiting test by aborting.
 void ExitProcessWith(int32_t code) {

@@ -19,8 +19,15 @@ struct SoundCall {
   int32_t Volume;  // what SetSoundVolume had set when the call came; -1 before any
 };
 
+// A call to the effects and music side of the sound.
+enum class AudioCallKind : int32_t { Effect, Music, StopMusic };
+struct AudioCall {
+  AudioCallKind Kind;
+  char Path[260];  // empty for StopMusic
+};
+
 struct TestPlatform {
-  bool Keys[kKeyCodeCount];  // by engine key name: the keyboard's, then the pad's
+  bool Keys[kKeyCodeCount];   // by engine key name: the keyboard's, then the pad's
   PlatformHandle Foreground;  // what ForegroundWindow reports
   uint64_t Counter;
   uint64_t Frequency;
@@ -63,6 +70,9 @@ struct TestPlatform {
 
   SoundCall Sounds[32];
   int32_t SoundCount;
+  AudioCall AudioCalls[64];
+  int32_t AudioCallCount;
+  int32_t MusicVolume;  // what SetMusicVolume set last; -1 before
 
   int32_t ExitCode;  // -1 until ExitProcessWith is called
   // Called by ExitProcessWith before the process ends, so that a death test can report what the run left behind.

@@ -30,5 +30,9 @@ endforeach()
 add_test(NAME campaign.checked_in_files_are_what_the_build_makes
          COMMAND ${CMAKE_COMMAND} -DBUILT=${TAVIK_CAMPAIGN_BUILD_DIR} -DCHECKED_IN=${CMAKE_SOURCE_DIR}/assets
                  "-DFILES=${TAVIK_CAMPAIGN_FILES}" -P ${CMAKE_CURRENT_LIST_DIR}/compare_campaign.cmake)
+# The sounds checked in are what scripts/make-sounds makes.
+add_test(NAME sounds.checked_in_files_are_what_make_sounds_makes
+         COMMAND ${CMAKE_COMMAND} -DSCRIPT=${CMAKE_SOURCE_DIR}/scripts/make-sounds -DOUT=${CMAKE_CURRENT_BINARY_DIR}/sounds
+                 -DCHECKED_IN=${CMAKE_SOURCE_DIR}/assets/sounds -P ${CMAKE_CURRENT_LIST_DIR}/compare_sounds.cmake)
 # The game's report of its start files is checked against the real tavik too.
 target_link_libraries(tavik_tests PRIVATE tavik_engine_path)

@@ -98,7 +98,8 @@ async function closeBrowser(browser) {
 }
 
 // A page whose canvas copies are counted, the first one after each reset read back at once (window.__firstFrame).
-async function openPage(browser, url, log) {
+// before, when given, runs in the page ahead of its own scripts (a stand-in for a browser API, say).
+async function openPage(browser, url, log, before = null) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1320, height: 900 });
   page.on('pageerror', (error) => log('page error: ' + error.message));
@@ -121,6 +122,7 @@ async function openPage(browser, url, log) {
       }
     };
   });
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
   return page;
 }

@@ -598,7 +598,7 @@ const cases = {
     let asked = false;
     page.on('dialog', async (dialog) => { asked = dialog.type() === 'beforeunload'; await dialog.accept(); });
     await page.close({ runBeforeUnload: true });
-    await web.sleep(500);
+    for (let waited = 0; !asked && waited < 10000; waited += 100) await web.sleep(100);
     expect(asked, 'leaving the page with unsaved changes asks');
     page = await openEditor(browser, site + 'edit/index.html');
     const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
@@ -652,7 +652,7 @@ const cases = {
       transfer.items.add(new File([new Uint8Array(8 + 16 * 128 * 128 * 4 + 1)], 'huge.dat'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await web.sleep(300);
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('huge.dat: rejected'), { timeout: 10000 }).catch(() => {});
     expect(/^huge\.dat: rejected: the file has 1048585 bytes/.test(await lastLine(page)) && sameBytes(await levelBytes(page), hall),
       'a file larger than any level or pack is refused unread: ' + await lastLine(page));
     // A text form that does not parse: its line and column.
@@ -661,7 +661,7 @@ const cases = {
       transfer.items.add(new File(['[level]\nbogus words\n'], 'broken.txt'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await web.sleep(500);
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: 10000 }).catch(() => {});
     expect(/^broken\.txt: rejected: broken\.txt:2:/.test(await lastLine(page)), 'a text form that does not parse is refused at its line: ' + await lastLine(page));
   },
 

@@ -16,6 +16,10 @@
 //                         are the Linux ticks after the save
 //   end                   the pause menu's quit ends the game and the page says so; a preview request ends it
 //                         with the code of a failed attach; the campaign's scene sound starts after a key press
+//   pad_sounds            a gamepad (navigator.getGamepads stood in for, as headless Chromium has no pads) walks
+//                         and fires through the page's Gamepad API mapping, inside the dead zone it does nothing,
+//                         and a pad that appears while the game runs is seen; the shot's effect is played beside
+//                         the scene sound, and the campaign's first level loops its music
 //   english               the english switch from the URL, the checkbox and a level's link
 //   drop_faults           dropped folders, files named as the data's folders, unreadable and oversized files are
 //                         refused with a reason, none read whole, and the game goes on
@@ -241,11 +245,12 @@ const cases = {
       document.addEventListener('keydown', (event) => { window.keptFromBrowser[event.code] = event.defaultPrevented; });
     });
     await page.evaluate(() => window.scrollTo(0, 0));
-    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5', 'F3']) {
+    for (const key of ['ArrowDown', 'Space', 'PageDown', 'Tab', 'F1', 'F5', 'F6', 'F3']) {
       await page.keyboard.press(key);
     }
     const kept = await page.evaluate(() => window.keptFromBrowser);
     expect(kept.F5 === true, 'F5 should be kept from the browser, which would reload the page: ' + JSON.stringify(kept));
+    expect(kept.F6 === true, 'F6, the quick save, should be kept from the browser, which would focus the address bar');
     // The known-bad input of that check: keys the game leaves to the browser come out with their action.
     expect(kept.PageDown === false && kept.F3 === false, 'PageDown and F3 should keep their browser actions: ' + JSON.stringify(kept));
     await web.sleep(300);
@@ -308,6 +313,11 @@ const cases = {
         JSON.stringify(down.map((code) => '0x' + code.toString(16))));
       expect((await downCodes()).length === 0, `after releasing ${row.key} no code should be down`);
     }
+    // A click whose press and release both come before the engine asks is still one press, asked once.
+    await page.mouse.down({ button: 'left' });
+    await page.mouse.up({ button: 'left' });
+    expect(JSON.stringify(await downCodes()) === '[1]', 'a quick click should be seen once as the left button down');
+    expect((await downCodes()).length === 0, 'a quick click should be seen only once');
     for (const key of table.unused) {
       await page.keyboard.down(browserKey(key));
       const down = await downCodes();
@@ -383,6 +393,57 @@ const cases = {
         log(`${name}: the same trace, ${expectedLines.length - 1} lines`);
       }
     }
+  },
+
+  async pad_sounds(browser, site) {
+    const page = await openPage(browser, site + '?builtin', fakeGamepad);
+    const start = await web.firstFrame(page);
+    // A key press lets the page's audio start, as a player's first key does.
+    await press(page, 'KeyQ');
+    const pad = async (action) => {
+      await page.evaluate(action);
+      await web.sleep(400);
+    };
+    // The left stick leaning up, before the pad is there: nothing moves.
+    await pad(() => window.__pad.axis(1, -1));
+    expectSameFrame(await web.canvasFrame(page), start, 'the stick of a pad not yet connected', 'at the start');
+    // Connected while the game runs, the same stick walks.
+    await pad(() => window.__pad.connect());
+    await pad(() => window.__pad.axis(1, 0));
+    const walked = await web.canvasFrame(page);
+    expect(web.frameDifference(walked, start) !== null, 'the left stick did not walk');
+    // Inside the dead zone, both sticks count as centred.
+    await pad(() => {
+      window.__pad.axis(0, 0.2);
+      window.__pad.axis(2, -0.2);
+    });
+    expectSameFrame(await web.canvasFrame(page), walked, 'sticks inside the dead zone', 'before');
+    // The right trigger past its threshold fires: the pistol's effect plays.
+    await pad(() => window.__pad.button(7, true));
+    await pad(() => window.__pad.button(7, false));
+    await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'effect-started'),
+      { timeout: 5000 }).catch(() => {});
+    let sounds = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(sounds.some((e) => e.event === 'effect-started' && e.name === 'pistol.wav'),
+      'the right trigger should fire the pistol and play pistol.wav, the sound log is ' + JSON.stringify(sounds));
+    // The right stick turns: the picture changes, and comes back when turned as far the other way.
+    await pad(() => window.__pad.axis(2, 1));
+    await pad(() => window.__pad.axis(2, 0));
+    expect(web.frameDifference(await web.canvasFrame(page), walked) !== null, 'the right stick did not turn');
+    await page.close();
+
+    // The campaign's first level has its music, which starts once the page may play sound.
+    const campaign = await openPage(browser, site);
+    await web.firstFrame(campaign);
+    await press(campaign, 'KeyQ');
+    await campaign.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
+      { timeout: 5000 }).catch(() => {});
+    sounds = await campaign.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(sounds.some((e) => e.event === 'music-started' && e.name === 'map.wav'),
+      'the first level should loop music/map.wav, the sound log is ' + JSON.stringify(sounds));
+    expect(sounds.some((e) => e.event === 'started' && e.name === 'hum.wav'),
+      'the scene sound should play beside the music, the sound log is ' + JSON.stringify(sounds));
+    await campaign.close();
   },
 
   // A quick save made by the Linux tavik-replay is loaded by the page's: the ticks after the load are the Linux
@@ -863,8 +924,27 @@ function checkHelpers() {
 }
 
 let downloads = null;
-async function openPage(browser, url) {
-  return web.openPage(browser, url, log);
+async function openPage(browser, url, before = null) {
+  return web.openPage(browser, url, log, before);
+}
+
+// A stand-in gamepad in the standard layout, set from the test through window.__pad; none until __pad.connect().
+function fakeGamepad() {
+  const pad = {
+    connected: true,
+    mapping: 'standard',
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  let pads = [];
+  window.__pad = {
+    pad: pad,
+    connect() { pads = [pad]; },
+    disconnect() { pads = []; },
+    button(index, down) { pad.buttons[index] = { pressed: down, value: down ? 1 : 0 }; },
+    axis(index, value) { pad.axes[index] = value; },
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => pads, configurable: true });
 }
 
 async function main() {

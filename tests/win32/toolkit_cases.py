@@ -12,7 +12,8 @@
              reasons, word for word
   safety     the writer on Windows: the output refused when it is the input under another spelling (case, / for \\,
              .\\, the 8.3 short name), a read-only and a locked output or input refused with the system's reason and
-             left as it was, devices (NUL, CON, COM1) written straight or refused and never created as files
+             left as it was, devices (NUL, CON, LPT9) written straight or refused and never created as files, and
+             never read (NUL, CON, COM1)
   decode     images of every colour type and depth (grey from 1 to 16 bits, palettes, alpha, tRNS transparency,
              16-bit colour, a gamma chunk) packed by tavik-pack.exe into the Linux tavik-pack's bytes: the two
              systems' codecs decode the same pixels
@@ -35,14 +36,23 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 SPRITES = {"06": "key", "12": "switch", "13": "enemy", "14": "medkit", "15": "ammo"}
 
 
+def run_captured(command, cwd, stdin=None):
+    """The exit code and the output of a program, through a file: wine's own processes (its server, services)
+    inherit a pipe and hold it open long after the program ends, so reading a pipe to its end waits for them."""
+    with tempfile.TemporaryFile() as out:
+        code = subprocess.run(command, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=stdin, timeout=60).returncode
+        out.seek(0)
+        return code, out.read()
+
+
 class Tools:
     def __init__(self, wine_run, prefix, windows, linux, work):
         self.wine_run, self.prefix, self.windows, self.linux, self.work = wine_run, prefix, windows, linux, work
 
     def win(self, tool, *arguments, cwd=None, stdin=None):
-        done = subprocess.run([self.wine_run, self.prefix, os.path.join(self.windows, tool + ".exe")] + list(arguments),
-                              cwd=cwd or self.work, capture_output=True, timeout=60, stdin=stdin)
-        return done.returncode, (done.stdout + done.stderr).decode("latin-1").replace("\r\n", "\n")
+        code, out = run_captured([self.wine_run, self.prefix, os.path.join(self.windows, tool + ".exe")] + list(arguments),
+                                 cwd or self.work, stdin)
+        return code, out.decode("latin-1").replace("\r\n", "\n")
 
     def lin(self, tool, *arguments, cwd=None):
         done = subprocess.run([os.path.join(self.linux, tool)] + list(arguments), cwd=cwd or self.work,
@@ -186,7 +196,8 @@ def case_render(tools):
 
 
 def refused_files():
-    """Name, bytes (None: a folder), and the command's words after the tool, one row each."""
+    """Name, bytes (None: a folder, False: nothing, a number: a sparse file of that size), and the command's words
+    after the tool, one row each."""
     image, data = header(), chunk(b"IDAT", pixels())
     end = chunk(b"IEND", b"")
     grid = "[grid]\n" + "\n".join("#" * 32 if y in (0, 31) else "#" + "." * 30 + "#" for y in range(32)) + "\n"
@@ -210,6 +221,7 @@ def refused_files():
         ("short.png", png(image, chunk(b"IDAT", pixels(128, 40)), end), ["tavik-pack", "build"]),
         ("wrong-size.png", png(header(130, 128), chunk(b"IDAT", pixels(130, 128)), end), ["tavik-pack", "build"]),
         ("folder.png", None, ["tavik-pack", "build"]),
+        ("big-file.png", 17 << 20, ["tavik-pack", "build"]),  # a sparse file past the reader's 16 MiB
         ("missing.png", False, ["tavik-pack", "build"]),
         ("bad-token.txt", (start + grid + "[objects]\nobject 100 100 colour 3\n").encode(), ["tavik-level", "build"]),
         ("big-scale.txt", (start + grid + "[objects]\nobject 100 100 sprite 3 scale 16.0000000001\n").encode(),
@@ -232,6 +244,9 @@ def case_refusals(tools):
             path = os.path.join(tools.work, system, name)
             if data is None:
                 os.makedirs(path)
+            elif isinstance(data, int) and data is not False:
+                with open(path, "wb") as f:
+                    f.truncate(data)
             elif data is not False:
                 with open(path, "wb") as f:
                     f.write(data)
@@ -257,9 +272,9 @@ def case_refusals(tools):
 
 def short_name(tools, name):
     """The 8.3 name the system gives a long file name."""
-    done = subprocess.run([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
-                           "--short", name], cwd=tools.work, capture_output=True, timeout=60)
-    return done.stdout.decode("latin-1").strip() if done.returncode == 0 else ""
+    code, out = run_captured([tools.wine_run, tools.prefix, os.environ.get("TAVIK_FILE_HOLDER", "tavik_file_holder.exe"),
+                              "--short", name], tools.work)
+    return out.decode("latin-1").strip() if code == 0 else ""
 
 
 def case_safety(tools):
@@ -307,9 +322,12 @@ def case_safety(tools):
         code, out = tools.win("tavik-level", "build", level, "-o", "held.dat")
         if code == 0 or "a sharing violation" not in out:
             failures.append(f"a locked output: exit {code}: {out!r}")
-        code, out = tools.win("tavik-level", "build", "held.dat", "-o", "built.dat")
-        if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
-            failures.append(f"a locked input: exit {code}: {out!r}")
+        # Read by the tools' reader, and by the engine's loader, which the tools then ask why.
+        for command in (["tavik-level", "build", "held.dat", "-o", "built.dat"],
+                        ["tavik-level", "dump", "held.dat", "-o", "built.dat"], ["tavik-check", "held.dat"]):
+            code, out = tools.win(*command)
+            if code == 0 or "a sharing violation" not in out or os.path.exists(os.path.join(work, "built.dat")):
+                failures.append(f"a locked input to {' '.join(command)}: exit {code}: {out!r}")
     finally:
         holder.stdin.close()
         holder.wait(timeout=30)
@@ -318,10 +336,11 @@ def case_safety(tools):
 
     # Devices, as the Linux tools treat /dev/null and /dev/ttyS0: written straight, never replaced, never made into
     # a file (nor is a temporary file named after them), never read as an input.
-    for device in ("NUL", "nul", "NUL.dat", "CON", "COM1", "COM1.dat"):
+    # LPT9 rather than a COM port: wine maps COM1 to the machine's first serial port, which a test must not write.
+    for device in ("NUL", "nul", "NUL.dat", "CON", "LPT9", "lpt9.dat", "Lpt9 .dat"):
         code, out = tools.win("tavik-level", "build", level, "-o", device, stdin=subprocess.DEVNULL)
-        made = [name for name in os.listdir(work) if name.lower().startswith(device.lower().split(".")[0] + ".")
-                or name.lower() == device.lower()]
+        base = device.lower().split(".")[0].strip()
+        made = [name for name in os.listdir(work) if name.lower().startswith(base)]
         if made:
             failures.append(f"-o {device}: made {made}")
         # NUL is always there; a console or port may be missing (wine without a terminal), and is then refused.
@@ -434,9 +453,8 @@ def main():
                   os.path.abspath(a.linux_build) if a.linux_build else "", work)
 
     def win_cmd(line):
-        done = subprocess.run([tools.wine_run, tools.prefix, "cmd", "/c", line], cwd=work, capture_output=True,
-                              timeout=60)
-        return done.returncode, done.stdout.decode("latin-1").replace("\r\n", "\n")
+        code, out = run_captured([tools.wine_run, tools.prefix, "cmd", "/c", line], work)
+        return code, out.decode("latin-1").replace("\r\n", "\n")
 
     tools.win_cmd = win_cmd
     tools.short_name = lambda name: short_name(tools, name)

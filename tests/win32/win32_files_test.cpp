@@ -6,6 +6,7 @@
 
 #include "level_file_builder.h"
 #include "platform/platform.h"
+#include "platform/win32/device_names.h"
 
 namespace tavik {
 namespace {
@@ -123,6 +124,19 @@ TEST_F(Win32Files, NamesOfOneFileAreKnownForOne) {
   EXPECT_TRUE(NamesSameFile("a.txt", ".\\a.txt"));
   EXPECT_FALSE(NamesSameFile("a.txt", "b.txt"));
   EXPECT_FALSE(NamesSameFile("a.txt", "missing.txt"));
+}
+
+// The names Windows keeps for devices in every folder, with any extension and trailing spaces, and the names that
+// merely start like them.
+TEST(Win32DeviceNames, DevicesAreKnownByTheirBaseName) {
+  for (const char* device : {"NUL", "nul", "NUL.dat", "con", "CON.txt", "aux", "PRN", "COM1", "com9.png", "LPT1",
+                             "lpt9.dat", "Lpt9 .dat", "C:\\levels\\NUL.dat", "out/COM1", "NUL:"}) {
+    EXPECT_TRUE(win32::IsDeviceName(device)) << device;
+  }
+  for (const char* file :
+       {"NULL", "nul1", "CONFIG.txt", "COM0", "COM10", "LPT", "COMA", "level.dat", "NUL\\x.dat", "my nul.dat", ""}) {
+    EXPECT_FALSE(win32::IsDeviceName(file)) << file;
+  }
 }
 
 }  // namespace

@@ -54,6 +54,25 @@ foreach(window_case letterbox fullscreen english mouse quick_clicks small_deskto
                        ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT}")
 endforeach()
 
+# The sound cases of tests/e2e/sound_cases.py on tavik.exe: the engine's own mix into its waveOut stream, captured
+# through wine's ALSA driver into ALSA's file device.
+foreach(sound_case effects music volume scene)
+  add_test(NAME win32.e2e.sound.${sound_case}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sound_cases_exe.py
+                   --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${sound_case})
+  set_tests_properties(win32.e2e.sound.${sound_case} PROPERTIES TIMEOUT 180 LABELS "e2e;sound"
+                       FIXTURES_REQUIRED wineprefix ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT}")
+endforeach()
+
+# The options screen on tavik.exe (options_cases.py): F2, a setting and a binding, the project file written.
+foreach(options_case options options_english quick_save)
+  add_test(NAME win32.e2e.options.${options_case}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/options_cases_exe.py
+                   --tavik ${CMAKE_CURRENT_LIST_DIR}/wine-tavik --case ${options_case})
+  set_tests_properties(win32.e2e.options.${options_case} PROPERTIES TIMEOUT 180 LABELS e2e
+                       FIXTURES_REQUIRED wineprefix ENVIRONMENT "${TAVIK_WIN32_DRIVER_ENVIRONMENT}")
+endforeach()
+
 # The key map through GetAsyncKeyState, checked with the table the Linux backend's check uses (tests/win32/tests.cmake).
 add_executable(tavik_key_probe ${CMAKE_CURRENT_LIST_DIR}/key_probe.cpp)
 target_include_directories(tavik_key_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)

@@ -11,6 +11,19 @@ std::string SizeInWords(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+std::string WhyNotOpened(const std::string& path) {
+  // A limit of 0 reads nothing of a file that opens: only the open is judged.
+  std::string nothing;
+  switch (ReadInputFile(path.c_str(), 0, nothing)) {
+    case InputFileResult::Denied:
+      return ": access is denied";
+    case InputFileResult::InUse:
+      return ": another program has it open and shares it with nobody (a sharing violation)";
+    default:
+      return "";
+  }
+}
+
 bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std::string& bytes, std::string& reason) {
   switch (ReadInputFile(path.c_str(), limit, bytes)) {
     case InputFileResult::Read:

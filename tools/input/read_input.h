@@ -18,6 +18,10 @@ inline constexpr size_t kKeyScriptLimit = size_t{4} << 20;   // 4 MiB
 // with the reason in plain words, ready to follow "PATH: ".
 bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std::string& bytes, std::string& reason);
 
+// More of why a file that the engine's own loader could not open stays shut, to follow the loader's words: "" unless
+// another program holds it without sharing (a Windows sharing violation) or it is not ours to read.
+std::string WhyNotOpened(const std::string& path);
+
 // A limit in plain words: "1 MiB", "64 KiB", "1000 bytes".
 std::string SizeInWords(size_t bytes);
 

@@ -116,6 +116,12 @@ bool ParseLine(char* line, int32_t lineNumber, Frame& frame) {
         known = true;
       }
     }
+    for (int32_t i = 0; i < kPadKeyCount; ++i) {
+      if (std::strcmp(word, kPadKeyNames[i]) == 0) {
+        frame.keys[kFirstPadKey + i] = true;
+        known = true;
+      }
+    }
     if (!known) {
       std::fprintf(stderr, "line %d: unknown key '%s'\n", lineNumber, Shown(word).c_str());
       return false;
@@ -332,16 +338,9 @@ std::string FolderOf(const char* path) {
 // The longest script line; a longer one is refused, never split.
 constexpr size_t kMaxLineBytes = 511;
 
-}  // namespace
-
-int Run(WorldState& w, const Host& host, const Options& options) {
-  std::string script;
-  std::string reason;
-  if (!input::ReadWholeFile(options.ScriptPath, input::kKeyScriptLimit, "a key script", script, reason)) {
-    std::fprintf(stderr, "%s: %s\n", options.ScriptPath, reason.c_str());
-    return 2;
-  }
-  // Every line is judged before the first frame runs: a script that cannot be read whole plays nothing.
+// Every line judged before the first frame runs: a script that cannot be read whole plays nothing. 0, or 2 with the
+// reason on standard error.
+int CheckScriptLines(const std::string& script) {
   for (size_t start = 0, lineNumber = 1; start < script.size(); ++lineNumber) {
     size_t end = script.find('\n', start);
     if (end == std::string::npos) end = script.size();
@@ -357,20 +356,109 @@ int Run(WorldState& w, const Host& host, const Options& options) {
     }
     start = end + 1;
   }
+  return 0;
+}
+
+// Where a playback stands: the level its trace counts door changes from, the same as of the quick save (a load goes
+// back to it with the game), and the frames played.
+struct Playback {
+  Baseline Start;
+  std::string LevelPath;
+  Baseline SavedStart;
+  std::string SavedLevelPath;
+  int64_t FrameNumber = 0;
+};
+
+// The level as it now is becomes what the trace counts from.
+void CountFromThisLevel(const WorldState& w, Playback& p) {
+  std::memcpy(p.Start.Grid, w.Level.Grid, sizeof(p.Start.Grid));
+  p.LevelPath = w.Level.Path;
+}
+
+// A "level NAME" line: allowed only before the first frame, and only where the tool lets a script name its level.
+int LoadScriptLevel(WorldState& w, const Options& options, const std::string& folder, const std::string& text,
+                    int32_t lineNumber, Playback& p) {
+  if (options.LevelCommand == nullptr) {
+    std::fprintf(stderr, "line %d: the level is named on the command line, not in the script\n", lineNumber);
+    return 2;
+  }
+  if (p.FrameNumber != 0 || !options.LevelCommand(w, folder + "/" + text.substr(6))) {
+    std::fprintf(stderr, "line %d: a level comes before the first frame and must load\n", lineNumber);
+    return 2;
+  }
+  CountFromThisLevel(w, p);
+  return 0;
+}
+
+// One frame with the line's keys: the sample, the clock (and the ticks it runs), the save keys, the trace line and
+// the shots of this frame. 0, or 2 when a shot cannot be written.
+int PlayOneFrame(WorldState& w, const Host& host, const Options& options, const Frame& frame, Playback& p) {
+  std::memcpy(host.Keys, frame.keys, sizeof(frame.keys));
+  *host.Foreground = frame.away ? host.OtherWindow : host.Window;
+  *host.Counter += kCountsPerFrame;
+  SampleInput(w);
+  AdvanceClock(w);
+  const SaveKeyOutcome saves = AnswerSaveKeys(w);
+  if (saves == SaveKeyOutcome::Loaded) {
+    p.Start = p.SavedStart;
+    p.LevelPath = p.SavedLevelPath;
+  }
+  ++p.FrameNumber;
+  if (options.Trace != nullptr) {
+    // A new level is a line of its own, so that a trace shows where the player went; door changes are counted from
+    // the level's own grid.
+    if (p.LevelPath != w.Level.Path) {
+      CountFromThisLevel(w, p);
+      Print(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(p.FrameNumber), p.LevelPath.c_str());
+    }
+    PrintTrace(options.Trace, w, p.Start, p.FrameNumber);
+  }
+  if (saves == SaveKeyOutcome::Saved) {
+    p.SavedStart = p.Start;
+    p.SavedLevelPath = p.LevelPath;
+  }
+  int result = 0;
+  for (const Shot& shot : options.Shots) {
+    if (shot.Frame == p.FrameNumber && !WriteShot(w, shot.Path)) result = 2;
+  }
+  return result;
+}
+
+// A screenshot asked for past the end would silently not exist. 0, or 2 with the reason on standard error.
+int CheckShotsTaken(const Options& options, int64_t frames) {
+  for (const Shot& shot : options.Shots) {
+    if (shot.Frame > frames) {
+      std::fprintf(stderr, "--shot %lld %s: the script ends after %lld tick%s, so the shot is never taken\n",
+                   static_cast<long long>(shot.Frame), shot.Path.c_str(), static_cast<long long>(frames),
+                   frames == 1 ? "" : "s");
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Run(WorldState& w, const Host& host, const Options& options) {
+  std::string script;
+  std::string reason;
+  if (!input::ReadWholeFile(options.ScriptPath, input::kKeyScriptLimit, "a key script", script, reason)) {
+    std::fprintf(stderr, "%s: %s\n", options.ScriptPath, reason.c_str());
+    return 2;
+  }
+  if (CheckScriptLines(script) != 0) return 2;
   const std::string folder = FolderOf(options.ScriptPath);
-  Baseline start;
-  std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
-  std::string levelPath = w.Level.Path;
-  // What the doors are counted from when the quick save was made: a load goes back to it with the game.
-  Baseline savedStart = start;
-  std::string savedLevelPath = levelPath;
+  Playback p;
+  CountFromThisLevel(w, p);
+  p.SavedStart = p.Start;
+  p.SavedLevelPath = p.LevelPath;
   if (options.Trace != nullptr) PrintHeader(options.Trace);
   char line[kMaxLineBytes + 2];
   int32_t lineNumber = 0;
-  int64_t frameNumber = 0;
   int result = 0;
   size_t position = 0;
-  while (result == 0 && position < script.size()) {
+  bool quit = false;
+  while (result == 0 && position < script.size() && !quit) {
     size_t end = script.find('\n', position);
     if (end == std::string::npos) end = script.size();
     std::memcpy(line, script.data() + position, end - position);
@@ -383,71 +471,19 @@ int Run(WorldState& w, const Host& host, const Options& options) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (text.rfind("expect ", 0) == 0) {
       result = Expect(w, text, lineNumber);
-      continue;
-    }
-    if (text.rfind("level ", 0) == 0) {
-      if (options.LevelCommand == nullptr) {
-        std::fprintf(stderr, "line %d: the level is named on the command line, not in the script\n", lineNumber);
-        result = 2;
-        break;
+    } else if (text.rfind("level ", 0) == 0) {
+      result = LoadScriptLevel(w, options, folder, text, lineNumber, p);
+    } else {
+      Frame frame;
+      if (!ParseLine(line, lineNumber, frame)) return 2;
+      // A quit ends the script after the frame that took it.
+      for (int64_t i = 0; i < frame.repeat && !quit; ++i) {
+        if (PlayOneFrame(w, host, options, frame, p) != 0) result = 2;
+        quit = w.Shell.Running == 0;
       }
-      if (frameNumber != 0 || !options.LevelCommand(w, folder + "/" + text.substr(6))) {
-        std::fprintf(stderr, "line %d: a level comes before the first frame and must load\n", lineNumber);
-        result = 2;
-        break;
-      }
-      std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
-      levelPath = w.Level.Path;
-      continue;
-    }
-    Frame frame;
-    if (!ParseLine(line, lineNumber, frame)) {
-      result = 2;
-      break;
-    }
-    for (int64_t i = 0; i < frame.repeat; ++i) {
-      std::memcpy(host.Keys, frame.keys, sizeof(frame.keys));
-      *host.Foreground = frame.away ? host.OtherWindow : host.Window;
-      *host.Counter += kCountsPerFrame;
-      SampleInput(w);
-      AdvanceClock(w);
-      const SaveKeyOutcome saves = AnswerSaveKeys(w);
-      if (saves == SaveKeyOutcome::Loaded) {
-        start = savedStart;
-        levelPath = savedLevelPath;
-      }
-      ++frameNumber;
-      if (options.Trace != nullptr) {
-        // A new level is a line of its own, so that a trace shows where the player went; door changes are
-        // counted from the level's own grid.
-        if (levelPath != w.Level.Path) {
-          levelPath = w.Level.Path;
-          std::memcpy(start.Grid, w.Level.Grid, sizeof(start.Grid));
-          Print(options.Trace, "# frame %lld: level %s\n", static_cast<long long>(frameNumber), levelPath.c_str());
-        }
-        PrintTrace(options.Trace, w, start, frameNumber);
-      }
-      if (saves == SaveKeyOutcome::Saved) {
-        savedStart = start;
-        savedLevelPath = levelPath;
-      }
-      for (const Shot& shot : options.Shots) {
-        if (shot.Frame == frameNumber && !WriteShot(w, shot.Path)) result = 2;
-      }
-      if (w.Shell.Running == 0) break;
-    }
-    if (w.Shell.Running == 0) break;
-  }
-  // A screenshot asked for past the end would silently not exist.
-  for (const Shot& shot : options.Shots) {
-    if (result == 0 && shot.Frame > frameNumber) {
-      std::fprintf(stderr, "--shot %lld %s: the script ends after %lld tick%s, so the shot is never taken\n",
-                   static_cast<long long>(shot.Frame), shot.Path.c_str(), static_cast<long long>(frameNumber),
-                   frameNumber == 1 ? "" : "s");
-      result = 2;
     }
   }
-  return result;
+  return result == 0 ? CheckShotsTaken(options, p.FrameNumber) : result;
 }
 
 }  // namespace tavik::replay

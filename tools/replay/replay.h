@@ -1,6 +1,7 @@
 // Headless replays: a per-frame key script played on the real game tick, with one trace line per frame.
 //
-// Script: one line per frame naming the keys held in it ("W D", "RIGHT SHIFT W", "-" for none), optionally
+// Script: one line per frame naming the keys held in it ("W D", "RIGHT SHIFT W", "PAD-LS-UP PAD-RT" for the gamepad's
+// keys by their names in core/pad_keys.h, "-" for none), optionally
 // followed by a repeat count ("W x30"). AWAY puts another window in front for that frame. Blank lines and lines
 // starting with '#' are skipped. Each frame is worth exactly one tick of counter time, so a frame runs one tick
 // unless something asked the clock for a reset. "expect WHAT VALUE" checks the state after the frames so far and
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pad_keys.h"
 #include "core/world_state.h"
 
 namespace tavik::replay {

@@ -24,5 +24,9 @@ int32_t TakeMouseMotion() { return 0; }
 void PlaySoundFile(const char*, bool) {}
 void StopSound() {}
 void SetSoundVolume(int32_t) {}
+void PlayEffectFile(const char*) {}
+void PlayMusicFile(const char*) {}
+void StopMusic() {}
+void SetMusicVolume(int32_t) {}
 
 }  // namespace tavik

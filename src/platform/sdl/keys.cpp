@@ -1,4 +1,5 @@
 // The SDL backend's keys: the engine's virtual-key codes polled through SDL's keyboard and mouse state.
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -98,6 +99,7 @@ void sdl::WatchMouseButton() {
 
 // The state is what SDL saw at the last pump (ForegroundWindow pumps before each sample).
 bool KeyIsDown(int32_t virtualKey) {
+  if (IsPadKey(virtualKey)) return sdl::PadKeyDown(virtualKey);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   if (virtualKey == kKeyMouseLeft) {
     const bool pressed = gLeftPressed;

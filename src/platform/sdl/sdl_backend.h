@@ -12,6 +12,10 @@ SDL_Window* GameWindow();
 void CloseSound();
 // Whether the latest sound has reached the mixer and has not been stopped or replaced since (it may have ended).
 bool SoundStarted();
+// Starts SDL's game controller support, so that pads already connected are found at once.
+void OpenPads();
+// Whether any connected pad holds this pad key (core/pad_keys.h) down, as of SDL's last pump.
+bool PadKeyDown(int32_t key);
 // Watches SDL's events as they are queued for left-button presses, which KeyIsDown reports even once let go.
 void WatchMouseButton();
 

@@ -1,9 +1,13 @@
-// The SDL backend's sound: one WAV at a time on one SDL2_mixer channel, silent when anything is missing.
+// The SDL backend's sound: the scene sound on SDL2_mixer's channel 0, effects on channels of their own, the music
+// as the mixer's music; silent when anything is missing.
 //
 // Reading and converting a WAV takes as long as the file is long (half a second for three minutes of 22 kHz mono),
 // and opening the device can take as long again, so neither may happen on the game thread. A worker thread of its
 // own owns the device and the mixer; the game's calls only leave the latest request in one slot and wake it. A
 // request that arrives while the worker is still loading an older sound wins: the older one is never started.
+// Effects queue up instead (several may start in one tick) for a thread of their own, which a long scene sound or
+// music file being loaded cannot hold back; each effect file is loaded once and kept, so an effect heard before
+// starts within the mixer's next buffer.
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
@@ -21,7 +25,21 @@ namespace {
 // The largest WAV a scene plays: over six minutes of CD-quality stereo.
 constexpr int64_t kMaxSoundFileBytes = int64_t{64} << 20;
 
+// Channel 0 is the scene's; the effects take the others, the oldest giving way when all of them play.
+constexpr int kEffectChannels = 12;
+constexpr int kEffectGroup = 1;
+// Effects are a few files named by the shell; each is loaded once.
+constexpr int kCachedEffects = 32;
+constexpr int kEffectPathSize = 512;
+// Effects asked for faster than the worker starts them wait here; more than this at once are dropped.
+constexpr int kQueuedEffects = 32;
+
 enum class AudioState { Closed, Open, Unavailable };
+
+struct CachedEffect {
+  char Path[kEffectPathSize] = {};
+  Mix_Chunk* Chunk = nullptr;
+};
 
 struct SoundRequest {
   bool Play = false;  // false: stop
@@ -29,9 +47,13 @@ struct SoundRequest {
   char Path[4096] = {};
 };
 
-// The worker's own: the device, the mixer and the chunk are only ever touched on the worker thread.
-AudioState gAudio = AudioState::Closed;
+// The device is opened by whichever thread needs it first, under gAudioLock; the scene's chunk and the music are
+// the worker's own, the effects' cache the effects thread's.
+std::atomic<AudioState> gAudio{AudioState::Closed};
+SDL_mutex* gAudioLock = nullptr;
 Mix_Chunk* gChunk = nullptr;
+CachedEffect gEffects[kCachedEffects];
+Mix_Music* gMusic = nullptr;
 // Set by the worker while a chunk is with the mixer, for anyone who wants to know that the sound has started.
 std::atomic<bool> gStarted{false};
 
@@ -39,9 +61,19 @@ std::atomic<bool> gStarted{false};
 SDL_mutex* gLock = nullptr;
 SDL_cond* gWake = nullptr;  // a request is pending, or the worker is to end
 SDL_Thread* gWorker = nullptr;
+SDL_cond* gEffectsWake = nullptr;  // an effect is queued, or the effects thread is to end
+SDL_Thread* gEffectsWorker = nullptr;
 SoundRequest gPending;
 bool gHasPending = false;
 bool gQuit = false;
+char gQueuedEffects[kQueuedEffects][kEffectPathSize];
+int gQueuedEffectCount = 0;
+SoundRequest gPendingMusic;
+bool gHasPendingMusic = false;
+bool gMusicVolumeChanged = false;
+// The volumes, 0..100, as last set by the game; the worker gives the music the product of the two.
+std::atomic<int32_t> gSoundVolume{100};
+std::atomic<int32_t> gMusicVolume{100};
 
 // alsa-lib reports every step of a failed open on standard error, eight lines when there is no sound card; the
 // one line below says it instead. SDL loads the library itself, so its error hook is looked up in what is loaded.
@@ -81,12 +113,17 @@ bool OpenAudio() {
 // The device is opened on the first sound, so a game without scene sounds never touches it. A device that
 // cannot be opened stays closed for the rest of the run, and the one line saying so is written once.
 bool EnsureAudio() {
+  SDL_LockMutex(gAudioLock);
   if (gAudio == AudioState::Closed) {
     gAudio = AudioState::Unavailable;
-    if (!OpenAudio()) return false;
-    Mix_AllocateChannels(1);
-    gAudio = AudioState::Open;
+    if (OpenAudio()) {
+      Mix_AllocateChannels(1 + kEffectChannels);
+      Mix_ReserveChannels(1);
+      Mix_GroupChannels(1, kEffectChannels, kEffectGroup);
+      gAudio = AudioState::Open;
+    }
   }
+  SDL_UnlockMutex(gAudioLock);
   return gAudio == AudioState::Open;
 }
 
@@ -135,37 +172,153 @@ void Serve(const SoundRequest& request) {
   gStarted = true;
 }
 
-int RunWorker(void*) {
-  static SoundRequest request;
-  SDL_LockMutex(gLock);
-  for (;;) {
-    while (!gHasPending && !gQuit) SDL_CondWait(gWake, gLock);
-    if (gQuit) break;
-    request = gPending;
-    gHasPending = false;
-    SDL_UnlockMutex(gLock);
-    Serve(request);
-    SDL_LockMutex(gLock);
+// A regular file of a sound's size, or nothing: the mixer's own open would wait forever on a named pipe.
+bool PlayableFile(const char* path) {
+  PlatformHandle file = OpenFileForReading(path);
+  if (file == 0) return false;
+  const int64_t size = FileSizeOf(file);
+  CloseFile(file);
+  return size >= 0 && size <= kMaxSoundFileBytes;
+}
+
+Mix_Chunk* EffectChunk(const char* path) {
+  for (CachedEffect& effect : gEffects) {
+    if (effect.Chunk != nullptr && std::strcmp(effect.Path, path) == 0) return effect.Chunk;
   }
-  SDL_UnlockMutex(gLock);
+  // A missing or unreadable file is looked for again next time: a cheap failed open, and a file added later plays.
+  if (!PlayableFile(path)) return nullptr;
+  for (CachedEffect& effect : gEffects) {
+    if (effect.Chunk != nullptr) continue;
+    // The queue holds names that fit (CopyPath), so the name always fits here too.
+    const size_t length = std::strlen(path);
+    if (length >= sizeof effect.Path) return nullptr;
+    effect.Chunk = Mix_LoadWAV(path);
+    if (effect.Chunk == nullptr) return nullptr;
+    std::memcpy(effect.Path, path, length + 1);
+    return effect.Chunk;
+  }
+  return nullptr;
+}
+
+void ServeEffect(const char* path) {
+  if (!EnsureAudio()) return;
+  Mix_Chunk* chunk = EffectChunk(path);
+  if (chunk == nullptr) return;
+  int channel = Mix_GroupAvailable(kEffectGroup);
+  if (channel < 0) channel = Mix_GroupOldest(kEffectGroup);
+  if (channel < 0) return;
+  Mix_PlayChannel(channel, chunk, 0);
+}
+
+void ApplyMusicVolume() {
+  const int32_t volume = gSoundVolume.load() * gMusicVolume.load();
+  Mix_VolumeMusic((volume * MIX_MAX_VOLUME + 5000) / 10000);
+}
+
+void ReleaseMusic() {
+  if (gMusic == nullptr) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(gMusic);
+  gMusic = nullptr;
+}
+
+void ServeMusic(const SoundRequest& request) {
+  if (!request.Play) {
+    if (gAudio == AudioState::Open) ReleaseMusic();
+    return;
+  }
+  if (!EnsureAudio()) return;
+  ReleaseMusic();
+  if (!PlayableFile(request.Path)) return;
+  gMusic = Mix_LoadMUS(request.Path);
+  if (gMusic == nullptr) return;
+  ApplyMusicVolume();
+  if (Mix_PlayMusic(gMusic, -1) != 0) ReleaseMusic();
+}
+
+void CloseAudio() {
   if (gAudio == AudioState::Open) {
     ReleaseChunk();
+    ReleaseMusic();
+    Mix_HaltChannel(-1);
+    for (CachedEffect& effect : gEffects) {
+      if (effect.Chunk != nullptr) Mix_FreeChunk(effect.Chunk);
+      effect = CachedEffect{};
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   gAudio = AudioState::Closed;
+}
+
+int RunEffects(void*) {
+  static char effects[kQueuedEffects][kEffectPathSize];
+  SDL_LockMutex(gLock);
+  for (;;) {
+    while (gQueuedEffectCount == 0 && !gQuit) SDL_CondWait(gEffectsWake, gLock);
+    if (gQuit) break;
+    const int effectCount = gQueuedEffectCount;
+    for (int i = 0; i < effectCount; ++i) std::memcpy(effects[i], gQueuedEffects[i], kEffectPathSize);
+    gQueuedEffectCount = 0;
+    SDL_UnlockMutex(gLock);
+    for (int i = 0; i < effectCount; ++i) ServeEffect(effects[i]);
+    SDL_LockMutex(gLock);
+  }
+  SDL_UnlockMutex(gLock);
+  return 0;
+}
+
+int RunWorker(void*) {
+  static SoundRequest request;
+  static SoundRequest music;
+  SDL_LockMutex(gLock);
+  for (;;) {
+    while (!gHasPending && !gHasPendingMusic && !gMusicVolumeChanged && !gQuit) SDL_CondWait(gWake, gLock);
+    if (gQuit) break;
+    const bool hasScene = gHasPending;
+    if (hasScene) request = gPending;
+    gHasPending = false;
+    const bool hasMusic = gHasPendingMusic;
+    if (hasMusic) music = gPendingMusic;
+    gHasPendingMusic = false;
+    const bool volumeChanged = gMusicVolumeChanged;
+    gMusicVolumeChanged = false;
+    SDL_UnlockMutex(gLock);
+    if (volumeChanged && gAudio == AudioState::Open) ApplyMusicVolume();
+    if (hasScene) Serve(request);
+    if (hasMusic) ServeMusic(music);
+    SDL_LockMutex(gLock);
+  }
+  SDL_UnlockMutex(gLock);
   return 0;
 }
 
 bool EnsureWorker() {
   if (gWorker != nullptr) return true;
   if (gLock == nullptr) gLock = SDL_CreateMutex();
+  if (gAudioLock == nullptr) gAudioLock = SDL_CreateMutex();
   if (gWake == nullptr) gWake = SDL_CreateCond();
-  if (gLock == nullptr || gWake == nullptr) return false;
+  if (gEffectsWake == nullptr) gEffectsWake = SDL_CreateCond();
+  if (gLock == nullptr || gAudioLock == nullptr || gWake == nullptr || gEffectsWake == nullptr) return false;
   gQuit = false;
   gHasPending = false;
+  gQueuedEffectCount = 0;
+  gHasPendingMusic = false;
   gWorker = SDL_CreateThread(RunWorker, "tavik sound", nullptr);
-  return gWorker != nullptr;
+  if (gWorker == nullptr) return false;
+  gEffectsWorker = SDL_CreateThread(RunEffects, "tavik effects", nullptr);
+  return true;
+}
+
+// Backslashes are folder separators; a name that does not fit stays empty and plays nothing.
+template <size_t N>
+void CopyPath(char (&out)[N], const char* path) {
+  out[0] = 0;
+  if (path == nullptr) return;
+  const size_t length = std::strlen(path);
+  if (length >= N) return;
+  for (size_t i = 0; i < length; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
+  out[length] = 0;
 }
 
 // Leaves the request in the slot, replacing any the worker has not taken yet, and wakes the worker.
@@ -173,16 +326,27 @@ void Post(bool play, const char* path, bool loop) {
   SDL_LockMutex(gLock);
   gPending.Play = play;
   gPending.Loop = loop;
-  gPending.Path[0] = 0;
-  if (path != nullptr) {
-    // Backslashes are folder separators; a name that does not fit stays empty and plays nothing.
-    size_t length = std::strlen(path);
-    if (length < sizeof(gPending.Path)) {
-      for (size_t i = 0; i < length; ++i) gPending.Path[i] = path[i] == '\\' ? '/' : path[i];
-      gPending.Path[length] = 0;
-    }
-  }
+  CopyPath(gPending.Path, path);
   gHasPending = true;
+  SDL_CondSignal(gWake);
+  SDL_UnlockMutex(gLock);
+}
+
+void PostMusic(bool play, const char* path) {
+  SDL_LockMutex(gLock);
+  gPendingMusic.Play = play;
+  gPendingMusic.Loop = true;
+  CopyPath(gPendingMusic.Path, path);
+  gHasPendingMusic = true;
+  SDL_CondSignal(gWake);
+  SDL_UnlockMutex(gLock);
+}
+
+// The music's volume is set on the worker, which owns the mixer; before the first sound there is nothing to tell.
+void PostMusicVolume() {
+  if (gWorker == nullptr) return;
+  SDL_LockMutex(gLock);
+  gMusicVolumeChanged = true;
   SDL_CondSignal(gWake);
   SDL_UnlockMutex(gLock);
 }
@@ -198,10 +362,14 @@ void CloseSound() {
   SDL_LockMutex(gLock);
   gQuit = true;
   SDL_CondSignal(gWake);
+  SDL_CondSignal(gEffectsWake);
   SDL_UnlockMutex(gLock);
   // A worker in the middle of a long file finishes it first.
   SDL_WaitThread(gWorker, nullptr);
   gWorker = nullptr;
+  if (gEffectsWorker != nullptr) SDL_WaitThread(gEffectsWorker, nullptr);
+  gEffectsWorker = nullptr;
+  CloseAudio();
 }
 
 }  // namespace sdl
@@ -217,6 +385,27 @@ void StopSound() {
   Post(false, nullptr, false);
 }
 
+void PlayEffectFile(const char* path) {
+  if (path == nullptr || path[0] == 0 || !EnsureWorker()) return;
+  SDL_LockMutex(gLock);
+  if (gQueuedEffectCount < kQueuedEffects) {
+    CopyPath(gQueuedEffects[gQueuedEffectCount], path);
+    if (gQueuedEffects[gQueuedEffectCount][0] != 0) ++gQueuedEffectCount;
+  }
+  SDL_CondSignal(gEffectsWake);
+  SDL_UnlockMutex(gLock);
+}
+
+void PlayMusicFile(const char* path) {
+  if (path == nullptr || path[0] == 0 || !EnsureWorker()) return;
+  PostMusic(true, path);
+}
+
+void StopMusic() {
+  if (gWorker == nullptr) return;
+  PostMusic(false, nullptr);
+}
+
 }  // namespace tavik
 
 namespace tavik {
@@ -226,6 +415,15 @@ void SetSoundVolume(int32_t volume) {
   if (volume < 0) volume = 0;
   if (volume > 100) volume = 100;
   Mix_MasterVolume((volume * MIX_MAX_VOLUME + 50) / 100);
+  gSoundVolume = volume;
+  PostMusicVolume();
+}
+
+void SetMusicVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  gMusicVolume = volume;
+  PostMusicVolume();
 }
 
 }  // namespace tavik

@@ -174,6 +174,7 @@ PlatformHandle CreateGameWindow(const char* className, const char* title, int32_
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 0;
   }
+  sdl::OpenPads();
   SDL_Rect workArea{};
   const int32_t scale = StartingScaleOnDesktop(workArea);
   if (scale < kPictureStartScale) {

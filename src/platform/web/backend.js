@@ -1,5 +1,5 @@
-// The web backend's JavaScript side, inside the module: the canvas copy, the one scene sound through Web Audio,
-// and downloads of the files the engine writes.
+// The web backend's JavaScript side, inside the module: the canvas copy, the scene sound, effects and music through
+// Web Audio, the gamepad, and downloads of the files the engine writes.
 
 // Copies the backend's frame (red, green, blue, alpha bytes) onto the canvas, 320 by 240; the page's style enlarges it.
 Module['tavikPresent'] = function (pointer, width, height) {
@@ -32,6 +32,12 @@ Module['tavikSound'] = {
   volume: 1,
   source: null,
   generation: 0,
+  // Effects: each file decoded once (a promise of its buffer, or of null), a new source for every play.
+  effects: new Map(),
+  music: null,
+  musicGain: null,
+  musicVolume: 1,
+  musicGeneration: 0,
   // What was asked and what played, the latest 64 entries, for the tests.
   log: [],
   note(entry) {
@@ -50,6 +56,10 @@ Module['tavikSound'] = {
     this.gain = this.context.createGain();
     this.gain.gain.value = this.volume;
     this.gain.connect(this.context.destination);
+    // The music goes through its own gain, then through the one every sound goes through.
+    this.musicGain = this.context.createGain();
+    this.musicGain.gain.value = this.musicVolume;
+    this.musicGain.connect(this.gain);
     return this.context;
   },
   unlock() {
@@ -84,6 +94,80 @@ Module['tavikSound'] = {
       () => this.note({ event: 'undecodable', name: name }),
     );
   },
+  decode(context, path) {
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (error) {
+      return Promise.resolve(null);
+    }
+    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    return context.decodeAudioData(copy).then(
+      (buffer) => buffer,
+      () => null,
+    );
+  },
+  // Plays the file once beside everything else. Before the player's first key press or click the browser keeps the
+  // context suspended: an effect then is dropped, not saved up to sound late.
+  playEffect(path) {
+    const name = path.split('/').pop();
+    this.note({ event: 'effect', name: name });
+    const context = this.ensure();
+    if (!context || context.state !== 'running') return;
+    let decoded = this.effects.get(path);
+    if (!decoded) {
+      decoded = this.decode(context, path);
+      decoded.then((buffer) => {
+        // A file that could not be read is looked for again next time.
+        if (!buffer) this.effects.delete(path);
+      });
+      this.effects.set(path, decoded);
+    }
+    decoded.then((buffer) => {
+      if (!buffer || this.context !== context) return;
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(this.gain);
+      source.onended = () => source.disconnect();
+      source.start();
+      this.note({ event: 'effect-started', name: name });
+    });
+  },
+  // Loops the file as the music, in place of any before; it waits for the first key press as the scene sound does.
+  playMusic(path) {
+    this.stopMusic();
+    const generation = this.musicGeneration;
+    const name = path.split('/').pop();
+    this.note({ event: 'music', name: name });
+    const context = this.ensure();
+    if (!context) return;
+    this.decode(context, path).then((buffer) => {
+      if (!buffer || generation !== this.musicGeneration || this.context !== context) return;
+      const source = context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = true;
+      source.connect(this.musicGain);
+      source.start();
+      this.music = source;
+      this.note({ event: 'music-started', name: name });
+    });
+  },
+  stopMusic() {
+    this.musicGeneration++;
+    if (this.music) {
+      try {
+        this.music.stop();
+      } catch (error) {}
+      this.music.disconnect();
+      this.music = null;
+      this.note({ event: 'music-stop' });
+    }
+  },
+  setMusicVolume(volume) {
+    this.musicVolume = volume;
+    if (this.musicGain) this.musicGain.gain.value = volume;
+    this.note({ event: 'music-volume', volume: volume });
+  },
   stop() {
     this.generation++;
     if (this.source) {
@@ -104,9 +188,44 @@ Module['tavikSound'] = {
   // At the end of the game: silence, and the audio context handed back to the browser.
   close() {
     this.stop();
+    this.stopMusic();
+    this.effects.clear();
     if (this.context) this.context.close().catch(() => {});
     this.context = null;
     this.gain = null;
+  },
+};
+
+// The gamepad through the browser's Gamepad API, in its standard layout: every connected pad's state as one mask,
+// a bit per pad key from A (bit 0) to the right stick's right (bit 23); the C++ side asks once a millisecond.
+// Pads come and go as the browser reports them; a browser shows a pad to the page only after one of its buttons
+// was pressed.
+Module['tavikPad'] = {
+  // The standard layout's button for each pad key up to the d-pad, then the triggers.
+  buttons: [0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 6, 7],
+  poll(deadZone, triggerThreshold) {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    let mask = 0;
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      this.buttons.forEach((index, bit) => {
+        const button = pad.buttons[index];
+        if (!button) return;
+        const down = bit >= 14 ? button.value > triggerThreshold || (button.value === 0 && button.pressed) : button.pressed;
+        if (down) mask |= 1 << bit;
+      });
+      // Up, down, left, right of the left stick, then of the right; the layout's y grows downwards.
+      for (let stick = 0; stick < 2; ++stick) {
+        const x = pad.axes[stick * 2] || 0;
+        const y = pad.axes[stick * 2 + 1] || 0;
+        const base = 16 + stick * 4;
+        if (y < -deadZone) mask |= 1 << base;
+        if (y > deadZone) mask |= 1 << (base + 1);
+        if (x < -deadZone) mask |= 1 << (base + 2);
+        if (x > deadZone) mask |= 1 << (base + 3);
+      }
+    }
+    return mask;
   },
 };
 

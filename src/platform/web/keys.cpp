@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/pad_keys.h"
 #include "platform/platform.h"
 #include "platform/web/web_backend.h"
 
@@ -217,7 +218,26 @@ int32_t TakeMouseMotion() {
   return static_cast<int32_t>(motion);
 }
 
+namespace {
+
+// Every pad's state as a mask by pad key, read from the page at most once a millisecond.
+bool PadKeyDown(int32_t key) {
+  static double lastPoll = -1;
+  static uint32_t mask = 0;
+  const double now = emscripten_get_now();
+  if (lastPoll < 0 || now - lastPoll >= 1) {
+    lastPoll = now;
+    mask =
+        static_cast<uint32_t>(EM_ASM_INT({ return Module.tavikPad ? Module.tavikPad.poll($0 / 32767, $1 / 32767) : 0; },
+                                         kPadStickDeadZone, kPadTriggerThreshold));
+  }
+  return (mask >> (key - kFirstPadKey) & 1u) != 0;
+}
+
+}  // namespace
+
 bool KeyIsDown(int32_t virtualKey) {
+  if (IsPadKey(virtualKey)) return PadKeyDown(virtualKey);
   if (virtualKey == kKeyMouseLeft) {
     const bool pressed = gMouseLeftPressed;
     gMouseLeftPressed = false;

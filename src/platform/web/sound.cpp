@@ -1,4 +1,5 @@
-// The web backend's sound: one WAV at a time through Web Audio (backend.js), read from the in-memory file system.
+// The web backend's sound: the scene's one WAV at a time, effects beside it and the music, through Web Audio
+// (backend.js), read from the in-memory file system.
 #include <emscripten.h>
 
 #include <cstring>
@@ -13,6 +14,20 @@ namespace {
 constexpr size_t kPathSize = 4096;
 // Larger files are not scene sounds a page should decode; they stay silent.
 constexpr int64_t kMaxSoundBytes = 64ll * 1024 * 1024;
+
+// The path in the page's file system, or false for a name that does not fit or is no regular file of a sound's size.
+bool PagePath(const char* path, char (&posixPath)[kPathSize]) {
+  if (path == nullptr) return false;
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= kPathSize) return false;
+  for (size_t i = 0; i < length; ++i) posixPath[i] = path[i] == '\\' ? '/' : path[i];
+  posixPath[length] = 0;
+  PlatformHandle file = OpenFileForReading(path);
+  if (file == 0) return false;
+  const int64_t size = FileSizeOf(file);
+  CloseFile(file);
+  return size > 0 && size <= kMaxSoundBytes;
+}
 
 }  // namespace
 
@@ -63,6 +78,47 @@ void StopSound() {
   EM_ASM({
     if (Module.tavikSound) Module.tavikSound.stop();
   });
+}
+
+}  // namespace tavik
+
+namespace tavik {
+
+void PlayEffectFile(const char* path) {
+  char posixPath[kPathSize];
+  if (!PagePath(path, posixPath)) return;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.playEffect(UTF8ToString($0));
+      },
+      posixPath);
+}
+
+void PlayMusicFile(const char* path) {
+  StopMusic();
+  char posixPath[kPathSize];
+  if (!PagePath(path, posixPath)) return;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.playMusic(UTF8ToString($0));
+      },
+      posixPath);
+}
+
+void StopMusic() {
+  EM_ASM({
+    if (Module.tavikSound) Module.tavikSound.stopMusic();
+  });
+}
+
+void SetMusicVolume(int32_t volume) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  EM_ASM(
+      {
+        if (Module.tavikSound) Module.tavikSound.setMusicVolume($0 / 100);
+      },
+      volume);
 }
 
 }  // namespace tavik

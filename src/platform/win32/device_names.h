@@ -12,7 +12,8 @@ namespace tavik::win32 {
 inline bool IsDeviceName(const char* path) {
   size_t start = 0;
   for (size_t i = 0; path[i] != 0; ++i) {
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+    // A colon separates only a drive letter ("C:NUL"); "NUL:" is the device itself.
+    if (path[i] == '\\' || path[i] == '/' || (path[i] == ':' && i == 1)) start = i + 1;
   }
   const char* name = path + start;
   size_t length = 0;
