@@ -22,7 +22,8 @@ const LEVELS = ['assets/vault.dat', 'assets/hall.dat'];
 const ROUNDS = 9;
 const PASSES = 300;
 const PAGE_FILES = ['index.html', 'tavik-page.js', 'tavik-page.css', 'tavik-touch.js', 'service-worker.js',
-  'manifest.webmanifest', 'icon.svg', 'tavik.js', 'tavik.wasm', 'tavik.data', 'edit/link.js'];
+  'manifest.webmanifest', 'icon.svg', 'tavik.js', 'tavik.wasm', 'tavik.data', 'tavik-sounds.data',
+  'tavik-sounds.json', 'edit/link.js'];
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 

@@ -118,7 +118,35 @@
 
   async function loadPackage() {
     if (!packageBytes) [packageBytes, compiled] = await Promise.all([packagePromise, modulePromise]);
+    if (!soundsPromise) soundsPromise = fetchSounds();
     return packageBytes;
+  }
+
+  // The sounds come after the module and the data, so as not to share the line with them: the first frame does not
+  // wait for them. null when they cannot be had (the game is then silent).
+  let soundsPromise = null;
+  let sounds = null;
+  page.soundsIn = () => sounds !== null;
+  async function fetchSounds() {
+    try {
+      const [index, data] = await Promise.all([fetch('tavik-sounds.json').then((r) => (r.ok ? r.json() : null)),
+        fetchBytes('tavik-sounds.data')]);
+      const bytes = new Uint8Array(data);
+      sounds = (index || []).filter((entry) => entry.offset + entry.size <= bytes.length)
+        .map((entry) => [entry.path, bytes.subarray(entry.offset, entry.offset + entry.size)]);
+    } catch (error) {
+      sounds = [];
+    }
+    return sounds;
+  }
+
+  function writeSounds(FS, list) {
+    for (const [path, bytes] of list) {
+      try {
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+      } catch (error) {}
+    }
   }
 
   // Every instance from the one compiled module.
@@ -178,6 +206,15 @@
           } catch (error) {
             addMessage('your file could not be stored: ' + error.message, true);
           }
+          // The sounds, or the promise of them: the sound layer waits for a file asked for before they are in.
+          if (sounds) {
+            writeSounds(FS, sounds);
+          } else {
+            module.tavikLateFiles = soundsPromise.then((list) => {
+              writeSounds(FS, list);
+              module.tavikLateFiles = null;
+            });
+          }
           for (const [name, data] of kept) {
             try {
               FS.writeFile('/' + name, data);
@@ -216,6 +253,8 @@
     checker = await createTavik({ noInitialRun: true, instantiateWasm: instantiateWasm,
       getPreloadedPackage: () => bytes.slice(0) });
     checker.FS.mkdirTree('/check');
+    // The sounds' folder comes with the sounds, after the data: a dropped file must not take its name either.
+    checker.FS.mkdirTree('/assets/sounds');
     return checker;
   }
 

@@ -856,7 +856,17 @@ const cases = {
     session.on('Network.loadingFinished', (event) => {
       if (times[event.requestId]) times[event.requestId].done = event.timestamp;
     });
-    await page.goto(site + '?level=hall.dat');
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        // The sounds that the page hands over after the first frame: still on their way at that frame.
+        if (window.__soundsLateAtFirstFrame === undefined) {
+          window.__soundsLateAtFirstFrame = !!window.tavikPage && !window.tavikPage.soundsIn();
+        }
+        put.apply(this, args);
+      };
+    });
+    await page.goto(site);
     await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 30000 });
     const list = Object.values(times);
     const data = list.find((entry) => entry.name === 'tavik.data');
@@ -866,6 +876,22 @@ const cases = {
       expect(wasm.sent < data.done && data.sent < wasm.done,
         `the module and the data should be fetched side by side: ${JSON.stringify({ data, wasm })}`);
     }
+    // The sounds come after them, and the campaign's opening sound, asked for before they were in, still plays.
+    const sounds = list.find((entry) => entry.name === 'tavik-sounds.data');
+    expect(sounds && data && sounds.sent >= data.done, 'the sounds should be fetched after the data: ' + JSON.stringify(sounds));
+    expect(await page.evaluate(() => window.__soundsLateAtFirstFrame), 'the first frame should not wait for the sounds');
+    // The campaign's music is asked for at the start, before the sounds are in; it plays once they are.
+    const early = await page.evaluate(() => ({ inYet: window.tavikPage.soundsIn(), log: window.tavikPage.game.tavikSound.log }));
+    expect(!early.inYet && early.log.some((e) => e.event === 'music' && e.name === 'map.wav'),
+      'the music should be asked for before the sounds are in: ' + JSON.stringify(early));
+    await page.focus('#canvas');
+    await press(page, 'KeyQ');
+    await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
+      { timeout: 15000 }).catch(() => {});
+    const heard = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(heard.some((e) => e.event === 'music-started' && e.name === 'map.wav') &&
+      heard.some((e) => e.event === 'started' && e.name === 'hum.wav'),
+    'the music asked for early and the opening scene\'s hum.wav should play once the sounds are in: ' + JSON.stringify(heard));
     // The package's server sends the gzip copy beside a file to a browser that takes it, the file itself to one
     // that does not, and listens on this computer only.
     const folder = fs.mkdtempSync(path.join(scratch, 'package-'));
