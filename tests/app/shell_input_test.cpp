@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "core/cp1251.h"
-#include "draw_table.h"
 #include "hud/overlay.h"
+#include "screen_look.h"
 #include "sim/game_tick.h"
 #include "world/level.h"
 #include "world_fixture.h"
@@ -219,19 +220,22 @@ TEST_F(ShellInputTest, LightingNoteAfterL) {
   ASSERT_EQ(W().Lighting.Settings.Mode, 1);
   EXPECT_EQ(W().Note.Visible, 1);
 
-  test::TableFrame table;
+  // The note is one yellow line under the debug HUD's title; with it the frame is the debug HUD's and that line.
   W().Screen.DebugHud = 1;
   W().Screen.MinimapVisible = 0;
   W().Fps.Fps = 60;
-  test::PaintBackground(W());
-  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
-  const FrameBuffer withNote = W().Frame;
+  auto overlay = [](WorldState& w) { DrawInfoOverlay(w.Frame, HudInputsOf(w)); };
+  const test::Drawn withNote = test::DrawOver(W(), overlay);
+  const auto noted = std::make_unique<FrameBuffer>(*withNote.Frame);
   W().Note.Visible = 0;
-  test::PaintBackground(W());
-  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
-  test::DrawRows(W(), {test::Text(8, 32, "LIGHTING: LIGHTMAP", 0xFFFF00)});
-  EXPECT_TRUE(test::FramesEqual(withNote, W().Frame));
+  const auto plain = std::make_unique<FrameBuffer>(*test::DrawOver(W(), overlay).Frame);
+  test::Look see(*noted, *plain);
+  EXPECT_TRUE(see.Text(8, 32, "LIGHTING: LIGHTMAP", 0xFFFF00));
+  EXPECT_TRUE(see.RestUntouched());
   W().Note.Visible = 1;
+  W().Screen.DebugHud = 0;
+  EXPECT_TRUE(test::DrawOver(W(), overlay).See().RestUntouched());
+  W().Screen.DebugHud = 1;
 
   Platform().Milliseconds = 6999;
   frameWithWatch();

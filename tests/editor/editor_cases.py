@@ -401,6 +401,88 @@ class Case:
         # The medkit stood at (544, 160) in cell (8, 2); pasted at (18, 15) it stands at (1184, 992).
         self.check(b"\xa0\x04\x00\x00\xe0\x03\x00\x00" in saved, "the pasted medkit is not at (1184, 992)")
 
+    def glide(self, start, end, steps=8):
+        """Moves the mouse as a hand does, in steps a frame or more apart."""
+        x, y = start
+        for i in range(1, steps + 1):
+            nx = start[0] + (end[0] - start[0]) * i // steps
+            ny = start[1] + (end[1] - start[1]) * i // steps
+            self.e.xdotool("mousemove_relative", "--", str(nx - x), str(ny - y))
+            x, y = nx, ny
+            time.sleep(0.06)
+        time.sleep(0.2)
+
+    def open_recent_entry(self, entry):
+        """File > Open recent > entry (0 is the first), with the mouse: the pointer comes to rest on Open recent,
+        whose list opens while it rests, then goes straight to the entry and clicks. The menu's rows are a line of
+        the font (15 px) and 4 px apart below the bar; Open recent is the File menu's third row, and its list
+        opens beside it, the list's first row level with it."""
+        bar, row = 21, 19
+        open_recent = bar + 8 + 7 + 2 * row
+        # Where the list opens: the map's corner beside the File menu.
+        def beside():
+            return [line[220 * 3:500 * 3] for line in self.e.grab()[open_recent - 8:open_recent + 8]]
+        before = beside()
+        self.e.click(15, bar // 2)
+        self.glide((15, bar // 2), (60, open_recent), steps=3)  # only the last move lands on Open recent
+        self.check(beside() != before, "Open recent's list did not open while the pointer rested on it")
+        if self.o.shots:
+            self.e.screenshot(os.path.join(self.o.shots, f"open-recent-{entry}.png"))
+        self.e.click(300, open_recent + entry * row)
+
+    def case_open_recent(self):
+        # Each entry of the list opens its own file and the editor goes on: opening one rewrites the list the menu
+        # is drawn from (newest first, the opened file at the top).
+        recent = [os.path.join(self.assets, name) for name in ("vault.dat", "map.dat", "hall.dat")]
+        config = os.path.join(self.e.env["XDG_CONFIG_HOME"], "tavik-edit")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "recent.txt"), "w") as f:
+            f.write("".join(name + "\n" for name in recent))
+        self.e.start()
+        opened = []
+        for entry in (1, 2, 0):
+            chosen = recent[entry]
+            opened.append(chosen)
+            self.open_recent_entry(entry)
+            self.e.wait_for("tavik-edit: opened " + chosen, times=opened.count(chosen))
+            time.sleep(0.3)
+            self.check(self.e.process.poll() is None, f"the editor ended with code {self.e.process.returncode}")
+            recent = [chosen] + [name for name in recent if name != chosen]
+            with open(os.path.join(config, "recent.txt")) as f:
+                saved = f.read().split()
+            self.check(saved == recent, f"the recent files are {saved}, not {recent}")
+
+    def case_two_editors(self):
+        # Two editors on one display and one user's folders: the second to open the level is told about the first.
+        self.e.start(self.level)
+        self.e.wait_for("tavik-edit: opened " + self.level)
+        self.check("another tavik-edit" not in self.e.errors(), "the first editor was told of another one")
+        first = self.e.process.pid
+        said = os.path.join(self.e.folder, "second-stderr.txt")
+        with open(said, "wb") as errors:
+            second = subprocess.Popen([self.e.editor, self.level], cwd=self.e.folder, env=self.e.env,
+                                      stdout=subprocess.DEVNULL, stderr=errors)
+        try:
+            wanted = f"tavik-edit: another tavik-edit (process {first}) has {self.level} open"
+            deadline = time.time() + 30
+            text = ""
+            while time.time() < deadline and wanted not in text and second.poll() is None:
+                time.sleep(0.1)
+                with open(said, "rb") as f:
+                    text = f.read().decode(errors="replace")
+            self.check(wanted in text, f"the second editor did not say {wanted!r}; it said:\n{text}")
+            self.check(second.poll() is None, f"the second editor ended with code {second.returncode}")
+        finally:
+            if second.poll() is None:
+                second.terminate()  # SDL's quit: nothing is changed, so it ends without a question
+                try:
+                    second.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    second.kill()
+                    second.wait()
+        self.check(second.returncode == 0, f"the second editor ended with code {second.returncode}")
+        self.check(self.e.process.poll() is None, "the first editor ended")
+
     def run(self, name):
         try:
             getattr(self, "case_" + name)()
@@ -420,6 +502,7 @@ def main():
     parser.add_argument("--check", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--case", required=True)
+    parser.add_argument("--shots", help="a folder for screenshots of the steps, to look at")
     options = parser.parse_args()
     return Case(options).run(options.case)
 

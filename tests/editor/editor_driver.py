@@ -164,6 +164,10 @@ class Editor:
 
     def screenshot(self, path):
         """The whole screen (the editor's window fills it) as a PNG."""
+        write_png(path, WIDTH, HEIGHT, self.grab())
+
+    def grab(self):
+        """The whole screen as rows of RGB bytes."""
         lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         lib.XOpenDisplay.restype = ctypes.c_void_p
         lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -188,7 +192,7 @@ class Editor:
             rows.append(bytes(rgb))
         lib.XDestroyImage(image)
         lib.XCloseDisplay(display)
-        write_png(path, WIDTH, HEIGHT, rows)
+        return rows
 
     def ended(self, seconds):
         try:

@@ -8,6 +8,12 @@ if(TARGET tavik_edit_model)
   # tool_run.h alone, to run tavik-bake.
   target_include_directories(tavik_editor_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   add_dependencies(tavik_editor_tests tavik-bake)
+  # The editor's window code driven through ImGui's input, without a window (gui/), where the window is built.
+  if(TARGET tavik_edit_gui)
+    file(GLOB TAVIK_EDITOR_GUI_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gui/*_test.cpp)
+    target_sources(tavik_editor_tests PRIVATE ${TAVIK_EDITOR_GUI_TEST_SOURCES})
+    target_link_libraries(tavik_editor_tests PRIVATE tavik_edit_gui)
+  endif()
   gtest_discover_tests(tavik_editor_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 endif()
 # The baker's figure on the sample vault: the baked map must bring the lightmap mode at least twice as close to
@@ -19,7 +25,8 @@ endif()
 # The real editor under Xvfb, driven with real key presses (editor_cases.py).
 if(TARGET tavik-edit)
   foreach(editor_case paint_save view_matches_render recovery quit_asks test_play open_and_save_as recovery_exact
-                      changed_on_disk engine_restart autosave_fails title_follows focus_keys copy_paste zoom_pan)
+                      changed_on_disk engine_restart autosave_fails title_follows focus_keys copy_paste zoom_pan
+                      two_editors open_recent)
     add_test(NAME e2e.editor.${editor_case}
              COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/editor_cases.py --editor $<TARGET_FILE:tavik-edit>
                      --render $<TARGET_FILE:tavik-render> --check $<TARGET_FILE:tavik-check> --source ${CMAKE_SOURCE_DIR}

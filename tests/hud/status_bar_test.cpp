@@ -1,5 +1,5 @@
-// The status bar's three groups: the weapon HUD (the weapon in hand and the crosshair by what a player sees of them,
-// the counters and the weapon box row for row), the damage border and the death banner.
+// The status bar's three groups, by what a player sees of them: the weapon HUD (the weapon in hand, the crosshair,
+// the counters and the weapon box), the damage border and the death banner.
 #include "hud/status_bar.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,13 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
 #include "app/compose.h"
 #include "core/cp1251.h"
-#include "draw_table.h"
+#include "hud_looks.h"
 #include "sim/game_tick.h"
 #include "sim/transition.h"
 #include "world_fixture.h"
@@ -21,211 +22,212 @@
 namespace tavik {
 namespace {
 
-using test::DrawTable;
-using test::Fill;
-using test::Number;
-using test::Outline;
-using test::Text;
+using test::AllOf;
+using test::Look;
 
 constexpr Cp1251Text kDeathText("ВЫ ПОГИБЛИ! НАЖМИТЕ [R]");
 
-// The bar's fill (width, colour) is given by the case, worked out by hand, so the table does not restate the rule.
+// The bar's fill (width, colour) is given by the case, worked out by hand, so the test does not restate the rule.
 struct Bar {
   int32_t Width;
   uint32_t Colour;
 };
-
-DrawTable Counters(uint32_t health, Bar bar, uint32_t ammo, uint32_t keys) {
-  DrawTable t = {Text(8, 8, "HP:", 0x00FF00), Number(34, 8, health, 0xFFFFFF), Fill(66, 8, 50, 8, 0x441010),
-                 Outline(66, 8, 50, 8, 0xFFFFFF)};
-  if (bar.Width > 0) t.push_back(Fill(67, 9, bar.Width, 6, bar.Colour));
-  t.push_back(Text(126, 8, "AMMO:", 0xFFFF00));
-  t.push_back(Number(168, 8, ammo, 0xFFFF00));
-  if (keys > 0) {
-    t.push_back(Text(204, 8, "KEY:", 0xFF00FF));
-    t.push_back(Number(238, 8, keys, 0xFF00FF));
-  }
-  return t;
-}
-
-DrawTable Score(uint32_t score) { return {Text(8, 20, "SCORE:", 0x00FFFF), Number(58, 20, score, 0x00FFFF)}; }
-
-DrawTable WeaponBox(const char* name, uint32_t colour, int32_t slot) {
-  return {Fill(228, 222, 88, 14, 0x141414),
-          Outline(228, 222, 88, 14, 0x444444),
-          Text(233, 225, name, colour),
-          Outline(287, 225, 6, 8, 0x555555),
-          Outline(295, 225, 6, 8, 0x555555),
-          Outline(303, 225, 6, 8, 0x555555),
-          Outline(287 + 8 * slot, 225, 6, 8, 0xFFFF00)};
-}
-
-DrawTable Border() {
-  return {Fill(0, 0, 320, 3, 0xFF0000), Fill(0, 237, 320, 3, 0xFF0000), Fill(0, 0, 3, 240, 0xFF0000),
-          Fill(317, 0, 3, 240, 0xFF0000)};
-}
-
-DrawTable Banner() {
-  return {Fill(20, 95, 280, 50, 0x880000), Outline(20, 95, 280, 50, 0xFFFFFF),
-          Text(32, 114, kDeathText.c_str(), 0xFFFF00)};
-}
-
 const Bar kFullGreen{48, 0x00CC33};
-DrawTable PistolBox() { return WeaponBox("PISTOL", 0xFFFF00, 1); }
+
+// What the status bar shows outside the weapon view: the counters along the top (health, its bar, ammo, keys
+// when there are any, the score with the debug HUD), the weapon box in the bottom right corner, the damage border
+// and the death banner.
+struct Shown {
+  bool Counters = true;
+  uint32_t Health = 100;
+  Bar HealthBar = kFullGreen;
+  uint32_t Ammo = 50;
+  uint32_t Keys = 0;
+  int64_t Score = -1;                 // none
+  const char* WeaponName = "PISTOL";  // and with it the weapon box; none without
+  uint32_t WeaponColour = 0xFFFF00;
+  int32_t Slot = 1;
+  bool Border = false;
+  bool Banner = false;
+};
+
+// Health in white after a green label with its bar beside it, ammo in yellow, keys in magenta.
+::testing::AssertionResult CountersLook(Look& see, const Shown& s) {
+  ::testing::AssertionResult texts =
+      AllOf({see.Text(8, 8, "HP:", 0x00FF00), see.Text(34, 8, std::to_string(s.Health), 0xFFFFFF),
+             see.Text(126, 8, "AMMO:", 0xFFFF00), see.Text(168, 8, std::to_string(s.Ammo), 0xFFFF00)});
+  if (!texts) return texts;
+  if (s.Keys > 0) {
+    ::testing::AssertionResult keys =
+        AllOf({see.Text(204, 8, "KEY:", 0xFF00FF), see.Text(238, 8, std::to_string(s.Keys), 0xFF00FF)});
+    if (!keys) return keys;
+  }
+  if (s.Score >= 0) {
+    ::testing::AssertionResult score =
+        AllOf({see.Text(8, 20, "SCORE:", 0x00FFFF), see.Text(58, 20, std::to_string(s.Score), 0x00FFFF)});
+    if (!score) return score;
+  }
+  if (s.HealthBar.Width > 0) {
+    ::testing::AssertionResult fill = see.Surface({67, 9, s.HealthBar.Width, 6}, s.HealthBar.Colour);
+    if (!fill) return fill << " (the health bar)";
+  }
+  return AllOf({see.Edge({66, 8, 50, 8}, 0xFFFFFF), see.Surface({67, 9, 48, 6}, 0x441010)});
+}
+
+// A dark box framed in grey: the weapon's name in its colour, three slot marks with the one in hand in yellow.
+::testing::AssertionResult WeaponBoxLooks(Look& see, const Shown& s) {
+  ::testing::AssertionResult marks = see.Edge({287 + 8 * s.Slot, 225, 6, 8}, 0xFFFF00);
+  for (int32_t slot = 0; slot < 3 && marks; ++slot) marks = see.Edge({287 + 8 * slot, 225, 6, 8}, 0x555555);
+  if (!marks) return marks << " (the slot marks)";
+  return AllOf({see.Text(233, 225, s.WeaponName, s.WeaponColour), see.Edge({228, 222, 88, 14}, 0x444444),
+                see.Surface({229, 223, 86, 12}, 0x141414)});
+}
+
+// A red edge three pixels wide all round the screen.
+::testing::AssertionResult BorderLooks(Look& see) {
+  return AllOf({see.Surface({0, 0, 320, 3}, 0xFF0000), see.Surface({0, 237, 320, 3}, 0xFF0000),
+                see.Surface({0, 0, 3, 240}, 0xFF0000), see.Surface({317, 0, 3, 240}, 0xFF0000)});
+}
 
 struct Case {
   const char* Name;
   void (*Set)(WorldState&);
-  DrawTable (*Expected)();
+  Shown Expected;
   // What the weapon view shows: the weapon in hand as drawn alone with this muzzle flash, and the crosshair.
-  Weapon Shown = Weapon::Pistol;
+  Weapon InHand = Weapon::Pistol;
   int32_t Flash = 0;
   bool Crosshair = true;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+
+const Shown kKnifeBox{.WeaponName = "KNIFE", .WeaponColour = 0x00FFFF, .Slot = 0};
+const Shown kShotgunBox{.WeaponName = "SHOTGUN", .WeaponColour = 0xFFAA00, .Slot = 2};
+
 // The player starts with the pistol, 100 of 100 health, 50 rounds and no keys.
 const Case kCases[] = {
-    {"pistol at rest", [](WorldState&) {},
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()});
-     }},
-    {"health 31: 14.88 drops to 14, green", [](WorldState& w) { w.Player.Health = 31; },
-     [] {
-       return test::Concat({Counters(31, {14, 0x00CC33}, 50, 0), PistolBox()});
-     }},
-    {"health 30: 14 pixels, red", [](WorldState& w) { w.Player.Health = 30; },
-     [] {
-       return test::Concat({Counters(30, {14, 0xFF2222}, 50, 0), PistolBox()});
-     }},
-    {"health 2: the bar drops to nothing", [](WorldState& w) { w.Player.Health = 2; },
-     [] {
-       return test::Concat({Counters(2, {0, 0}, 50, 0), PistolBox()});
-     }},
-    {"health 0: the number 0 and an empty bar", [](WorldState& w) { w.Player.Health = 0; },
-     [] {
-       return test::Concat({Counters(0, {0, 0}, 50, 0), PistolBox()});
-     }},
+    {"pistol at rest", [](WorldState&) {}, {}},
+    {"health 31: 14.88 drops to 14, green",
+     [](WorldState& w) { w.Player.Health = 31; },
+     {.Health = 31, .HealthBar = {14, 0x00CC33}}},
+    {"health 30: 14 pixels, red",
+     [](WorldState& w) { w.Player.Health = 30; },
+     {.Health = 30, .HealthBar = {14, 0xFF2222}}},
+    {"health 2: the bar drops to nothing",
+     [](WorldState& w) { w.Player.Health = 2; },
+     {.Health = 2, .HealthBar = {0, 0}}},
+    {"health 0: the number 0 and an empty bar",
+     [](WorldState& w) { w.Player.Health = 0; },
+     {.Health = 0, .HealthBar = {0, 0}}},
     {"max health 0 counts as 100",
      [](WorldState& w) {
        w.Player.MaxHealth = 0;
        w.Player.Health = 50;
      },
-     [] {
-       return test::Concat({Counters(50, {24, 0x00CC33}, 50, 0), PistolBox()});
-     }},
+     {.Health = 50, .HealthBar = {24, 0x00CC33}}},
     {"health above its maximum: the bar stops at 48",
      [](WorldState& w) {
        w.Player.MaxHealth = 50;
        w.Player.Health = 80;
      },
-     [] {
-       return test::Concat({Counters(80, kFullGreen, 50, 0), PistolBox()});
-     }},
+     {.Health = 80}},
     {"keys 3 and ammo 0",
      [](WorldState& w) {
        w.Player.Keys = 3;
        w.Player.Ammo = 0;
      },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 0, 3), PistolBox()});
-     }},
+     {.Ammo = 0, .Keys = 3}},
     {"debug HUD shows the score",
      [](WorldState& w) {
        w.Screen.DebugHud = 1;
        w.Player.Score = 1250;
      },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), Score(1250), PistolBox()});
-     }},
-    {"pistol firing: flash, gun 3 lower", [](WorldState& w) { w.Weapons.MuzzleFlashTimer = 5; },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()});
-     },
-     Weapon::Pistol, 5},
-    {"knife at rest", [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::Knife; },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), WeaponBox("KNIFE", 0x00FFFF, 0)});
-     },
-     Weapon::Knife},
+     {.Score = 1250}},
+    {"pistol firing: flash, gun 3 lower", [](WorldState& w) { w.Weapons.MuzzleFlashTimer = 5; }, {}, Weapon::Pistol, 5},
+    {"knife at rest", [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::Knife; }, kKnifeBox, Weapon::Knife},
     {"knife thrust lifts by 12, no flash",
      [](WorldState& w) {
        w.Weapons.CurrentWeapon = Weapon::Knife;
        w.Weapons.MuzzleFlashTimer = 3;
      },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), WeaponBox("KNIFE", 0x00FFFF, 0)});
-     },
-     Weapon::Knife, 3},
+     kKnifeBox, Weapon::Knife, 3},
     {"shotgun at rest; the first slot mark covers its N",
-     [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::Shotgun; },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), WeaponBox("SHOTGUN", 0xFFAA00, 2)});
-     },
-     Weapon::Shotgun},
+     [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::Shotgun; }, kShotgunBox, Weapon::Shotgun},
     {"shotgun firing: flash, gun 4 lower",
      [](WorldState& w) {
        w.Weapons.CurrentWeapon = Weapon::Shotgun;
        w.Weapons.MuzzleFlashTimer = 7;
      },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), WeaponBox("SHOTGUN", 0xFFAA00, 2)});
-     },
-     Weapon::Shotgun, 7},
-    {"crosshair off", [](WorldState& w) { w.Weapons.CrosshairOn = 0; },
-     [] {
-       return test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()});
-     },
-     Weapon::Pistol, 0, false},
+     kShotgunBox, Weapon::Shotgun, 7},
+    {"crosshair off", [](WorldState& w) { w.Weapons.CrosshairOn = 0; }, {}, Weapon::Pistol, 0, false},
     {"the killing blow: border and banner over the weapon HUD",
      [](WorldState& w) {
        w.Player.Health = 0;
        w.Player.Dead = 1;
        w.Player.DamageFlashTimer = 6;
      },
-     [] {
-       return test::Concat({Counters(0, {0, 0}, 50, 0), PistolBox(), Border(), Banner()});
-     }},
+     {.Health = 0, .HealthBar = {0, 0}, .Border = true, .Banner = true}},
     {"hurt, still alive: the border alone over the HUD",
      [](WorldState& w) {
        w.Player.Health = 92;
        w.Player.DamageFlashTimer = 1;
      },
-     [] {
-       return test::Concat({Counters(92, {44, 0x00CC33}, 50, 0), PistolBox(), Border()});
-     }},
-    {"no weapon in hand: nothing", [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::None; },
-     [] { return DrawTable{}; }, Weapon::None, 0, false},
+     {.Health = 92, .HealthBar = {44, 0x00CC33}, .Border = true}},
+    {"no weapon in hand: nothing",
+     [](WorldState& w) { w.Weapons.CurrentWeapon = Weapon::None; },
+     {.Counters = false, .WeaponName = nullptr},
+     Weapon::None,
+     0,
+     false},
     {"weapons disabled: only border and banner",
      [](WorldState& w) {
        w.Weapons.WeaponsEnabled = 0;
        w.Player.Dead = 1;
        w.Player.DamageFlashTimer = 8;
      },
-     [] {
-       return test::Concat({Border(), Banner()});
-     },
-     Weapon::None, 0, false},
+     {.Counters = false, .WeaponName = nullptr, .Border = true, .Banner = true},
+     Weapon::None,
+     0,
+     false},
     {"weapon mode off: only the banner",
      [](WorldState& w) {
        w.Weapons.WeaponMode = 0;
        w.Player.Dead = 1;
      },
-     [] { return Banner(); }, Weapon::None, 0, false},
+     {.Counters = false, .WeaponName = nullptr, .Banner = true},
+     Weapon::None,
+     0,
+     false},
 };
 
 // Where the weapon in hand and its flash are drawn, and the crosshair: the cases below leave these to the
-// properties further down and compare the rest of the frame row for row.
+// properties further down and check the rest of the frame by what it shows.
 bool InWeaponView(int32_t x, int32_t y) {
   return (x >= 140 && x < 180 && y >= 150) || (x >= 156 && x < 165 && y >= 116 && y < 125);
 }
 
-// The expected frame with the weapon view taken from the actual one, so that only the rest is compared.
-const FrameBuffer& OutsideWeaponView(const FrameBuffer& actual, const FrameBuffer& expected) {
-  static FrameBuffer merged;
-  for (int32_t i = 0; i < kPixelCount; ++i) {
-    merged.Pixels[i] = InWeaponView(i % kScreenWidth, i / kScreenWidth) ? actual.Pixels[i] : expected.Pixels[i];
+// Everything but the weapon view, top layer first: the banner and border over the rest; nothing else drawn.
+::testing::AssertionResult ShowsOutsideWeaponView(const FrameBuffer& frame, const FrameBuffer& before, const Shown& s) {
+  Look see(frame, before);
+  if (s.Banner) {
+    ::testing::AssertionResult banner = test::DeathBannerLooks(see, kDeathText.c_str());
+    if (!banner) return banner << " (the death banner)";
   }
-  return merged;
+  if (s.Border) {
+    ::testing::AssertionResult border = BorderLooks(see);
+    if (!border) return border << " (the damage border)";
+  }
+  see.Skip({140, 150, 40, kScreenHeight - 150});
+  see.Skip({156, 116, 9, 9});
+  if (s.WeaponName != nullptr) {
+    ::testing::AssertionResult box = WeaponBoxLooks(see, s);
+    if (!box) return box << " (the weapon box)";
+  }
+  if (s.Counters) {
+    ::testing::AssertionResult counters = CountersLook(see, s);
+    if (!counters) return counters << " (the counters)";
+  }
+  return see.RestUntouched();
 }
 
 // What a player sees of the weapon in hand: the pixels the status bar drew in the weapon view, by position.
@@ -249,21 +251,18 @@ Picture WeaponPicture(Weapon weapon, int32_t muzzleFlash) {
   return picture;
 }
 
-class StatusBarTest : public test::WorldTest, public ::testing::WithParamInterface<Case> {
- protected:
-  test::TableFrame table;
-};
+class StatusBarTest : public test::WorldTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(StatusBarTest, DrawsItsTableRowForRow) {
+TEST_P(StatusBarTest, ShowsWhatThePlayerHas) {
   const Case& c = GetParam();
   c.Set(W());
   test::PaintBackground(W());
   auto background = std::make_unique<FrameBuffer>(W().Frame);
   DrawStatusBar(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(W().Frame, OutsideWeaponView(W().Frame, table.Draw(c.Expected()))));
+  EXPECT_TRUE(ShowsOutsideWeaponView(W().Frame, *background, c.Expected));
   // The weapon view shows the weapon in hand as it is drawn alone, whatever the rest of the player's records say;
   // the rows the damage border may cover are left out.
-  const Picture alone = c.Shown == Weapon::None ? Picture{} : WeaponPicture(c.Shown, c.Flash);
+  const Picture alone = c.InHand == Weapon::None ? Picture{} : WeaponPicture(c.InHand, c.Flash);
   for (int32_t y = 150; y < kScreenHeight - 3; ++y) {
     for (int32_t x = 140; x < 180; ++x) {
       auto drawn = alone.find({x, y});
@@ -285,18 +284,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusBarTest, ::testing::ValuesIn(kCases), [](c
   return name;
 });
 
-// The helper that decides these cases must notice a single wrong row, and a weapon view drawn at all.
-TEST_F(StatusBarTest, TableHelperNoticesOneWrongRow) {
-  test::PaintBackground(W());
-  DrawStatusBar(W().Frame, HudInputsOf(W()));
-  DrawTable wrong = test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()});
-  wrong[0] = Text(8, 8, "HP:", 0x00FE00);  // the label one shade off
-  EXPECT_FALSE(test::FramesEqual(W().Frame, OutsideWeaponView(W().Frame, table.Draw(wrong))));
-  // The bar's frame drawn before its background is covered by it: the order of overlapping rows counts.
-  DrawTable swapped = test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()});
-  std::swap(swapped[2], swapped[3]);
-  EXPECT_FALSE(test::FramesEqual(W().Frame, OutsideWeaponView(W().Frame, table.Draw(swapped))));
-  // Where the weapon view lies the frame is the one drawn, not the table's.
+// The check that decides these cases must notice a single wrong detail, and leave the weapon view to the rest.
+TEST_F(StatusBarTest, TheCheckNoticesOneWrongDetail) {
+  const test::Drawn d = test::DrawOver(W(), [](WorldState& w) { DrawStatusBar(w.Frame, HudInputsOf(w)); });
+  ASSERT_TRUE(ShowsOutsideWeaponView(*d.Frame, *d.Before, {}));
+  const Shown wrong[] = {{.Health = 99},
+                         {.HealthBar = {47, 0x00CC33}},
+                         {.HealthBar = {48, 0x00CC34}},
+                         {.Ammo = 5},
+                         {.Keys = 1},
+                         {.Score = 0},
+                         {.WeaponName = "PISTOI"},
+                         {.WeaponColour = 0xFFAA00},
+                         {.Slot = 2},
+                         {.Counters = false},
+                         {.WeaponName = nullptr},
+                         {.Border = true}};
+  for (const Shown& s : wrong) EXPECT_FALSE(ShowsOutsideWeaponView(*d.Frame, *d.Before, s));
   EXPECT_TRUE(InWeaponView(160, 200) && InWeaponView(160, 120) && !InWeaponView(160, 100) && !InWeaponView(34, 8));
 }
 
@@ -389,17 +393,15 @@ TEST_F(StatusBarTest, KillingBlowKeepsTheBorderUntilRestart) {
   W().Player.Dead = 1;
   W().Player.DamageFlashTimer = 6;
   for (int32_t i = 0; i < 120; ++i) test::Tick(W());
-  test::PaintBackground(W());
-  DrawStatusBar(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(
-      W().Frame, OutsideWeaponView(W().Frame, table.Draw(test::Concat(
-                                                  {Counters(0, {0, 0}, 50, 0), PistolBox(), Border(), Banner()})))));
+  auto statusBar = [](WorldState& w) { DrawStatusBar(w.Frame, HudInputsOf(w)); };
+  {
+    const test::Drawn d = test::DrawOver(W(), statusBar);
+    EXPECT_TRUE(ShowsOutsideWeaponView(*d.Frame, *d.Before,
+                                       {.Health = 0, .HealthBar = {0, 0}, .Border = true, .Banner = true}));
+  }
   ASSERT_TRUE(RestartLevel(W()));
-  test::PaintBackground(W());
-  DrawStatusBar(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(
-      W().Frame,
-      OutsideWeaponView(W().Frame, table.Draw(test::Concat({Counters(100, kFullGreen, 50, 0), PistolBox()})))));
+  const test::Drawn d = test::DrawOver(W(), statusBar);
+  EXPECT_TRUE(ShowsOutsideWeaponView(*d.Frame, *d.Before, {}));
 }
 
 }  // namespace

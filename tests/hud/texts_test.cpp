@@ -8,10 +8,10 @@
 
 #include "app/compose.h"
 #include "core/cp1251.h"
-#include "draw_table.h"
 #include "hud/overlay.h"
 #include "hud/status_bar.h"
 #include "hud/toast.h"
+#include "hud_looks.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
 #include "world_fixture.h"
@@ -19,10 +19,8 @@
 namespace tavik {
 namespace {
 
-using test::DrawTable;
-using test::Fill;
-using test::Outline;
-using test::Text;
+using test::AllOf;
+using test::Look;
 
 constexpr Cp1251Text kRuTitle("== ПАУЗА ==");
 constexpr Cp1251Text kRuResume("[1] ПРОДОЛЖИТЬ");
@@ -105,24 +103,18 @@ TEST(EngineTextsTest, EveryToastInBothSets) {
   }
 }
 
-DrawTable PauseMenu(const char* const (&items)[6]) {
-  return {Fill(46, 52, 228, 144, 0x0B0B0B),  Fill(44, 50, 228, 144, 0x202020),  Outline(44, 50, 228, 144, 0x3C3C3C),
-          Fill(44, 50, 228, 2, 0x2DA5E0),    Fill(45, 53, 226, 24, 0x292929),   Fill(52, 84, 212, 18, 0x353535),
-          Text(112, 61, items[0], 0xDEDEDE), Fill(52, 84, 2, 18, 0x2DA5E0),     Text(60, 89, items[1], 0xFFFFFF),
-          Text(60, 109, items[2], 0xCDCDCD), Text(60, 129, items[3], 0xCDCDCD), Text(60, 149, items[4], 0xCDCDCD),
-          Fill(52, 166, 212, 1, 0x3C3C3C),   Text(60, 177, items[5], 0xD99898)};
-}
-
-DrawTable ToastBox(const char* text, uint32_t colour) {
+// A toast's box is centred on the screen, sized for the text drawn.
+::testing::AssertionResult ShowsToast(const test::Drawn& d, const char* text, uint32_t colour) {
   const auto width = static_cast<int32_t>(8 * std::strlen(text));
-  const int32_t x = (320 - width) / 2;
-  return {Fill(x - 6, 16, width + 12, 14, 0x101010), Outline(x - 6, 16, width + 12, 14, colour),
-          Text(x, 19, text, colour)};
+  Look see = d.See();
+  return AllOf({test::ToastLooks(see, (320 - width) / 2 - 6, width + 12, text, colour), see.RestUntouched()});
 }
 
 class EnglishScreensTest : public test::WorldTest {
  protected:
-  test::TableFrame table;
+  test::Drawn Toast() {
+    return test::DrawOver(W(), [](WorldState& w) { DrawToast(w.Frame, HudInputsOf(w)); });
+  }
 };
 
 TEST_F(EnglishScreensTest, PauseMenuInEachSet) {
@@ -131,13 +123,13 @@ TEST_F(EnglishScreensTest, PauseMenuInEachSet) {
                                   kRuHud.c_str(),   kRuRestart.c_str(), kRuQuit.c_str()};
   const char* const english[6] = {"== PAUSE ==",         "[1] RESUME",        "[2] WEAPONS: ON/OFF",
                                   "[3] HUD: CLEAN/INFO", "[4] RESTART LEVEL", kEnQuit};
-  test::PaintBackground(W());
-  DrawPauseMenu(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(russian))));
-  W().Texts.English = 1;
-  test::PaintBackground(W());
-  DrawPauseMenu(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(PauseMenu(english))));
+  for (const bool inEnglish : {false, true}) {
+    SCOPED_TRACE(inEnglish ? "English" : "Russian");
+    W().Texts.English = inEnglish ? 1 : 0;
+    const test::Drawn d = test::DrawOver(W(), [](WorldState& w) { DrawPauseMenu(w.Frame, HudInputsOf(w)); });
+    Look see = d.See();
+    EXPECT_TRUE(AllOf({test::PauseMenuLooks(see, inEnglish ? english : russian), see.RestUntouched()}));
+  }
 }
 
 TEST_F(EnglishScreensTest, DeathBannerInEachSet) {
@@ -145,11 +137,11 @@ TEST_F(EnglishScreensTest, DeathBannerInEachSet) {
   W().Player.Dead = 1;
   for (const bool english : {false, true}) {
     W().Texts.English = english ? 1 : 0;
-    test::PaintBackground(W());
-    DrawStatusBar(W().Frame, HudInputsOf(W()));
-    const DrawTable banner = {Fill(20, 95, 280, 50, 0x880000), Outline(20, 95, 280, 50, 0xFFFFFF),
-                              Text(32, 114, english ? "YOU ARE DEAD! PRESS [R]" : kRuDeath.c_str(), 0xFFFF00)};
-    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(banner))) << (english ? "English" : "Russian");
+    const test::Drawn d = test::DrawOver(W(), [](WorldState& w) { DrawStatusBar(w.Frame, HudInputsOf(w)); });
+    Look see = d.See();
+    EXPECT_TRUE(AllOf(
+        {test::DeathBannerLooks(see, english ? "YOU ARE DEAD! PRESS [R]" : kRuDeath.c_str()), see.RestUntouched()}))
+        << (english ? "English" : "Russian");
   }
 }
 
@@ -158,16 +150,12 @@ TEST_F(EnglishScreensTest, ToastsAreDrawnInTheChosenSetAndPostedInRussian) {
   W().Texts.English = 1;
   for (const ToastTexts& row : kToastRows) {
     ShowToast(W(), row.Russian, 50, 0x00FF00);
-    test::PaintBackground(W());
-    DrawToast(W().Frame, HudInputsOf(W()));
-    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(row.English, 0x00FF00)))) << row.English;
+    EXPECT_TRUE(ShowsToast(Toast(), row.English, 0x00FF00)) << row.English;
     EXPECT_STREQ(W().Message.Text, row.Russian);
   }
   W().Texts.English = 0;
   ShowToast(W(), kDoorLocked.c_str(), 50, 0xFFFF00);
-  test::PaintBackground(W());
-  DrawToast(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(kDoorLocked.c_str(), 0xFFFF00))));
+  EXPECT_TRUE(ShowsToast(Toast(), kDoorLocked.c_str(), 0xFFFF00));
 }
 
 // Only the engine's own messages have an English form: any other bytes, or the start of one of them, are drawn
@@ -177,9 +165,7 @@ TEST_F(EnglishScreensTest, OtherToastTextsAreDrawnAsPosted) {
   static constexpr Cp1251Text kOther("ДВЕРЬ");
   for (const char* text : {kOther.c_str(), "SECRET FOUND", "ДВЕРЬ ОТКРЫТАX"}) {
     ShowToast(W(), text, 50, 0xFFFFFF);
-    test::PaintBackground(W());
-    DrawToast(W().Frame, HudInputsOf(W()));
-    EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(ToastBox(text, 0xFFFFFF)))) << text;
+    EXPECT_TRUE(ShowsToast(Toast(), text, 0xFFFFFF)) << text;
   }
 }
 

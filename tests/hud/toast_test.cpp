@@ -8,9 +8,9 @@
 
 #include "app/compose.h"
 #include "core/cp1251.h"
-#include "draw_table.h"
 #include "hud/overlay.h"
 #include "hud/scene_overlay.h"
+#include "hud_looks.h"
 #include "sim/game_tick.h"
 #include "sim/scene.h"
 #include "sim/toast.h"
@@ -19,18 +19,26 @@
 namespace tavik {
 namespace {
 
-using test::DrawTable;
-using test::Fill;
-using test::Outline;
-using test::Text;
-
 constexpr Cp1251Text kDoorOpen("ДВЕРЬ ОТКРЫТА");
 constexpr Cp1251Text kBarrel("ВЗРЫВ БОЧКИ!");
 constexpr Cp1251Text kDoorClosed("ДВЕРЬ ЗАКРЫТА");
 
-DrawTable Box(int32_t x, int32_t width, const char* text, uint32_t colour) {
-  return {Fill(x, 16, width, 14, 0x101010), Outline(x, 16, width, 14, colour), Text(x + 6, 19, text, colour)};
+// What a player sees of a toast: a dark box over rows 16 to 29, centred on the screen and framed in the toast's
+// colour, its text in that colour 6 pixels in from the frame; nothing else. The box's place is the case's, by hand.
+struct Box {
+  int32_t X;
+  int32_t Width;
+  std::string Text;
+  uint32_t Colour;
+};
+
+::testing::AssertionResult Shows(const test::Drawn& d, const Box& box) {
+  if (2 * box.X + box.Width != kScreenWidth) return ::testing::AssertionFailure() << "the case's box is not centred";
+  test::Look see = d.See();
+  return test::AllOf({test::ToastLooks(see, box.X, box.Width, box.Text, box.Colour), see.RestUntouched()});
 }
+
+::testing::AssertionResult ShowsNothing(const test::Drawn& d) { return d.See().RestUntouched(); }
 
 class ToastTest : public test::WorldTest {
  protected:
@@ -41,33 +49,30 @@ class ToastTest : public test::WorldTest {
       W().Clock.ResetRequested = 0;
     }
   }
-  ::testing::AssertionResult ToastFrameIs(const DrawTable& rows) {
-    test::PaintBackground(W());
-    DrawToast(W().Frame, HudInputsOf(W()));
-    return test::FramesEqual(W().Frame, table.Draw(rows));
+  test::Drawn Toast() {
+    return test::DrawOver(W(), [](WorldState& w) { DrawToast(w.Frame, HudInputsOf(w)); });
   }
-  test::TableFrame table;
 };
 
 TEST_F(ToastTest, CentresItsBoxAndText) {
   struct Case {
     const char* text;
     uint32_t colour;
-    DrawTable expected;
+    Box expected;
   } cases[] = {
       // 13 characters: w 104, tx 108.
-      {kDoorOpen.c_str(), 0x00FF00, Box(102, 116, kDoorOpen.c_str(), 0x00FF00)},
+      {kDoorOpen.c_str(), 0x00FF00, Box{102, 116, kDoorOpen.c_str(), 0x00FF00}},
       // 12 characters: w 96, tx 112.
-      {kBarrel.c_str(), 0xFFA020, Box(106, 108, kBarrel.c_str(), 0xFFA020)},
-      {"A", 0xFFFFFF, Box(150, 20, "A", 0xFFFFFF)},
+      {kBarrel.c_str(), 0xFFA020, Box{106, 108, kBarrel.c_str(), 0xFFA020}},
+      {"A", 0xFFFFFF, Box{150, 20, "A", 0xFFFFFF}},
       // 40 characters fill the screen exactly; the frame lies 6 pixels outside on each side.
       {"0123456789012345678901234567890123456789", 0x00FFFF,
-       Box(-6, 332, "0123456789012345678901234567890123456789", 0x00FFFF)},
+       Box{-6, 332, "0123456789012345678901234567890123456789", 0x00FFFF}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ShowToast(W(), c.text, 50, c.colour);
-    EXPECT_TRUE(ToastFrameIs(c.expected));
+    EXPECT_TRUE(Shows(Toast(), c.expected));
   }
 }
 
@@ -78,14 +83,14 @@ TEST_F(ToastTest, LongTextIsCutTo63AndClippedOnBothSides) {
   EXPECT_EQ(W().Message.Text[63], '\0');
   // w 504, tx -92: the text starts left of the screen and runs past its right edge.
   const std::string cut(63, 'W');
-  EXPECT_TRUE(ToastFrameIs(Box(-98, 516, cut.c_str(), 0xFFFF00)));
+  EXPECT_TRUE(Shows(Toast(), Box{-98, 516, cut.c_str(), 0xFFFF00}));
 }
 
 TEST_F(ToastTest, SlotWithoutItsNulStillStopsAt63) {
   std::memset(W().Message.Text, 'X', sizeof(W().Message.Text));
   W().Message.Timer = 1;
   W().Message.Colour = 0xFFFFFF;
-  EXPECT_TRUE(ToastFrameIs(Box(-98, 516, std::string(63, 'X').c_str(), 0xFFFFFF)));
+  EXPECT_TRUE(Shows(Toast(), Box{-98, 516, std::string(63, 'X').c_str(), 0xFFFFFF}));
 }
 
 TEST_F(ToastTest, DrawsNothingWithoutTimeOrText) {
@@ -97,17 +102,17 @@ TEST_F(ToastTest, DrawsNothingWithoutTimeOrText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowToast(W(), c.text, c.ticks, 0xFFFFFF);
-    EXPECT_TRUE(ToastFrameIs({}));
+    EXPECT_TRUE(ShowsNothing(Toast()));
   }
 }
 
 TEST_F(ToastTest, LastPostWinsAndNoTextKeepsTheOldOne) {
   ShowToast(W(), kDoorOpen.c_str(), 50, 0x00FF00);
   ShowToast(W(), kDoorClosed.c_str(), 50, 0xFFFF00);
-  EXPECT_TRUE(ToastFrameIs(Box(102, 116, kDoorClosed.c_str(), 0xFFFF00)));
+  EXPECT_TRUE(Shows(Toast(), Box{102, 116, kDoorClosed.c_str(), 0xFFFF00}));
   ShowToast(W(), nullptr, 30, 0xFF0000);
   EXPECT_EQ(W().Message.Timer, 30);
-  EXPECT_TRUE(ToastFrameIs(Box(102, 116, kDoorClosed.c_str(), 0xFF0000)));
+  EXPECT_TRUE(Shows(Toast(), Box{102, 116, kDoorClosed.c_str(), 0xFF0000}));
 }
 
 // Through the real tick: the countdown runs only in unfrozen ticks, so a pause keeps the toast on screen.
@@ -118,13 +123,13 @@ TEST_F(ToastTest, PauseFreezesTheCountdown) {
   W().Input.PausePressed = 1;
   Ticks(300);
   EXPECT_EQ(W().Message.Timer, 40);
-  EXPECT_TRUE(ToastFrameIs(Box(102, 116, kDoorOpen.c_str(), 0x00FF00)));
+  EXPECT_TRUE(Shows(Toast(), Box{102, 116, kDoorOpen.c_str(), 0x00FF00}));
   W().Input.PausePressed = 1;
   Ticks(40);  // the resuming tick itself counts nothing
   EXPECT_EQ(W().Message.Timer, 1);
-  EXPECT_TRUE(ToastFrameIs(Box(102, 116, kDoorOpen.c_str(), 0x00FF00)));
+  EXPECT_TRUE(Shows(Toast(), Box{102, 116, kDoorOpen.c_str(), 0x00FF00}));
   Ticks(1);
-  EXPECT_TRUE(ToastFrameIs({}));
+  EXPECT_TRUE(ShowsNothing(Toast()));
 }
 
 // A scene hides the toast, whatever time it has left; it comes back with that time when the scene ends.
@@ -146,9 +151,8 @@ TEST_F(ToastTest, SceneHidesTheToastUntilItEnds) {
 
   W().Scene.Active = 0;
   W().Scene.Requested = 0;
-  test::PaintBackground(W());
-  DrawInfoOverlay(W().Frame, HudInputsOf(W()));
-  EXPECT_TRUE(test::FramesEqual(W().Frame, table.Draw(Box(106, 108, kBarrel.c_str(), 0xFFA020))));
+  EXPECT_TRUE(Shows(test::DrawOver(W(), [](WorldState& w) { DrawInfoOverlay(w.Frame, HudInputsOf(w)); }),
+                    Box{106, 108, kBarrel.c_str(), 0xFFA020}));
 }
 
 }  // namespace

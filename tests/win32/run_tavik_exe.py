@@ -96,6 +96,14 @@ class WineRun(e2e.Run):
         env["WINEDEBUG"] = "-all"
         env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
         env["TAVIK_WINE_PREFIX"] = self.prefix
+        # wine's ALSA driver opens ALSA's default device for the game's one waveOut stream; on a machine without a
+        # sound card that default is missing and ALSA fills standard error with it. A home of the run's own names
+        # the null device instead (the sound cases name a file device of their own).
+        home = os.path.join(self.work, "wine-home")
+        os.makedirs(home, exist_ok=True)
+        with open(os.path.join(home, ".asoundrc"), "w") as f:
+            f.write("pcm.!default {\n  type null\n}\n")
+        env["HOME"] = home
         return env
 
     def cleanup(self):

@@ -231,6 +231,10 @@ void DoUndo(App& app);
 void DoRedo(App& app);
 std::string Title(const App& app);
 
+// The menu bar at the top of the window, within ImGui's frame, and the font of the window (editor_menu.cpp).
+void DrawMainMenu(App& app);
+void AddEditorFont(ImGuiIO& io);
+
 // The 3D view (editor_view3d.cpp).
 bool StartPreview(App& app);
 void StopPreview(App& app);
@@ -262,7 +266,8 @@ void PaintAtCursor(App& app);
 // the key was one of these.
 bool FocusKey(App& app, const SDL_KeyboardEvent& key);
 
-// The panels (editor_panels.cpp, editor_scene_panel.cpp).
+// The panels (editor_panels.cpp, editor_scene_panel.cpp). The tools panel stands at the window's left, this wide.
+inline constexpr float kToolPanelWidth = 170;
 void DrawToolPanel(App& app, float x, float y, float w, float h);
 void DrawPropertyPanel(App& app, float x, float y, float w, float h);
 void DrawObjectTab(App& app);

@@ -212,6 +212,7 @@ bool OpenPath(App& app, const std::string& path) {
   std::fprintf(stderr, "tavik-edit: opened %s\n", path.c_str());
   const std::vector<uint32_t> others = OtherEditorsWith(path);
   if (!others.empty()) {
+    std::fprintf(stderr, "tavik-edit: another tavik-edit (process %u) has %s open\n", others.front(), path.c_str());
     app.Message = "Another tavik-edit (process " + std::to_string(others.front()) + ") has this level open:\n" + path +
                   "\n\nA save in one of them is noticed by the other, which then asks before it saves over it.";
   }

@@ -197,52 +197,10 @@ void DrawFrame(App& app, bool pointerOnly) {
   const float menuHeight = ImGui::GetFrameHeight();
   const float statusHeight = ImGui::GetFrameHeight() + 4;
 
-  if (ImGui::BeginMainMenuBar()) {
-    if (ImGui::BeginMenu("File")) {
-      if (ImGui::MenuItem("New", "Ctrl+N")) {
-        app.PendingAction = Pending::New;
-        if (IsDirty(app.Session)) {
-          app.AskUnsaved = true;
-        } else {
-          NewDocument(app);
-        }
-      }
-      if (ImGui::MenuItem("Open...", "Ctrl+O")) ShowPathDialog(app, true, "");
-      if (ImGui::BeginMenu("Open recent", !app.Recent.empty())) {
-        // Opening replaces the list: the choice is taken out of it and opened once the walk is over.
-        std::string chosen;
-        for (const std::string& path : app.Recent) {
-          if (ImGui::MenuItem(path.c_str())) chosen = path;
-        }
-        ImGui::EndMenu();
-        if (!chosen.empty()) RequestOpen(app, chosen);
-      }
-      if (ImGui::MenuItem("Save", "Ctrl+S")) Save(app);
-      if (ImGui::MenuItem("Save as...", "Ctrl+Shift+S")) {
-        ShowPathDialog(app, false, std::filesystem::path(app.Session.Path).filename().string());
-      }
-      ImGui::Separator();
-      if (ImGui::MenuItem("Quit", "Ctrl+Q")) RequestQuit(app);
-      ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Edit")) {
-      if (ImGui::MenuItem("Undo", "Ctrl+Z", false, CanUndo(app.Session))) DoUndo(app);
-      if (ImGui::MenuItem("Redo", "Ctrl+Y, Ctrl+Shift+Z", false, CanRedo(app.Session))) DoRedo(app);
-      ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("Play")) {
-      if (ImGui::MenuItem("Test-play from the start", "F5")) StartTestPlay(app, false);
-      if (ImGui::MenuItem("Test-play from the 3D camera", "Shift+F5")) StartTestPlay(app, true);
-      if (ImGui::MenuItem("Bake the lightmap")) StartBake(app);
-      if (ImGui::MenuItem("Write the view to editor-view.bmp", "F12")) WriteViewShot(app);
-      ImGui::EndMenu();
-    }
-    ImGui::TextDisabled("   %s", Title(app).c_str());
-    ImGui::EndMainMenuBar();
-  }
+  DrawMainMenu(app);
 
   const float top = menuHeight, bottom = static_cast<float>(height) - statusHeight;
-  const float toolWidth = 170;
+  const float toolWidth = kToolPanelWidth;
   const float right = static_cast<float>(width);
   // The view takes the largest whole multiple of 320 by 240 that leaves the map cells of 16 pixels or more and
   // the record panels a third of the height; the map gets the rest as square cells.
@@ -430,11 +388,7 @@ int Run(int argc, char** argv) {
     style.AntiAliasedLinesUseTex = false;
     style.AntiAliasedFill = false;
   }
-  // A font with Cyrillic, for subtitles; the built-in one where DejaVu is missing.
-  const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (std::filesystem::exists(font)) {
-    io.Fonts->AddFontFromFileTTF(font, 15.0f, nullptr, io.Fonts->GetGlyphRangesCyrillic());
-  }
+  AddEditorFont(io);
   ImGui_ImplSDL2_InitForSDLRenderer(app.Window);
   ImGui_ImplSDLRenderer_Init(app.Renderer);
 
@@ -510,6 +464,9 @@ int Run(int argc, char** argv) {
     if (pointerMoved && framesToDraw == 0 && after - app.LastFullFrameAt >= kPointerFrameMs) {
       framesToDraw = 1;
       pointerFrame = true;
+      // A menu's list opens in the frame its row is hovered and shows in a later one: while a menu is open the
+      // pointer's frame is followed by those, or the list would wait for the pointer's next move.
+      if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) framesToDraw = 3;
     }
     if (framesToDraw > 0) pointerMoved = false;
     // A new frame of the view and nothing else: only the view's rectangle is drawn and sent where the renderer
