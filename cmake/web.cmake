@@ -28,7 +28,10 @@ target_link_libraries(tavik_platform_web PUBLIC tavik_platform_web_files)
 
 # What the page runs at start: assets/ and, when the tree has one, the settings file, in the in-memory file system
 # under the working directory /. The preloaded package is the file tavik.data beside tavik.js.
-set(TAVIK_WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+# The sounds are not in it: the page fetches them after the first frame (tavik-sounds.data, below), so that the
+# picture does not wait for files that hardly compress.
+set(TAVIK_WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/sounds")
 if(EXISTS ${CMAKE_SOURCE_DIR}/project.tavikproj)
   list(APPEND TAVIK_WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/project.tavikproj@/project.tavikproj")
 endif()
@@ -43,6 +46,15 @@ target_link_libraries(tavik PRIVATE tavik_core tavik_platform_web)
 target_link_options(tavik PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_MODULE_FLAGS} ${TAVIK_WEB_PRELOAD}
                     "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end,_tavik_largest_file,_tavik_level_path)
 set_target_properties(tavik PROPERTIES LINK_DEPENDS "${TAVIK_WEB_DIR}/backend.js;${TAVIK_WEB_ASSET_FILES}")
+
+file(GLOB_RECURSE TAVIK_WEB_SOUND_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tavik-sounds.data ${CMAKE_BINARY_DIR}/tavik-sounds.json
+                   COMMAND python3 ${CMAKE_SOURCE_DIR}/web/pack_sounds.py ${CMAKE_SOURCE_DIR}/assets
+                           ${CMAKE_BINARY_DIR}/tavik-sounds.data ${CMAKE_BINARY_DIR}/tavik-sounds.json
+                   DEPENDS ${CMAKE_SOURCE_DIR}/web/pack_sounds.py ${TAVIK_WEB_SOUND_FILES}
+                   COMMENT "tavik-sounds.data, the sounds the page fetches after the first frame")
+add_custom_target(tavik-sounds ALL DEPENDS ${CMAKE_BINARY_DIR}/tavik-sounds.data ${CMAKE_BINARY_DIR}/tavik-sounds.json)
+add_dependencies(tavik tavik-sounds)
 
 # The page beside the module: the build folder is a playable site as it stands.
 set(TAVIK_WEB_PAGE_FILES index.html tavik-page.js tavik-page.css tavik-touch.js service-worker.js manifest.webmanifest
@@ -67,6 +79,16 @@ target_link_libraries(web_tour PRIVATE tavik_core tavik_platform_scripted tavik_
 target_link_options(web_tour PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTour
                     -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1)
 configure_file(${CMAKE_SOURCE_DIR}/bench/web_tour.html ${CMAKE_BINARY_DIR}/web_tour.html COPYONLY)
+
+# Whole main-loop passes (bench/web_pass.cpp) in the browser, with the levels preloaded, timed against the native
+# Release build by bench/web_page_run.js.
+add_executable(web_pass ${CMAKE_SOURCE_DIR}/bench/web_pass.cpp)
+target_compile_options(web_pass PRIVATE ${TAVIK_WEB_CODE_FLAGS})
+target_link_libraries(web_pass PRIVATE tavik_core tavik_platform_scripted tavik_core)
+target_link_options(web_pass PRIVATE ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createPass
+                    -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+configure_file(${CMAKE_SOURCE_DIR}/bench/web_pass.html ${CMAKE_BINARY_DIR}/web_pass.html COPYONLY)
 
 # The editor's page, web/edit/: tavik-edit's model, the text form, the baker and the engine's preview drawing in
 # one module (createTavikEdit), the page's TypeScript compiled by the pinned tsc of tests/web/node_modules, and the

@@ -5,7 +5,7 @@
 
 const CACHE = 'tavik-page';
 const FILES = ['./', 'index.html', 'tavik-page.js', 'tavik-page.css', 'tavik-touch.js', 'tavik.js', 'tavik.wasm',
-  'tavik.data', 'edit/link.js', 'manifest.webmanifest', 'icon.svg'];
+  'tavik.data', 'tavik-sounds.data', 'tavik-sounds.json', 'edit/link.js', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

@@ -62,8 +62,9 @@
   let replacing = false;
   const page = (window.tavikPage = { game: null, ended: null, lines: [] });
 
+  // Written only when it changes: the line is looked at every second, and a page at rest should cost nothing.
   function setStatus(text) {
-    statusLine.textContent = text;
+    if (statusLine.textContent !== text) statusLine.textContent = text;
   }
 
   function addMessage(text, refused) {
@@ -95,8 +96,10 @@
     return played;
   }
 
+  let levelInStatus = null;
   function describeFocus() {
     if (!game || page.ended !== null) return;
+    levelInStatus = levelPlayed();
     setStatus(
       document.activeElement === canvas
         ? 'Playing ' + levelShown() + '. Esc pauses; 5 in the pause menu quits.'
@@ -115,7 +118,35 @@
 
   async function loadPackage() {
     if (!packageBytes) [packageBytes, compiled] = await Promise.all([packagePromise, modulePromise]);
+    if (!soundsPromise) soundsPromise = fetchSounds();
     return packageBytes;
+  }
+
+  // The sounds come after the module and the data, so as not to share the line with them: the first frame does not
+  // wait for them. null when they cannot be had (the game is then silent).
+  let soundsPromise = null;
+  let sounds = null;
+  page.soundsIn = () => sounds !== null;
+  async function fetchSounds() {
+    try {
+      const [index, data] = await Promise.all([fetch('tavik-sounds.json').then((r) => (r.ok ? r.json() : null)),
+        fetchBytes('tavik-sounds.data')]);
+      const bytes = new Uint8Array(data);
+      sounds = (index || []).filter((entry) => entry.offset + entry.size <= bytes.length)
+        .map((entry) => [entry.path, bytes.subarray(entry.offset, entry.offset + entry.size)]);
+    } catch (error) {
+      sounds = [];
+    }
+    return sounds;
+  }
+
+  function writeSounds(FS, list) {
+    for (const [path, bytes] of list) {
+      try {
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+      } catch (error) {}
+    }
   }
 
   // Every instance from the one compiled module.
@@ -150,6 +181,7 @@
     const bytes = await loadPackage();
     page.ended = null;
     const kept = await store.savedGames();
+    page.arguments = commandLine();
     const started = createTavik({
       canvas: canvas,
       thisProgram: 'tavik',
@@ -174,6 +206,15 @@
           } catch (error) {
             addMessage('your file could not be stored: ' + error.message, true);
           }
+          // The sounds, or the promise of them: the sound layer waits for a file asked for before they are in.
+          if (sounds) {
+            writeSounds(FS, sounds);
+          } else {
+            module.tavikLateFiles = soundsPromise.then((list) => {
+              writeSounds(FS, list);
+              module.tavikLateFiles = null;
+            });
+          }
           for (const [name, data] of kept) {
             try {
               FS.writeFile('/' + name, data);
@@ -197,6 +238,8 @@
     const instance = await started;
     if (page.ended === null) {
       game = page.game = instance;
+      startLevel = null;
+      reachedNoted = null;
       canvas.focus();
       describeFocus();
       noteProgress();
@@ -210,6 +253,8 @@
     checker = await createTavik({ noInitialRun: true, instantiateWasm: instantiateWasm,
       getPreloadedPackage: () => bytes.slice(0) });
     checker.FS.mkdirTree('/check');
+    // The sounds' folder comes with the sounds, after the data: a dropped file must not take its name either.
+    checker.FS.mkdirTree('/assets/sounds');
     return checker;
   }
 
@@ -260,7 +305,10 @@
         try {
           bytes = new Uint8Array(await file.arrayBuffer());
           check.FS.writeFile(path, bytes);
-          line = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, file.name, kind]);
+          // The engine's line has room for a name of a usual length: the name is put back in front of it here, so
+          // that a very long one cannot cut the verdict off.
+          const verdict = check.ccall('tavik_check_file', 'string', ['string', 'string', 'number'], [path, '', kind]);
+          line = file.name + verdict;
           check.FS.unlink(path);
         } catch (error) {
           line = file.name + ': rejected: the file cannot be opened';
@@ -425,17 +473,23 @@
   }
 
   // The level reached, while a game plays the package's own levels (not a dropped file, nor the built-in level).
+  // A new game at the campaign's first level does not undo the progress kept: only a level an exit leads to, or
+  // another level started on purpose, moves it.
   let reachedNoted = null;
+  let startLevel = null;
   function noteProgress() {
     if (!game || page.ended !== null || setup.droppedLevel) return;
     const played = levelPlayed();
+    if (startLevel === null) startLevel = played;
     if (!played || played === reachedNoted) return;
+    if (played === startLevel && played === 'map.dat') return;
     reachedNoted = played;
     store.put('reached', played).then(() => showContinue());
   }
+  // An exit changes the level: the status line follows (and otherwise keeps what it says, a refusal too).
   setInterval(() => {
     noteProgress();
-    describeFocus();
+    if (game && levelPlayed() !== levelInStatus) describeFocus();
   }, 1000);
 
   // "Continue" plays on from the level reached, with the quick save at hand for F9.
@@ -476,6 +530,13 @@
     const scale = Math.max(1, Math.min(Math.floor(width / FRAME_WIDTH), Math.floor(height / FRAME_HEIGHT)));
     canvas.style.width = (scale * FRAME_WIDTH) / ratio + 'px';
     canvas.style.height = (scale * FRAME_HEIGHT) / ratio + 'px';
+    // Centred, the picture may start between two device pixels, and each of its columns would then be drawn a
+    // little blurred or a pixel off: it is moved onto the nearest whole device pixel.
+    canvas.style.left = canvas.style.top = '0px';
+    const box = canvas.getBoundingClientRect();
+    const snap = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+    canvas.style.left = snap(box.left) + 'px';
+    canvas.style.top = snap(box.top + window.scrollY) + 'px';
     page.scale = scale;
   }
   window.addEventListener('resize', fitPicture);

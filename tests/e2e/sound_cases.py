@@ -162,10 +162,16 @@ class SoundRun(run_tavik.Run):
         self.start_tavik([])
         window = self.wait_for_window()
         self.focus(window)
-        time.sleep(2.0)
-        # hum.wav peaks at 12230 and loops; at 1 s long, two seconds in it is still heard.
-        tail = self.samples(max(0, self.written() - OUT_RATE // 2))
-        loudest = max((abs(s) for s in tail), default=0)
+        # hum.wav peaks at 12230 and loops: once the device plays (its start takes a moment, longer on a busy
+        # machine and under wine), every half second of it holds that peak. Waited for, not slept on.
+        deadline = time.monotonic() + 15
+        loudest = 0
+        while time.monotonic() < deadline:
+            tail = self.samples(max(0, self.written() - OUT_RATE // 2))
+            loudest = max((abs(s) for s in tail), default=0)
+            if abs(loudest - 12230) < 1500:
+                break
+            time.sleep(0.2)
         self.expect(abs(loudest - 12230) < 1500, f"the scene's hum.wav should be heard, the loudest is {loudest}")
         self.press("Tab")
         self.quit_with_menu()

@@ -20,6 +20,19 @@
 //                         and fires through the page's Gamepad API mapping, inside the dead zone it does nothing,
 //                         and a pad that appears while the game runs is seen; the shot's effect is played beside
 //                         the scene sound, and the campaign's first level loops its music
+//   english               the english switch from the URL, the checkbox and a level's link
+//   drop_faults           dropped folders, files named as the data's folders, unreadable and oversized files are
+//                         refused with a reason, none read whole, and the game goes on
+//   status_line           the status line names the level played, and a very long name does not widen the page
+//   fit                   the picture at the largest whole multiple of 320x240 that fits the window, crisp, for
+//                         several windows and pixel ratios
+//   touch                 on a phone, the touch controls press the game's keys and keep the focus on the canvas
+//   progress              the quick save and the level reached stay in the browser's storage; Continue
+//   offline               after one visit the page plays with no network; the page has a manifest
+//   loading               the module and the data are fetched side by side; the package's server sends the
+//                         gzip copies on 127.0.0.1
+//   rest                  a picture at rest is not sent and asks for no animation frames; a turning view is sent
+//                         on every frame
 // Exit status 0 when every check of the case holds, 1 otherwise.
 'use strict';
 
@@ -493,6 +506,429 @@ const cases = {
     await preview.focus('#canvas');
     const said = await preview.evaluate(() => document.getElementById('status').textContent);
     expect(/exit code 2/.test(said), 'after the end the status line should still say so, it says ' + said);
+  },
+
+  async english(browser, site) {
+    // The URL's switch, the checkbox and a level's link each put the word on the game's command line; the pause
+    // menu then speaks English.
+    const pausedFrame = async (page, n) => {
+      await web.firstFrame(page, n);
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+      await web.sleep(200);
+      await press(page, 'Escape');
+      await web.sleep(300);
+      return web.canvasFrame(page);
+    };
+    const plain = await openPage(browser, site + '?builtin');
+    const before = await pausedFrame(plain, 0);
+    const page = await openPage(browser, site + '?builtin&english');
+    const english = await pausedFrame(page, 0);
+    const state = await page.evaluate(() => ({ box: document.querySelector('input[name=english]').checked,
+      words: window.tavikPage.arguments }));
+    expect(state.box, 'the english checkbox should be ticked by ?english');
+    expect(JSON.stringify(state.words) === JSON.stringify(['', 'english']),
+      'the URL\'s english should reach the command line: ' + JSON.stringify(state.words));
+    expect(web.frameDifference(english, before) !== null, 'the pause menu in English should differ from the other');
+    await plain.bringToFront();
+    await plain.$eval('input[name=english]', (box) => box.click());
+    await plain.$eval('#play', (button) => button.click());
+    const ticked = await plain.evaluate(() => ({ words: window.tavikPage.arguments, url: location.search }));
+    expect(JSON.stringify(ticked.words) === JSON.stringify(['', 'english']) && /english/.test(ticked.url),
+      'the ticked checkbox should start the game in English and say so in the URL: ' + JSON.stringify(ticked));
+    expectSameFrame(await pausedFrame(plain, 1), english, 'the pause menu after the checkbox', 'with ?english');
+    const link = await openPage(browser, site);
+    await web.firstFrame(link);
+    const fragment = await link.evaluate(async (bytes) => encodeLevelLink(new Uint8Array(bytes)),
+      Array.from(fixtures.hallLevel()));
+    const linked = await openPage(browser, site + 'index.html' + fragment + '&english');
+    await web.firstFrame(linked);
+    const words = await linked.evaluate(() => window.tavikPage.arguments);
+    expect(JSON.stringify(words) === JSON.stringify(['link.dat', 'english']),
+      'a level\'s link with &english should play it in English: ' + JSON.stringify(words));
+  },
+
+  async drop_faults(browser, site) {
+    const page = await openPage(browser, site);
+    await web.firstFrame(page);
+    const level = Array.from(fixtures.hallLevel());
+    // Files named as folders of the game's data, a folder, a file that cannot be read and one larger than any
+    // level: each refused with its reason, none read whole, and the game goes on.
+    const results = await page.evaluate(async (bytes) => {
+      const wholeReads = [];
+      const watched = (file) => {
+        const read = file.arrayBuffer.bind(file);
+        file.arrayBuffer = () => {
+          wholeReads.push(file.name);
+          return read();
+        };
+        return file;
+      };
+      const unreadable = watched(new File([new Uint8Array(bytes)], 'gone.dat'));
+      unreadable.slice = () => ({ arrayBuffer: () => Promise.reject(new DOMException('gone', 'NotFoundError')) });
+      const big = watched(new File([new Uint8Array(2 * 1024 * 1024)], 'huge.dat'));
+      const files = [watched(new File([new Uint8Array(bytes)], 'sounds')),
+        watched(new File([new Uint8Array(bytes)], 'textures')), unreadable, big];
+      const transfer = new DataTransfer();
+      for (const file of files) transfer.items.add(file);
+      const folder = new File([], 'levels');
+      transfer.items.add(folder);
+      const event = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+      // The drop's own entries tell a folder; a synthetic drop has none, so its item says it here.
+      const items = Array.from(transfer.items);
+      Object.defineProperty(transfer, 'files', { value: files.concat([folder]) });
+      Object.defineProperty(transfer, 'items', { value: items.map((item, i) => ({
+        webkitGetAsEntry: () => ({ name: i === items.length - 1 ? 'levels' : files[i].name, isDirectory: i === items.length - 1 }),
+      })) });
+      const count = window.tavikPage.lines.length;
+      document.body.dispatchEvent(event);
+      for (let i = 0; i < 100 && window.tavikPage.lines.length < count + 5; ++i) await new Promise((r) => setTimeout(r, 50));
+      return { lines: window.tavikPage.lines.slice(count), wholeReads: wholeReads };
+    }, level);
+    const expected = [/^sounds: rejected: the game has a folder of that name$/,
+      /^textures: rejected: the game has a folder of that name$/, /^gone\.dat: rejected: the file cannot be opened$/,
+      /^huge\.dat: rejected: 2097152 bytes; a level file has at most \d+$/, /^levels: rejected: a folder, not a file$/];
+    expect(results.lines.length === expected.length && expected.every((re, i) => re.test(results.lines[i])),
+      'each file should be refused with its reason: ' + JSON.stringify(results.lines));
+    expect(results.wholeReads.length === 0, 'no refused file should be read whole: ' + JSON.stringify(results.wholeReads));
+    await web.sleep(300);
+    const state = await page.evaluate(() => ({ ended: window.tavikPage.ended, game: window.tavikPage.game !== null,
+      status: document.getElementById('status').textContent }));
+    expect(state.ended === null && state.game, 'the game should go on after the refused files');
+    expect(/^Not played: .* still playing map\.dat\.$/.test(state.status),
+      'the status line should say nothing was played and what still plays: ' + state.status);
+    // A good level played after them.
+    await dropFiles(page, [{ name: 'mine.dat', bytes: fixtures.hallLevel() }]);
+    await web.firstFrame(page, 1);
+    expect(/Playing mine\.dat \(your file\)/.test(await page.evaluate(() => document.getElementById('status').textContent)),
+      'a good level dropped after them should be played');
+  },
+
+  async status_line(browser, site) {
+    const long = 'x'.repeat(10000) + '.dat';
+    // A name refused as a path plays the built-in level; one too long to be a level's name is dropped, and the
+    // campaign plays, as on the command line.
+    for (const [query, shown] of [['?level=../../etc/passwd', 'the built-in level'], ['?level=' + long, 'map.dat'],
+      ['?level=vault.dat', 'vault.dat'], ['?builtin', 'the built-in level']]) {
+      const page = await openPage(browser, site + query);
+      await web.firstFrame(page);
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+      const seen = await page.evaluate(() => {
+        const status = document.getElementById('status');
+        return { text: status.textContent, width: document.documentElement.scrollWidth, window: window.innerWidth,
+          cut: getComputedStyle(status).textOverflow, lines: window.tavikPage.lines };
+      });
+      const what = query.slice(0, 40);
+      expect(seen.text.startsWith('Playing ' + shown + '.'), `${what}: the status line should name ${shown}: ${seen.text.slice(0, 80)}`);
+      expect(seen.width <= seen.window, `${what}: the page should not be wider than the window: ${seen.width}`);
+      await page.close();
+    }
+    // A refused file with a very long name: the status line names it cut short, the list wraps it.
+    const page = await openPage(browser, site + '?builtin');
+    await web.firstFrame(page);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await dropFiles(page, [{ name: long, bytes: Buffer.from('TAVX') }]);
+    await waitForLine(page, 1);
+    const seen = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      return { text: status.textContent, cut: status.scrollWidth > status.clientWidth,
+        width: document.documentElement.scrollWidth, window: window.innerWidth };
+    });
+    expect(seen.text.startsWith('Not played: ' + long.slice(0, 100)), 'the status line should name the refused file: ' + seen.text.slice(0, 60));
+    expect(seen.cut && seen.width <= seen.window,
+      `a very long name should be cut on the status line, not widen the page: page ${seen.width} wide, window ${seen.window}`);
+  },
+
+  async fit(browser, site) {
+    for (const [width, height, ratio] of [[1280, 720, 1], [1920, 1080, 1], [1366, 768, 1.5], [800, 600, 2]]) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: width, height: height, deviceScaleFactor: ratio });
+      // The built-in level stands still, so the screen and the canvas show the same frame.
+      await page.goto(site + '?builtin');
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 15000 });
+      await web.sleep(300);
+      const box = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const rect = canvas.getBoundingClientRect();
+        return { left: rect.left, top: rect.top, width: rect.width, height: rect.height,
+          rendering: getComputedStyle(canvas).imageRendering, touch: getComputedStyle(document.getElementById('touch')).display,
+          pageWidth: document.documentElement.scrollWidth };
+      });
+      const what = `${width}x${height} at ${ratio}`;
+      const scale = Math.round((box.width * ratio) / 320);
+      const best = Math.max(1, Math.min(Math.floor((width - 16) * ratio / 320), Math.floor(height * ratio / 240)));
+      expect(Math.abs(box.width * ratio - scale * 320) < 0.01 && Math.abs(box.height * ratio - scale * 240) < 0.01,
+        `${what}: the picture should be a whole multiple of 320x240 device pixels: ${box.width}x${box.height}`);
+      expect(scale === best, `${what}: the picture should be ${best} times 320x240, it is ${scale}`);
+      expect(box.left >= 0 && box.top >= 0 && box.left + box.width <= width && box.top + box.height <= height,
+        `${what}: the whole picture should be in the window: ${JSON.stringify(box)}`);
+      expect(box.rendering === 'pixelated', `${what}: the picture should be enlarged without smoothing`);
+      expect(box.touch === 'none', `${what}: a screen without touch shows no touch controls`);
+      expect(box.pageWidth <= width, `${what}: the page should not be wider than the window`);
+      // What the screen shows: every frame pixel a square of one colour, the frame's own.
+      const frame = await web.canvasFrame(page);
+      const shot = await page.screenshot({ clip: { x: box.left, y: box.top, width: box.width, height: box.height }, encoding: 'binary' });
+      const pixels = await page.evaluate(async (png) => {
+        const image = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, image.width, image.height).data;
+        return { width: image.width, height: image.height, data: Array.from(data) };
+      }, Array.from(shot));
+      let wrong = 0;
+      // The clip is in CSS pixels and may take one device pixel more at its edge.
+      for (let y = 0; y < scale * 240; ++y) {
+        for (let x = 0; x < scale * 320; ++x) {
+          const at = (y * pixels.width + x) * 4;
+          const colour = (pixels.data[at] << 16) | (pixels.data[at + 1] << 8) | pixels.data[at + 2];
+          const want = frame[Math.floor(y / scale) * 320 + Math.floor(x / scale)];
+          if (colour !== want) ++wrong;
+        }
+      }
+      expect(pixels.width >= scale * 320 && pixels.height >= scale * 240 && wrong === 0,
+        `${what}: the screen should show each frame pixel as a ${scale}x${scale} square: ${wrong} pixels differ of ${pixels.width}x${pixels.height}`);
+      await page.close();
+    }
+  },
+
+  async touch(browser, site) {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => log('page error: ' + error.message));
+    await page.emulate({ viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+      isLandscape: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
+    await page.evaluateOnNewDocument(() => {
+      window.__keys = [];
+      document.addEventListener('keydown', (event) => window.__keys.push('down ' + event.code), true);
+      document.addEventListener('keyup', (event) => window.__keys.push('up ' + event.code), true);
+    });
+    await page.goto(site + 'index.html');
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 15000 });
+    // The campaign's opening scene is skipped with Tab, as a keyboard would; the stick then walks.
+    const level = fixtures.hallLevel();
+    await dropFiles(page, [{ name: 'mine.dat', bytes: level }]);
+    await page.waitForFunction(() => window.tavikPage.game !== null && /mine/.test(document.getElementById('status').textContent), { timeout: 15000 });
+    await web.sleep(300);
+    const layout = await page.evaluate(() => {
+      const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return { touch: getComputedStyle(document.getElementById('touch')).display, stick: rect('stick'), canvas: rect('canvas'),
+        keys: Array.from(document.querySelectorAll('.touch-key')).map((key) => [key.dataset.code, key.getBoundingClientRect().toJSON()]) };
+    });
+    expect(layout.touch !== 'none', 'a touch screen should show the touch controls');
+    const start = await web.canvasFrame(page);
+    // The focus elsewhere, as after a touch on the form: the stick gives it back to the canvas.
+    await page.evaluate(() => document.getElementById('play').focus({ preventScroll: true }));
+    const centre = { x: layout.stick.x + layout.stick.width / 2, y: layout.stick.y + layout.stick.height / 2 };
+    const finger = await page.touchscreen.touchStart(centre.x, centre.y);
+    await finger.move(centre.x, centre.y - layout.stick.height * 0.45);
+    await web.sleep(700);
+    const walking = await page.evaluate(() => ({ focus: document.activeElement.id, keys: window.__keys.slice() }));
+    await finger.end();
+    await web.sleep(300);
+    const walked = await web.canvasFrame(page);
+    expect(walking.keys.includes('down KeyW') && !walking.keys.includes('up KeyW'),
+      'the stick pushed up should hold W: ' + JSON.stringify(walking.keys));
+    expect(walking.focus === 'canvas', 'the canvas should keep the focus during a touch, it is on ' + walking.focus);
+    expect(web.frameDifference(walked, start) !== null, 'walking with the stick should change the picture');
+    const afterKeys = await page.evaluate(() => window.__keys.slice());
+    expect(afterKeys[afterKeys.length - 1] === 'up KeyW', 'letting the stick go should release W: ' + JSON.stringify(afterKeys));
+    await web.sleep(400);
+    expectSameFrame(await web.canvasFrame(page), walked, 'the stick let go', 'as it stopped');
+    // Each button holds its key while touched.
+    for (const [code, rect] of layout.keys) {
+      if (code === 'Escape') continue;
+      await page.evaluate(() => (window.__keys = []));
+      const touch = await page.touchscreen.touchStart(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      await web.sleep(120);
+      await touch.end();
+      await web.sleep(50);
+      const seen = await page.evaluate(() => window.__keys.slice());
+      expect(JSON.stringify(seen) === JSON.stringify(['down ' + code, 'up ' + code]), `the ${code} button should press and release ${code}: ${JSON.stringify(seen)}`);
+    }
+    // Pause stops the world, as Esc does.
+    const pause = layout.keys.find(([code]) => code === 'Escape')[1];
+    await page.touchscreen.tap(pause.x + pause.width / 2, pause.y + pause.height / 2);
+    await web.sleep(300);
+    const paused = await web.canvasFrame(page);
+    expect(web.frameDifference(paused, walked) !== null, 'the pause button should show the pause menu');
+  },
+
+  async progress(browser, site) {
+    const page = await openPage(browser, site + '?level=vault.dat');
+    await web.firstFrame(page);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await web.sleep(1500);
+    await press(page, 'F6');
+    await page.waitForFunction(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null, { timeout: 5000 }).catch(() => {});
+    const saved = await page.evaluate(async () => {
+      const bytes = await window.tavikPage.store.get('save:quicksave.sav');
+      return { bytes: bytes ? Array.from(bytes) : null, reached: await window.tavikPage.store.get('reached') };
+    });
+    expect(saved.bytes !== null && saved.bytes.length > 0, 'F6 should keep the quick save in the browser\'s storage');
+    expect(saved.reached === 'vault.dat', 'the level reached should be kept: ' + saved.reached);
+    const downloads = fs.readdirSync(browser.tavikDownloads);
+    expect(!downloads.some((name) => /\.sav/.test(name)), 'a saved game should not be downloaded: ' + downloads);
+    await page.close();
+    // The next visit offers to continue, and the game finds its save where it wrote it.
+    const next = await openPage(browser, site);
+    await web.firstFrame(next);
+    await next.waitForFunction(() => !document.getElementById('continue').hidden, { timeout: 5000 }).catch(() => {});
+    const offer = await next.evaluate(() => ({ hidden: document.getElementById('continue').hidden,
+      text: document.getElementById('continue').textContent }));
+    expect(!offer.hidden && /vault\.dat/.test(offer.text), 'the next visit should offer to continue: ' + JSON.stringify(offer));
+    await next.click('#continue');
+    await web.firstFrame(next, 1);
+    await next.waitForFunction(() => /Playing vault\.dat/.test(document.getElementById('status').textContent), { timeout: 5000 }).catch(() => {});
+    const resumed = await next.evaluate(() => ({ status: document.getElementById('status').textContent,
+      save: Array.from(window.tavikPage.game.FS.readFile('/quicksave.sav')) }));
+    expect(/Playing vault\.dat/.test(resumed.status), 'Continue should play the level reached: ' + resumed.status);
+    expect(JSON.stringify(resumed.save) === JSON.stringify(saved.bytes), 'the game should find the quick save as it was written');
+  },
+
+  async offline(browser, site) {
+    const page = await openPage(browser, site + '?level=hall.dat');
+    const online = await web.firstFrame(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const cache = await caches.open('tavik-page');
+      return (await cache.match('tavik.data')) && (await cache.match('tavik.wasm')) && navigator.serviceWorker.controller;
+    }, { timeout: 20000 });
+    await page.setOfflineMode(true);
+    // Leaving a running game asks first; the reload is meant.
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.reload();
+    const offline = await web.firstFrame(page);
+    expectSameFrame(offline, online, 'the hall played again offline', 'online');
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      return response.json();
+    });
+    expect(manifest.start_url && manifest.icons && manifest.icons.length > 0 && manifest.display,
+      'the page should have a web app manifest with a start address and an icon: ' + JSON.stringify(manifest));
+  },
+
+  async rest(browser, site) {
+    // A picture at rest is neither sent nor painted: the passes wait for the next tick on a timer and ask the
+    // browser for no animation frames; a moving picture is sent on every animation frame again.
+    const page = await openPage(browser, site + '?builtin');
+    await web.firstFrame(page);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await page.evaluate(() => {
+      const ask = window.requestAnimationFrame;
+      window.__animationFrames = 0;
+      window.requestAnimationFrame = function (...args) {
+        window.__animationFrames++;
+        return ask.apply(this, args);
+      };
+    });
+    await web.sleep(500);
+    const count = () => page.evaluate(() => ({ asked: window.__animationFrames, sent: window.__frames }));
+    const before = await count();
+    await web.sleep(1000);
+    const still = await count();
+    expect(still.sent === before.sent, `a picture at rest should not be sent again: ${still.sent - before.sent} sent`);
+    expect(still.asked - before.asked <= 2, `a picture at rest should ask for no animation frames: ${still.asked - before.asked} in a second`);
+    await page.keyboard.down('ArrowLeft');
+    await web.sleep(1000);
+    const turning = await count();
+    await page.keyboard.up('ArrowLeft');
+    expect(turning.sent - still.sent >= 30, `a turning view should be sent on every frame: ${turning.sent - still.sent} in a second`);
+    await web.sleep(500);
+    const stopped = await count();
+    await web.sleep(1000);
+    const again = await count();
+    expect(again.sent === stopped.sent && again.asked - stopped.asked <= 2,
+      `after the turn the page should be at rest again: ${JSON.stringify({ stopped, again })}`);
+  },
+
+  async loading(browser, site) {
+    // The module and the data are asked for together: the module's request does not wait for the data's end.
+    const page = await browser.newPage();
+    const session = await page.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.emulateNetworkConditions', { offline: false, latency: 40,
+      downloadThroughput: (10 * 1000 * 1000) / 8, uploadThroughput: (10 * 1000 * 1000) / 8 });
+    const times = {};
+    session.on('Network.requestWillBeSent', (event) => {
+      const name = event.request.url.split('/').pop();
+      times[event.requestId] = { name: name, sent: event.timestamp };
+    });
+    session.on('Network.loadingFinished', (event) => {
+      if (times[event.requestId]) times[event.requestId].done = event.timestamp;
+    });
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        // The sounds that the page hands over after the first frame: still on their way at that frame.
+        if (window.__soundsLateAtFirstFrame === undefined) {
+          window.__soundsLateAtFirstFrame = !!window.tavikPage && !window.tavikPage.soundsIn();
+        }
+        put.apply(this, args);
+      };
+    });
+    await page.goto(site);
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 30000 });
+    const list = Object.values(times);
+    const data = list.find((entry) => entry.name === 'tavik.data');
+    const wasm = list.find((entry) => entry.name === 'tavik.wasm');
+    expect(data && wasm, 'both tavik.data and tavik.wasm should be fetched: ' + JSON.stringify(list));
+    if (data && wasm) {
+      expect(wasm.sent < data.done && data.sent < wasm.done,
+        `the module and the data should be fetched side by side: ${JSON.stringify({ data, wasm })}`);
+    }
+    // The sounds come after them, and the campaign's opening sound, asked for before they were in, still plays.
+    const sounds = list.find((entry) => entry.name === 'tavik-sounds.data');
+    expect(sounds && data && sounds.sent >= data.done, 'the sounds should be fetched after the data: ' + JSON.stringify(sounds));
+    expect(await page.evaluate(() => window.__soundsLateAtFirstFrame), 'the first frame should not wait for the sounds');
+    // The campaign's music is asked for at the start, before the sounds are in; it plays once they are.
+    const early = await page.evaluate(() => ({ inYet: window.tavikPage.soundsIn(), log: window.tavikPage.game.tavikSound.log }));
+    expect(!early.inYet && early.log.some((e) => e.event === 'music' && e.name === 'map.wav'),
+      'the music should be asked for before the sounds are in: ' + JSON.stringify(early));
+    await page.focus('#canvas');
+    await press(page, 'KeyQ');
+    await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
+      { timeout: 15000 }).catch(() => {});
+    const heard = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
+    expect(heard.some((e) => e.event === 'music-started' && e.name === 'map.wav') &&
+      heard.some((e) => e.event === 'started' && e.name === 'hum.wav'),
+    'the music asked for early and the opening scene\'s hum.wav should play once the sounds are in: ' + JSON.stringify(heard));
+    // The package's server sends the gzip copy beside a file to a browser that takes it, the file itself to one
+    // that does not, and listens on this computer only.
+    const folder = fs.mkdtempSync(path.join(scratch, 'package-'));
+    const module = fs.readFileSync(path.join(options.web, 'tavik.wasm'));
+    fs.writeFileSync(path.join(folder, 'tavik.wasm'), module);
+    fs.writeFileSync(path.join(folder, 'tavik.wasm.gz'), require('zlib').gzipSync(module));
+    fs.writeFileSync(path.join(folder, 'plain.txt'), 'plain');
+    fs.copyFileSync(path.join(options.source, 'web', 'serve.py'), path.join(folder, 'serve.py'));
+    const child = require('child_process').spawn('python3', [path.join(folder, 'serve.py'), '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+    try {
+      const address = await new Promise((resolve, reject) => {
+        child.stdout.on('data', (chunk) => {
+          const found = /http:\/\/([\d.]+):(\d+)\//.exec(String(chunk));
+          if (found) resolve({ host: found[1], port: Number(found[2]) });
+        });
+        child.on('exit', () => reject(new Error('serve.py ended')));
+      });
+      expect(address.host === '127.0.0.1', 'serve.py should listen on 127.0.0.1, it says ' + address.host);
+      const get = (name, encoding) => new Promise((resolve, reject) => {
+        require('http').get({ host: '127.0.0.1', port: address.port, path: '/' + name,
+          headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (response) => {
+          const parts = [];
+          response.on('data', (part) => parts.push(part));
+          response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(parts) }));
+        }).on('error', reject);
+      });
+      const packed = await get('tavik.wasm', 'gzip, deflate, br');
+      expect(packed.headers['content-encoding'] === 'gzip' && packed.headers['content-type'] === 'application/wasm' &&
+        require('zlib').gunzipSync(packed.body).equals(module) && packed.body.length < module.length,
+      'serve.py should send tavik.wasm.gz for tavik.wasm with Content-Encoding gzip: ' + JSON.stringify(packed.headers));
+      const bare = await get('tavik.wasm', null);
+      expect(!bare.headers['content-encoding'] && bare.body.equals(module), 'without gzip the module itself should come');
+      const plain = await get('plain.txt', 'gzip');
+      expect(!plain.headers['content-encoding'] && String(plain.body) === 'plain', 'a file without a copy comes as it is');
+    } finally {
+      child.kill();
+    }
   },
 };
 

@@ -7,7 +7,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/replay.html ${CMAKE_BINARY_DIR}/replay.
 find_program(TAVIK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
 if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
   foreach(web_case campaign_first_frame builtin_first_frame dropped_level keys key_map refused replays linux_save end
-                   pad_sounds)
+                   pad_sounds english drop_faults status_line fit touch progress offline loading rest)
     add_test(NAME web.${web_case}
              COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/run.js --web ${CMAKE_BINARY_DIR} --linux ${TAVIK_LINUX_BUILD}
                      --source ${CMAKE_SOURCE_DIR} --case ${web_case})

@@ -73,12 +73,29 @@ Module['tavikSound'] = {
     this.note({ event: 'play', name: name, loop: loop });
     const context = this.ensure();
     if (!context) return;
-    let bytes;
+    this.read(path).then((bytes) => {
+      if (!bytes || generation !== this.generation) return;
+      this.playBytes(context, bytes, name, loop, generation);
+    });
+  },
+  // The file's bytes, or null. The page may hand the sounds over after the game has started (Module.tavikLateFiles,
+  // settled once they are in the file system): a file asked for before then is read once they are, unless it should
+  // not wait (an effect is of its moment).
+  read(path, wait = true) {
     try {
-      bytes = FS.readFile(path);
-    } catch (error) {
-      return;
-    }
+      return Promise.resolve(FS.readFile(path));
+    } catch (error) {}
+    const late = Module['tavikLateFiles'];
+    if (!late || !wait) return Promise.resolve(null);
+    return late.then(() => {
+      try {
+        return FS.readFile(path);
+      } catch (error) {
+        return null;
+      }
+    });
+  },
+  playBytes(context, bytes, name, loop, generation) {
     const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
     context.decodeAudioData(copy).then(
       (buffer) => {
@@ -94,18 +111,15 @@ Module['tavikSound'] = {
       () => this.note({ event: 'undecodable', name: name }),
     );
   },
-  decode(context, path) {
-    let bytes;
-    try {
-      bytes = FS.readFile(path);
-    } catch (error) {
-      return Promise.resolve(null);
-    }
-    const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    return context.decodeAudioData(copy).then(
-      (buffer) => buffer,
-      () => null,
-    );
+  decode(context, path, wait = true) {
+    return this.read(path, wait).then((bytes) => {
+      if (!bytes) return null;
+      const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      return context.decodeAudioData(copy).then(
+        (buffer) => buffer,
+        () => null,
+      );
+    });
   },
   // Plays the file once beside everything else. Before the player's first key press or click the browser keeps the
   // context suspended: an effect then is dropped, not saved up to sound late.
@@ -116,7 +130,7 @@ Module['tavikSound'] = {
     if (!context || context.state !== 'running') return;
     let decoded = this.effects.get(path);
     if (!decoded) {
-      decoded = this.decode(context, path);
+      decoded = this.decode(context, path, false);
       decoded.then((buffer) => {
         // A file that could not be read is looked for again next time.
         if (!buffer) this.effects.delete(path);

@@ -15,6 +15,12 @@ constexpr size_t kPathSize = 4096;
 // Larger files are not scene sounds a page should decode; they stay silent.
 constexpr int64_t kMaxSoundBytes = 64ll * 1024 * 1024;
 
+// Whether the page is still bringing the sounds: it hands them over after the first frame, so that the picture does
+// not wait for them. A sound asked for meanwhile is passed on, and the page's side plays it once it is there.
+bool SoundsArriving() {
+  return EM_ASM_INT({ return Module.tavikLateFiles ? 1 : 0; }) != 0;
+}
+
 // The path in the page's file system, or false for a name that does not fit or is no regular file of a sound's size.
 bool PagePath(const char* path, char (&posixPath)[kPathSize]) {
   if (path == nullptr) return false;
@@ -23,7 +29,7 @@ bool PagePath(const char* path, char (&posixPath)[kPathSize]) {
   for (size_t i = 0; i < length; ++i) posixPath[i] = path[i] == '\\' ? '/' : path[i];
   posixPath[length] = 0;
   PlatformHandle file = OpenFileForReading(path);
-  if (file == 0) return false;
+  if (file == 0) return SoundsArriving();
   const int64_t size = FileSizeOf(file);
   CloseFile(file);
   return size > 0 && size <= kMaxSoundBytes;
@@ -53,10 +59,12 @@ void PlaySoundFile(const char* path, bool loop) {
   // The file layer turns away anything but a regular file; Web Audio decodes the bytes and stays silent on
   // anything it cannot read.
   PlatformHandle file = OpenFileForReading(path);
-  if (file == 0) return;
-  int64_t size = FileSizeOf(file);
-  CloseFile(file);
-  if (size <= 0 || size > kMaxSoundBytes) return;
+  if (file == 0 && !SoundsArriving()) return;
+  if (file != 0) {
+    int64_t size = FileSizeOf(file);
+    CloseFile(file);
+    if (size <= 0 || size > kMaxSoundBytes) return;
+  }
   EM_ASM(
       {
         if (Module.tavikSound) Module.tavikSound.play(UTF8ToString($0), $1 != 0);

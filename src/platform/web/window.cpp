@@ -16,6 +16,8 @@ constexpr int32_t kFrameHeight = 240;
 bool gWindowOpen = false;
 bool gQuitPosted = false;
 bool gPresented = false;
+// Whether the passes come with a timer (the picture at rest) rather than with the animation frames.
+bool gTimedPasses = false;
 // The canvas's pixels in its own byte order (red, green, blue, alpha). The canvas holds the frame at its own size;
 // the browser enlarges it without smoothing (image-rendering: pixelated), which costs the page nothing a frame.
 uint32_t gCanvasPixels[kFrameWidth * kFrameHeight];
@@ -78,12 +80,21 @@ void ToggleFullScreen(PlatformHandle window) {
   });
 }
 
-// A page must not block: the next animation frame is the wait, and input arrives in between.
-void WaitForWindowInput(uint32_t) {}
+// A page must not block: the next pass is the wait, and input arrives in between. A pass that showed nothing new
+// cannot show anything before the next tick, so the next pass comes with a timer at that tick instead of with the
+// next animation frame: a page at rest then asks the browser for no painting at all. The next picture sent brings
+// the animation frames back, so that a moving picture keeps to the display's rhythm.
+void WaitForWindowInput(uint32_t milliseconds) {
+  if (emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, milliseconds < 1 ? 1 : static_cast<int>(milliseconds)) ==
+      0) {
+    gTimedPasses = true;
+  }
+}
 
 void PresentPicture(PlatformHandle context, const uint32_t* pixels) {
   if (context != web::kCanvasWindow || pixels == nullptr) return;
   gPresented = true;
+  if (gTimedPasses && emscripten_set_main_loop_timing(EM_TIMING_RAF, 1) == 0) gTimedPasses = false;
   for (int32_t i = 0; i < kFrameWidth * kFrameHeight; ++i) gCanvasPixels[i] = CanvasPixelOf(pixels[i]);
   EM_ASM({ Module.tavikPresent($0, $1, $2); }, gCanvasPixels, kFrameWidth, kFrameHeight);
 }
