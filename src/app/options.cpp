@@ -52,8 +52,9 @@ int32_t ReadSettingNumber(const char* text, const char* word, int32_t min, int32
   const auto passedOver = [&](const char* found) {
     const char* start = found - wordLength;
     if (notAfterLength == 0 || static_cast<size_t>(start - text) < notAfterLength) return false;
+    const char* before = start - notAfterLength;
     for (size_t i = 0; i < notAfterLength; ++i) {
-      if (Fold(start[i - notAfterLength]) != Fold(notAfter[i])) return false;
+      if (Fold(before[i]) != Fold(notAfter[i])) return false;
     }
     return true;
   };
