@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace tavik {
 
@@ -117,8 +120,16 @@ struct UnlitShade {
   uint32_t operator()(uint32_t texel) const { return (texel & Mask) >> Shift; }
 #if defined(__SSE2__)
   __m128i Quad(__m128i texels) const {
+#if defined(__wasm_simd128__)
+    // WebAssembly shifts every lane by one count, but the compiler, seeing the count loaded outside the loop, takes
+    // such a shift apart into four scalar ones. Shifts by constants stay whole; Shift is 0 to 2 (Halvings).
+    const v128_t masked = wasm_v128_and(texels, wasm_i32x4_splat(static_cast<int32_t>(Mask)));
+    if (Shift == 0) return masked;
+    return Shift == 1 ? wasm_u32x4_shr(masked, 1) : wasm_u32x4_shr(masked, 2);
+#else
     return _mm_srl_epi32(_mm_and_si128(texels, _mm_set1_epi32(static_cast<int32_t>(Mask))),
                          _mm_cvtsi32_si128(static_cast<int32_t>(Shift)));
+#endif
   }
 #endif
 };
