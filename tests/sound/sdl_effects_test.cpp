@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "disk_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "wav_writer.h"
@@ -58,21 +59,10 @@ class SdlEffectsTest : public ::testing::Test {
     SetMusicVolume(100);
     fs::remove_all(dir);
   }
-  std::vector<int16_t> Samples() {
-    std::ifstream in(output, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-      samples[i] =
-          static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
-    }
-    return samples;
-  }
+  std::vector<int16_t> Samples() { return test::ReadDiskAudio(output); }
   size_t Written() { return fs::exists(output) ? static_cast<size_t>(fs::file_size(output)) / 2 : 0; }
   static int32_t Loudest(const std::vector<int16_t>& samples, size_t from, size_t to) {
-    int32_t loudest = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i) loudest = std::max(loudest, std::abs(int32_t{samples[i]}));
-    return loudest;
+    return test::LoudestSample(samples, from, to);
   }
   // The first sample from `from` on at least this loud; npos when none is.
   static size_t FirstAtLeast(const std::vector<int16_t>& samples, size_t from, int32_t level) {

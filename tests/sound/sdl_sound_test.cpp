@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "disk_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "wav_writer.h"
@@ -51,20 +52,9 @@ class SdlSoundTest : public ::testing::Test {
     sdl::CloseSound();
     fs::remove_all(dir);
   }
-  std::vector<int16_t> Samples() {
-    std::ifstream in(output, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-      samples[i] =
-          static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
-    }
-    return samples;
-  }
+  std::vector<int16_t> Samples() { return test::ReadDiskAudio(output); }
   static int32_t Loudest(const std::vector<int16_t>& samples, size_t from, size_t to) {
-    int32_t loudest = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i) loudest = std::max(loudest, std::abs(int32_t{samples[i]}));
-    return loudest;
+    return test::LoudestSample(samples, from, to);
   }
   std::string Path(const char* name) { return (dir / name).string(); }
   fs::path dir;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "disk_audio.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "wav_writer.h"
@@ -51,15 +52,8 @@ class SdlVolumeTest : public ::testing::Test {
   size_t Written() { return fs::exists(output) ? static_cast<size_t>(fs::file_size(output)) / 2 : 0; }
   // The loudest sample written after the first `from` samples, once what the device held before has come out.
   int32_t LoudestAfter(size_t from) {
-    std::ifstream in(output, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int32_t loudest = 0;
-    for (size_t i = from + 8192; 2 * i + 1 < bytes.size(); ++i) {
-      const auto sample =
-          static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
-      loudest = std::max(loudest, std::abs(int32_t{sample}));
-    }
-    return loudest;
+    const std::vector<int16_t> samples = test::ReadDiskAudio(output);
+    return test::LoudestSample(samples, from + 8192, samples.size());
   }
   fs::path dir;
   fs::path output;

@@ -126,8 +126,11 @@ bool JoinEditorRegistry() {
   if (gSelf.Lock >= 0) return true;
   std::error_code ignored;
   fs::create_directories(RegistryFolder(), ignored);
-  // The lock is taken under a name of its own and only then given the registry's name: another editor clearing
-  // the locks nobody holds never sees this one between its making and its locking.
+  // This is a held lock, not an output: its one line (the level open here) is rewritten in place on the locked
+  // descriptor, since the platform's writer replaces a file and the replaced file would take the lock with it. It
+  // lives only in the editor's own folder under a name made here, never one a user gives, and is made with
+  // O_EXCL | O_NOFOLLOW. The lock is taken under a name of its own and only then given the registry's name:
+  // another editor clearing the locks nobody holds never sees this one between its making and its locking.
   const std::string making = LockPath(EditorId()) + ".new";
   const int fd = open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
