@@ -105,6 +105,15 @@ struct Json {
     Out += '"';
   }
   void Num(int64_t v) { Out += std::to_string(v); }
+  // A key and its value, the form nearly every field takes.
+  void Field(const char* k, int64_t v) {
+    Key(k);
+    Num(v);
+  }
+  void Field(const char* k, const std::string& v) {
+    Key(k);
+    Str(v);
+  }
   void Open(char c) {
     Out += c;
     First = true;
@@ -479,10 +488,8 @@ const char* ed_state() {
   const LevelModel& m = e.Session.Level;
   Json j;
   j.Open('{');
-  j.Key("version");
-  j.Num(SaveVersion(m, e.Session.OpenedVersion));
-  j.Key("opened");
-  j.Num(e.Session.OpenedVersion);
+  j.Field("version", SaveVersion(m, e.Session.OpenedVersion));
+  j.Field("opened", e.Session.OpenedVersion);
   j.Key("start");
   j.Open('[');
   for (uint32_t v : {m.StartX, m.StartY, m.StartAngle}) {
@@ -490,37 +497,26 @@ const char* ed_state() {
     j.Num(v);
   }
   j.Close(']');
-  j.Key("ceiling");
-  j.Num(m.Ceiling);
-  j.Key("floor");
-  j.Num(m.Floor);
-  j.Key("flags");
-  j.Num(m.Flags);
+  j.Field("ceiling", m.Ceiling);
+  j.Field("floor", m.Floor);
+  j.Field("flags", m.Flags);
   j.Key("objects");
   j.Open('[');
   for (const LevelObject& o : m.Objects) {
     j.Item();
     j.Open('{');
-    j.Key("x");
-    j.Num(o.X);
-    j.Key("y");
-    j.Num(o.Y);
-    j.Key("sprite");
-    j.Num(o.Sprite);
-    j.Key("scale");
-    j.Num(o.Scale);
-    j.Key("behaviour");
-    j.Str(BehaviourWords(o.Behaviour));
-    j.Key("door");
-    j.Num(edit::IsDoorLink(o.Behaviour) ? 1 : 0);
+    j.Field("x", o.X);
+    j.Field("y", o.Y);
+    j.Field("sprite", o.Sprite);
+    j.Field("scale", o.Scale);
+    j.Field("behaviour", BehaviourWords(o.Behaviour));
+    j.Field("door", edit::IsDoorLink(o.Behaviour) ? 1 : 0);
     if (edit::IsDoorLink(o.Behaviour)) {
       int32_t dx = 0, dy = 0;
       bool key = false;
       DoorOf(o.Behaviour, dx, dy, key);
-      j.Key("doorX");
-      j.Num(dx);
-      j.Key("doorY");
-      j.Num(dy);
+      j.Field("doorX", dx);
+      j.Field("doorY", dy);
     }
     j.Close('}');
   }
@@ -530,20 +526,13 @@ const char* ed_state() {
   for (const LevelExit& x : m.Exits) {
     j.Item();
     j.Open('{');
-    j.Key("x");
-    j.Num(x.CellX);
-    j.Key("y");
-    j.Num(x.CellY);
-    j.Key("destination");
-    j.Str(std::string(x.Destination, strnlen(x.Destination, sizeof(x.Destination))));
-    j.Key("spawnX");
-    j.Num(x.SpawnX);
-    j.Key("spawnY");
-    j.Num(x.SpawnY);
-    j.Key("angle");
-    j.Num(x.SpawnAngle);
-    j.Key("fade");
-    j.Num(x.Fade);
+    j.Field("x", x.CellX);
+    j.Field("y", x.CellY);
+    j.Field("destination", std::string(x.Destination, strnlen(x.Destination, sizeof(x.Destination))));
+    j.Field("spawnX", x.SpawnX);
+    j.Field("spawnY", x.SpawnY);
+    j.Field("angle", x.SpawnAngle);
+    j.Field("fade", x.Fade);
     j.Close('}');
   }
   j.Close(']');
@@ -552,20 +541,13 @@ const char* ed_state() {
   for (const LightSource& l : m.Lights) {
     j.Item();
     j.Open('{');
-    j.Key("x");
-    j.Num(l.X);
-    j.Key("y");
-    j.Num(l.Y);
-    j.Key("radius");
-    j.Num(l.Radius);
-    j.Key("intensity");
-    j.Num(l.BaseIntensity);
-    j.Key("type");
-    j.Num(l.Type);
-    j.Key("flags");
-    j.Num(l.Flags);
-    j.Key("colour");
-    j.Num(l.Colour);
+    j.Field("x", l.X);
+    j.Field("y", l.Y);
+    j.Field("radius", l.Radius);
+    j.Field("intensity", l.BaseIntensity);
+    j.Field("type", l.Type);
+    j.Field("flags", l.Flags);
+    j.Field("colour", l.Colour);
     j.Close('}');
   }
   j.Close(']');
@@ -581,14 +563,10 @@ const char* ed_state() {
   for (const SceneEvent& v : m.Events) {
     j.Item();
     j.Open('{');
-    j.Key("time");
-    j.Num(v.Time);
-    j.Key("type");
-    j.Num(v.Type);
-    j.Key("name");
-    j.Str(EventTypeName(v.Type));
-    j.Key("flags");
-    j.Num(v.Flags);
+    j.Field("time", v.Time);
+    j.Field("type", v.Type);
+    j.Field("name", EventTypeName(v.Type));
+    j.Field("flags", v.Flags);
     j.Key("args");
     j.Open('[');
     for (uint32_t a : {v.Arg0, v.Arg1, v.Arg2}) {
@@ -596,8 +574,7 @@ const char* ed_state() {
       j.Num(a);
     }
     j.Close(']');
-    j.Key("duration");
-    j.Num(SceneEventDuration(v));
+    j.Field("duration", SceneEventDuration(v));
     j.Close('}');
   }
   j.Close(']');
@@ -615,18 +592,12 @@ const char* ed_state() {
   for (const Problem& p : problems) {
     j.Item();
     j.Open('{');
-    j.Key("text");
-    j.Str(p.Text);
-    j.Key("x");
-    j.Num(p.CellX);
-    j.Key("y");
-    j.Num(p.CellY);
-    j.Key("record");
-    j.Str(p.Record == 0 ? "" : std::string(1, p.Record));
-    j.Key("index");
-    j.Num(p.Index);
-    j.Key("warning");
-    j.Num(p.Warning ? 1 : 0);
+    j.Field("text", p.Text);
+    j.Field("x", p.CellX);
+    j.Field("y", p.CellY);
+    j.Field("record", p.Record == 0 ? "" : std::string(1, p.Record));
+    j.Field("index", p.Index);
+    j.Field("warning", p.Warning ? 1 : 0);
     j.Close('}');
   }
   j.Close(']');
@@ -637,16 +608,11 @@ const char* ed_state() {
     j.Str(step.Label);
   }
   j.Close(']');
-  j.Key("current");
-  j.Num(e.Session.Current);
-  j.Key("canUndo");
-  j.Num(CanUndo(e.Session) ? 1 : 0);
-  j.Key("canRedo");
-  j.Num(CanRedo(e.Session) ? 1 : 0);
-  j.Key("dirty");
-  j.Num(IsDirty(e.Session) ? 1 : 0);
-  j.Key("sceneLength");
-  j.Num(SceneLength(m));
+  j.Field("current", e.Session.Current);
+  j.Field("canUndo", CanUndo(e.Session) ? 1 : 0);
+  j.Field("canRedo", CanRedo(e.Session) ? 1 : 0);
+  j.Field("dirty", IsDirty(e.Session) ? 1 : 0);
+  j.Field("sceneLength", SceneLength(m));
   j.Close('}');
   return Hand(j.Out);
 }
