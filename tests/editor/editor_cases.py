@@ -412,6 +412,20 @@ class Case:
             time.sleep(0.06)
         time.sleep(0.2)
 
+    def settled(self, changed, what, seconds=10, nudge=None):
+        """Waits until changed() holds: a loaded machine draws the editor's frames late. A nudge, if given, is
+        made now and then while waiting: a pointer's frames follow its moves, and a hover may want another."""
+        deadline = time.time() + seconds
+        next_nudge = time.time() + 1.5
+        while time.time() < deadline:
+            if changed():
+                return
+            if nudge is not None and time.time() >= next_nudge:
+                nudge()
+                next_nudge = time.time() + 1.5
+            time.sleep(0.05)
+        self.check(changed(), what)
+
     def open_recent_entry(self, entry):
         """File > Open recent > entry (0 is the first), with the mouse: the pointer comes to rest on Open recent,
         whose list opens while it rests, then goes straight to the entry and clicks. The menu's rows are a line of
@@ -419,13 +433,23 @@ class Case:
         opens beside it, the list's first row level with it."""
         bar, row = 21, 19
         open_recent = bar + 8 + 7 + 2 * row
-        # Where the list opens: the map's corner beside the File menu.
+        # Where the File menu opens, below its name, and where the list opens: the map's corner beside it.
+        def below():
+            return [line[0:200 * 3] for line in self.e.grab()[bar + 2:open_recent + 8]]
         def beside():
             return [line[220 * 3:500 * 3] for line in self.e.grab()[open_recent - 8:open_recent + 8]]
-        before = beside()
+        before_menu, before = below(), beside()
         self.e.click(15, bar // 2)
+        # The click must have been drawn before the pointer moves on: moves queued with it would be taken in
+        # the same frame, and the click would land where the pointer ended.
+        self.settled(lambda: below() != before_menu, "the File menu did not open under a click on its name")
+        def nudge():
+            self.e.xdotool("mousemove_relative", "--", "1", "0")
+            time.sleep(0.06)
+            self.e.xdotool("mousemove_relative", "--", "-1", "0")
         self.glide((15, bar // 2), (60, open_recent), steps=3)  # only the last move lands on Open recent
-        self.check(beside() != before, "Open recent's list did not open while the pointer rested on it")
+        self.settled(lambda: beside() != before, "Open recent's list did not open while the pointer rested on it",
+                     nudge=nudge)
         if self.o.shots:
             self.e.screenshot(os.path.join(self.o.shots, f"open-recent-{entry}.png"))
         self.e.click(300, open_recent + entry * row)
