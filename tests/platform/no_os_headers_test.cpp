@@ -13,8 +13,9 @@ namespace tavik {
 namespace {
 
 // Header names that belong to an operating system or to SDL, as they would follow "#include <" or "#include \"".
-constexpr std::array<std::string_view, 10> kForbiddenPrefixes = {
-    "SDL", "unistd.h", "fcntl.h", "sys/", "windows.h", "pthread.h", "dlfcn.h", "poll.h", "dirent.h", "X11/"};
+constexpr std::array<std::string_view, 12> kForbiddenPrefixes = {"SDL",       "unistd.h",  "fcntl.h",  "sys/",
+                                                                 "windows.h", "pthread.h", "dlfcn.h",  "poll.h",
+                                                                 "dirent.h",  "spawn.h",   "signal.h", "X11/"};
 
 // The first line of text that includes a forbidden header, or an empty string.
 std::string ForbiddenIncludeIn(std::string_view text) {
@@ -56,6 +57,7 @@ TEST(NoOsHeadersTest, ScanCatchesOperatingSystemIncludes) {
       {"#include <sys/mman.h>\n", true},
       {"\t#include<unistd.h>", true},
       {"#include <Windows.h>\n", true},
+      {"#include <spawn.h>\n#include <signal.h>\n", true},
       {"#include <cstdint>\n#include \"platform/platform.h\"\n", false},
       {"// #include <unistd.h> is left to the backend\n", false},
       {"#include <systemstuff>\n", false},
@@ -65,18 +67,21 @@ TEST(NoOsHeadersTest, ScanCatchesOperatingSystemIncludes) {
   }
 }
 
-// The level editor is a desktop program of its own on SDL2 and Dear ImGui (its window, its files, the engine as a
-// child); the engine and the other tools never link it, so it stands beside the platform layer, not on it.
-bool IsInsideEditor(const std::filesystem::path& root, const std::filesystem::path& path) {
-  auto relative = std::filesystem::relative(path, root / "tools" / "edit");
+// The level editor's window is a desktop program on SDL2 and Dear ImGui; the engine and the other tools never link
+// it, so it stands beside the platform layer, not on it. The editing model below it is the web editor's too and
+// reaches the system through the platform layer like everything else.
+bool IsEditorWindow(const std::filesystem::path& root, const std::filesystem::path& path) {
+  auto relative = std::filesystem::relative(path, root / "tools" / "edit" / "gui");
   return !relative.empty() && relative.native().rfind("..", 0) != 0;
 }
 
 TEST(NoOsHeadersTest, OnlyThePlatformLayerIncludesOperatingSystemHeaders) {
   const std::filesystem::path root = TAVIK_SOURCE_DIR;
   const std::filesystem::path platform = root / "src" / "platform";
-  EXPECT_FALSE(IsInsideEditor(root, root / "tools" / "tavik-bake.cpp"));
-  EXPECT_FALSE(IsInsideEditor(root, root / "tools" / "editor.cpp"));
+  EXPECT_TRUE(IsEditorWindow(root, root / "tools" / "edit" / "gui" / "editor_main.cpp"));
+  EXPECT_FALSE(IsEditorWindow(root, root / "tools" / "edit" / "model" / "edit_files.cpp"));
+  EXPECT_FALSE(IsEditorWindow(root, root / "tools" / "edit" / "guide.cpp"));
+  EXPECT_FALSE(IsEditorWindow(root, root / "tools" / "tavik-bake.cpp"));
   int32_t scanned = 0;
   for (const char* folder : {"src", "tools", "bench"}) {
     if (!std::filesystem::exists(root / folder)) continue;
@@ -87,7 +92,7 @@ TEST(NoOsHeadersTest, OnlyThePlatformLayerIncludesOperatingSystemHeaders) {
       if (extension != ".cpp" && extension != ".h" && extension != ".hpp" && extension != ".cc") continue;
       auto relative = std::filesystem::relative(path, platform);
       if (!relative.empty() && relative.native().rfind("..", 0) != 0) continue;
-      if (IsInsideEditor(root, path)) continue;
+      if (IsEditorWindow(root, path)) continue;
       std::ifstream file(path, std::ios::binary);
       std::stringstream text;
       text << file.rdbuf();
