@@ -1,5 +1,6 @@
 // Opening and saving levels, the registry of running editors, recovery files, leftovers of killed saves, and the
-// list of recent files.
+// list of recent files. What they ask of the system (held lock files, whether a process runs, a file's stamp) is
+// platform/shared_files.h's; the names, what the files hold and when they go are decided here.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
