@@ -548,10 +548,14 @@ void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& re
   }
 }
 
-SaveKeyOutcome AnswerSaveKeys(WorldState& w) {
-  ShellKeys& keys = w.Keys;
+void ExpireSaveNote(WorldState& w) {
   SaveNote& note = w.Saved;
   if (note.Visible != 0 && MillisecondClock() - note.Since >= kNoteMilliseconds) note.Visible = 0;
+}
+
+SaveKeyOutcome AnswerSaveKeys(WorldState& w) {
+  ShellKeys& keys = w.Keys;
+  ExpireSaveNote(w);
   if (w.Input.Focused == 0) {
     keys.QuickSaveHeld = 0;
     keys.QuickLoadHeld = 0;
