@@ -313,13 +313,14 @@ bool WriteProjectFile(WorldState& w, char (&reason)[192]) {
     return false;
   }
   OutputFile out;
+  // The writer's reason says what went wrong, not with which file.
   if (!BeginOutputFile(out, kProjectFilePath, kOutputDurable)) {
-    std::snprintf(reason, sizeof reason, "%s", out.Reason);
+    std::snprintf(reason, sizeof reason, "%s: %.160s", kProjectFilePath, out.Reason);
     return false;
   }
   WriteOutputBytes(out, w.ProjectText.Out, static_cast<uint32_t>(made));
   if (!FinishOutputFile(out)) {
-    std::snprintf(reason, sizeof reason, "%s", out.Reason);
+    std::snprintf(reason, sizeof reason, "%s: %.160s", kProjectFilePath, out.Reason);
     return false;
   }
   return true;

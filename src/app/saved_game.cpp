@@ -489,10 +489,17 @@ bool SaveGame(WorldState& w, const char* path, SaveReport* report) {
   const uint32_t size = WriteSaveBytes(w, w.Saves.Bytes, kSaveFileMaxBytes, report);
   if (size == 0) return false;
   OutputFile out;
-  if (!BeginOutputFile(out, path, kOutputDurable)) return Refuse(report, SaveRefusal::CannotWrite, out.Reason);
-  WriteOutputBytes(out, w.Saves.Bytes, size);
-  if (!FinishOutputFile(out)) return Refuse(report, SaveRefusal::CannotWrite, out.Reason);
-  return true;
+  bool written = BeginOutputFile(out, path, kOutputDurable);
+  if (written) {
+    // A failed write is the finish's failure too: it removes the temporary file and says why.
+    WriteOutputBytes(out, w.Saves.Bytes, size);
+    written = FinishOutputFile(out);
+  }
+  if (written) return true;
+  // The writer's reason says what went wrong, not with which file: the line names the slot's file.
+  char detail[sizeof(SaveReport::Detail)];
+  std::snprintf(detail, sizeof detail, "%.60s: %.128s", path, out.Reason);
+  return Refuse(report, SaveRefusal::CannotWrite, detail);
 }
 
 bool LoadGame(WorldState& w, const char* path, SaveReport* report) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/options.h"
@@ -161,6 +162,16 @@ TEST_F(ProjectFileTest, ABindingLineThatCannotBeReadLeavesTheDefaults) {
       EXPECT_EQ(Codes(*fresh, Action::Fire)[s], kDefaultBindings.Codes[static_cast<int32_t>(Action::Fire)][s]);
     }
   }
+}
+
+// A settings file that cannot be written (a folder where it goes) is named in the reason, which the options screen
+// puts on standard error.
+TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsNamed) {
+  ASSERT_TRUE(std::filesystem::create_directory("project.tavikproj"));
+  W().Options.Volume = 30;
+  char reason[192];
+  EXPECT_FALSE(WriteProjectFile(W(), reason));
+  EXPECT_EQ(std::string(reason).rfind("project.tavikproj: ", 0), 0u) << reason;
 }
 
 // The screen driven by its keys: F2 opens it and the game stands still, Right raises the mouse speed, Enter on a

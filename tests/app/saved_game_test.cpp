@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "level_file_builder.h"
@@ -134,6 +136,19 @@ TEST_F(SavedGameTest, ASaveGoesBackOnlyOntoTheLevelFileItWasMadeOn) {
   EXPECT_EQ(report.Reason, SaveRefusal::LevelMissing);
   EXPECT_FALSE(LoadGame(W(), "none.sav", &report));
   EXPECT_EQ(report.Reason, SaveRefusal::CannotOpen);
+}
+
+// A save that cannot be written (here a folder where the file goes) is refused with the file's name in front of
+// the writer's reason, for the line on standard error; the folder is left as it was.
+TEST_F(SavedGameTest, ASaveThatCannotBeWrittenNamesItsFile) {
+  BuildDefaultLevel(W());
+  ASSERT_TRUE(std::filesystem::create_directory(SaveSlotPath(2)));
+  SaveReport report;
+  EXPECT_FALSE(SaveGame(W(), SaveSlotPath(2), &report));
+  EXPECT_EQ(report.Reason, SaveRefusal::CannotWrite);
+  EXPECT_EQ(std::string(report.Detail).rfind("save2.sav: ", 0), 0u) << report.Detail;
+  EXPECT_GT(std::strlen(report.Detail), std::strlen("save2.sav: ")) << "the writer's reason is missing";
+  EXPECT_TRUE(std::filesystem::is_directory(SaveSlotPath(2)));
 }
 
 }  // namespace
