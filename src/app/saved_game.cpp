@@ -533,9 +533,11 @@ void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& re
                                                 : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
   const char* why = nullptr;
   if (!done) {
-    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
-                              : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
-                                                                           : EngineTextId::SaveDamaged);
+    // A level file gone since the save is a changed level to the player: the save itself is whole.
+    const bool levelChanged = report.Reason == SaveRefusal::LevelChanged || report.Reason == SaveRefusal::LevelMissing;
+    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen ? EngineTextId::NoSave
+                              : levelChanged                           ? EngineTextId::SaveLevelChanged
+                                                                       : EngineTextId::SaveDamaged);
     if (saving) why = nullptr;
   }
   int32_t n = 0;

@@ -131,9 +131,14 @@ TEST_F(SavedGameTest, ASaveGoesBackOnlyOntoTheLevelFileItWasMadeOn) {
   EXPECT_FALSE(LoadGame(W(), kQuickSavePath, &report));
   EXPECT_EQ(report.Reason, SaveRefusal::LevelChanged);
   EXPECT_EQ(W().Player.Health, 3);
+  NoteSaveOutcome(W(), false, false, report);
+  const std::string changedNote = W().Saved.Text;
   std::remove("assets/map.dat");
   EXPECT_FALSE(LoadGame(W(), kQuickSavePath, &report));
   EXPECT_EQ(report.Reason, SaveRefusal::LevelMissing);
+  // The note says the level is not the save's, not that the save is damaged: the save file is whole.
+  NoteSaveOutcome(W(), false, false, report);
+  EXPECT_EQ(W().Saved.Text, changedNote);
   EXPECT_FALSE(LoadGame(W(), "none.sav", &report));
   EXPECT_EQ(report.Reason, SaveRefusal::CannotOpen);
 }
