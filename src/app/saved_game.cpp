@@ -502,7 +502,9 @@ bool SaveGame(WorldState& w, const char* path, SaveReport* report) {
   return Refuse(report, SaveRefusal::CannotWrite, detail);
 }
 
-bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
+namespace {
+
+bool LoadSaveFile(WorldState& w, const char* path, SaveReport* report) {
   const PlatformHandle file = OpenFileForReading(path);
   if (file == 0) return Refuse(report, SaveRefusal::CannotOpen, "there is no save to load");
   uint32_t size = 0;
@@ -525,6 +527,19 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
   w.Shown.Valid = 0;
   StopSound();
   return true;
+}
+
+}  // namespace
+
+bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
+  if (LoadSaveFile(w, path, report)) return true;
+  // The reasons say what is wrong, not with which file: the line on standard error names the slot's file.
+  if (report != nullptr) {
+    char detail[sizeof(SaveReport::Detail)];
+    std::snprintf(detail, sizeof detail, "%.60s: %.128s", path, report->Detail);
+    std::snprintf(report->Detail, sizeof report->Detail, "%s", detail);
+  }
+  return false;
 }
 
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {

@@ -145,7 +145,7 @@ TEST_F(SavedGameTest, ASaveGoesBackOnlyOntoTheLevelFileItWasMadeOn) {
 
 // A save that cannot be written (here a folder where the file goes) is refused with the file's name in front of
 // the writer's reason, for the line on standard error; the folder is left as it was.
-TEST_F(SavedGameTest, ASaveThatCannotBeWrittenNamesItsFile) {
+TEST_F(SavedGameTest, ASaveThatCannotBeWrittenOrLoadedNamesItsFile) {
   BuildDefaultLevel(W());
   ASSERT_TRUE(std::filesystem::create_directory(SaveSlotPath(2)));
   SaveReport report;
@@ -154,6 +154,12 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenNamesItsFile) {
   EXPECT_EQ(std::string(report.Detail).rfind("save2.sav: ", 0), 0u) << report.Detail;
   EXPECT_GT(std::strlen(report.Detail), std::strlen("save2.sav: ")) << "the writer's reason is missing";
   EXPECT_TRUE(std::filesystem::is_directory(SaveSlotPath(2)));
+  // So is a slot that cannot be loaded, whatever the reason.
+  ASSERT_TRUE(test::WriteBytes(SaveSlotPath(3), {'T', 'S', 'A', 'V', 1, 0}));
+  for (int32_t slot : {3, 4}) {
+    EXPECT_FALSE(LoadGame(W(), SaveSlotPath(slot), &report));
+    EXPECT_EQ(std::string(report.Detail).rfind(std::string(SaveSlotPath(slot)) + ": ", 0), 0u) << report.Detail;
+  }
 }
 
 }  // namespace
