@@ -202,6 +202,9 @@ void CloseOptionsScreen(WorldState& w) {
   // held memories, and the time the screen was open is not played.
   w.Input.Focused = 0;
   SampleInput(w);
+  // So do F6, F9, F11 and the volume keys, which do nothing on the screen: one held through it acts when pressed
+  // again, not once on its own as the game comes back.
+  if (w.Input.Focused != 0) HoldShellKeys(w);
   // The key that opened and closed the screen must be let go before it opens it again.
   w.Keys.OptionsHeld = 1;
 }

@@ -1,6 +1,7 @@
 // The shell's own input: the held mouse, full screen, the volume keys and the lighting-mode note.
 #include "app/shell_input.h"
 
+#include "app/keyboard.h"
 #include "hud/texts.h"
 #include "sim/toast.h"
 
@@ -16,6 +17,16 @@ constexpr int32_t kMaxMouseTurn = kAngleCount;
 void EdgeOf(bool down, uint8_t& held, bool& pressed) {
   pressed = down && held == 0;
   held = down ? 1 : 0;
+}
+
+struct ShellKeysDown {
+  bool FullScreen, VolumeDown, VolumeUp;
+};
+
+ShellKeysDown ShellKeysNow() {
+  const bool altEnter = KeyIsDown(kKeyAlt) && KeyIsDown(kKeyReturn);
+  return {KeyIsDown(kKeyF11) || altEnter, KeyIsDown(kKeyMinus) || KeyIsDown(kKeyPadMinus),
+          KeyIsDown(kKeyPlus) || KeyIsDown(kKeyPadPlus)};
 }
 
 // "ГРОМКОСТЬ: 70" or "VOLUME: 70".
@@ -91,6 +102,16 @@ void ChangeVolume(WorldState& w, int32_t volume) {
   ShowToast(w, text, kVolumeToastTicks, kVolumeToastColour);
 }
 
+void HoldShellKeys(WorldState& w) {
+  ShellKeys& keys = w.Keys;
+  const ShellKeysDown now = ShellKeysNow();
+  keys.FullScreenHeld = now.FullScreen ? 1 : 0;
+  keys.VolumeDownHeld = now.VolumeDown ? 1 : 0;
+  keys.VolumeUpHeld = now.VolumeUp ? 1 : 0;
+  keys.QuickSaveHeld = ActionDown(w, Action::QuickSave) ? 1 : 0;
+  keys.QuickLoadHeld = ActionDown(w, Action::QuickLoad) ? 1 : 0;
+}
+
 void SampleShellKeys(WorldState& w) {
   ShellKeys& keys = w.Keys;
   if (w.Input.Focused == 0) {
@@ -100,10 +121,10 @@ void SampleShellKeys(WorldState& w) {
   bool fullScreen = false;
   bool down = false;
   bool up = false;
-  const bool altEnter = KeyIsDown(kKeyAlt) && KeyIsDown(kKeyReturn);
-  EdgeOf(KeyIsDown(kKeyF11) || altEnter, keys.FullScreenHeld, fullScreen);
-  EdgeOf(KeyIsDown(kKeyMinus) || KeyIsDown(kKeyPadMinus), keys.VolumeDownHeld, down);
-  EdgeOf(KeyIsDown(kKeyPlus) || KeyIsDown(kKeyPadPlus), keys.VolumeUpHeld, up);
+  const ShellKeysDown now = ShellKeysNow();
+  EdgeOf(now.FullScreen, keys.FullScreenHeld, fullScreen);
+  EdgeOf(now.VolumeDown, keys.VolumeDownHeld, down);
+  EdgeOf(now.VolumeUp, keys.VolumeUpHeld, up);
   if (fullScreen) SwitchFullScreen(w);
   if (down != up) ChangeVolume(w, w.Options.Volume + (up ? kVolumeStep : -kVolumeStep));
 }

@@ -19,6 +19,9 @@ void SampleMouseMotion(WorldState& w);
 // Lets the mouse go and forgets its button; for focus loss.
 void ReleaseMouse(WorldState& w);
 
+// The shell's keys and the quick save's and load's as held now: each acts only when pressed after this (the
+// options screen's close, so that a key held through the screen does not act on its own afterwards).
+void HoldShellKeys(WorldState& w);
 // Once per main-loop pass after SampleInput: F11 or Alt+Enter switch full screen, - and + (either block) step the
 // volume, only while the window is in front.
 void SampleShellKeys(WorldState& w);

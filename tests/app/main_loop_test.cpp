@@ -468,6 +468,49 @@ TEST_F(LoopInputTest, TheSaveNoteGoesAfterItsTimeWithTheOptionsScreenOpen) {
   EXPECT_EQ(W().Saved.Visible, 0) << "the note stays over the open options screen";
 }
 
+// F9, F11 and the volume keys held while the options screen closes do not act on their own once the game comes
+// back: only a fresh press does.
+TEST_F(LoopInputTest, AKeyHeldThroughTheOptionsScreenClosingDoesNotActAfter) {
+  constexpr int32_t kKeyF6 = 0x75;
+  constexpr int32_t kKeyF9 = 0x78;
+  PassWithKey(kKeyF6);
+  ASSERT_EQ(W().Saved.Visible, 1) << "the quick save posted no note";
+  Platform().Milliseconds += 2000;
+  ASSERT_EQ(RunPasses(1), 1);
+  ASSERT_EQ(W().Saved.Visible, 0);
+  struct Case {
+    const char* what;
+    int32_t key;
+    bool (*acted)(const WorldState&, int32_t volumeBefore);
+  } cases[] = {
+      {"F9 loads no game", kKeyF9, [](const WorldState& w, int32_t) { return w.Saved.Visible != 0; }},
+      {"F11 switches no full screen", kKeyF11, [](const WorldState& w, int32_t) { return w.Options.FullScreen != 0; }},
+      {"+ steps no volume", kKeyPlus, [](const WorldState& w, int32_t before) { return w.Options.Volume != before; }},
+  };
+  W().Options.Volume = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t volume = W().Options.Volume;
+    PassWithKey(kKeyOptions);
+    ASSERT_EQ(W().Menu.Open, 1);
+    ASSERT_EQ(RunPasses(1), 1);
+    test::PressKey(c.key);
+    ASSERT_EQ(RunPasses(1), 1);
+    PassWithKey(kKeyEscape);
+    ASSERT_EQ(W().Menu.Open, 0);
+    ASSERT_EQ(RunPasses(2), 2);
+    EXPECT_FALSE(c.acted(W(), volume)) << "the key held through the close acted on its own";
+    test::PressKey(c.key, false);
+    ASSERT_EQ(RunPasses(1), 1);
+    PassWithKey(c.key);
+    EXPECT_TRUE(c.acted(W(), volume)) << "a fresh press after the close did nothing";
+    // Back as before for the next case.
+    if (c.key == kKeyF11) PassWithKey(kKeyF11);
+    W().Saved.Visible = 0;
+    ASSERT_EQ(RunPasses(1), 1);
+  }
+}
+
 // A window that keeps its picture is sent a frame only when the frame differs from what it shows, or it lost it
 // (uncovered, resized, full screen); the frame is composed every pass all the same. A pass that sent nothing waits
 // for the next tick or for input instead of sleeping its millisecond.
