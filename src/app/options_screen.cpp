@@ -197,6 +197,9 @@ void CloseOptionsScreen(WorldState& w) {
     for (int32_t i = 0; reason[i] != 0 && n < 255; ++i) line[n++] = reason[i];
     line[n] = 0;
     WriteDiagnosticLine(line);
+    // Standard error is nowhere a player looks (the Windows program has no console): the shell's note says it
+    // over the game for its two seconds, so no one leaves the screen believing the settings were kept.
+    PostShellNote(w, EngineText(w.Texts, EngineTextId::SettingsNotSaved), nullptr);
   }
   // The keys that closed the screen are held now: as after coming back to the window, they only start their
   // held memories, and the time the screen was open is not played.

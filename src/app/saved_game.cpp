@@ -542,8 +542,20 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
   return false;
 }
 
-void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {
+void PostShellNote(WorldState& w, const char* head, const char* why) {
   SaveNote& note = w.Saved;
+  int32_t n = 0;
+  for (; head[n] != 0 && n < kToastTextSize - 1; ++n) note.Text[n] = head[n];
+  if (why != nullptr) {
+    for (const char* c = ": "; *c != 0 && n < kToastTextSize - 1; ++c) note.Text[n++] = *c;
+    for (const char* c = why; *c != 0 && n < kToastTextSize - 1; ++c) note.Text[n++] = *c;
+  }
+  note.Text[n] = 0;
+  note.Visible = 1;
+  note.Since = MillisecondClock();
+}
+
+void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {
   const char* head = EngineText(w.Texts, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
                                                 : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
   const char* why = nullptr;
@@ -555,15 +567,7 @@ void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& re
                                                                        : EngineTextId::SaveDamaged);
     if (saving) why = nullptr;
   }
-  int32_t n = 0;
-  for (; head[n] != 0 && n < kToastTextSize - 1; ++n) note.Text[n] = head[n];
-  if (why != nullptr) {
-    for (const char* c = ": "; *c != 0 && n < kToastTextSize - 1; ++c) note.Text[n++] = *c;
-    for (const char* c = why; *c != 0 && n < kToastTextSize - 1; ++c) note.Text[n++] = *c;
-  }
-  note.Text[n] = 0;
-  note.Visible = 1;
-  note.Since = MillisecondClock();
+  PostShellNote(w, head, why);
   if (!done) {
     // The reason for a player at a terminal; the note on screen stays short.
     char line[256];

@@ -50,5 +50,7 @@ SaveKeyOutcome AnswerSaveKeys(WorldState& w);
 void ExpireSaveNote(WorldState& w);
 // Says the outcome of a save or load in the note ("ИГРА СОХРАНЕНА", "GAME SAVED", or the reason).
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report);
+// Shows head in the note for its two seconds, with ": why" after it unless why is null.
+void PostShellNote(WorldState& w, const char* head, const char* why);
 
 }  // namespace tavik

@@ -23,6 +23,7 @@ constexpr Cp1251Text kRuLoadFailed("НЕ ЗАГРУЖЕНО");
 constexpr Cp1251Text kRuNoSave("НЕТ СОХРАНЕНИЯ");
 constexpr Cp1251Text kRuLevelChanged("УРОВЕНЬ ИЗМЕНЕН");
 constexpr Cp1251Text kRuDamaged("ФАЙЛ ПОВРЕЖДЕН");
+constexpr Cp1251Text kRuSettingsNotSaved("НАСТРОЙКИ НЕ СОХРАНЕНЫ");
 
 // The quit item names what the player goes back to; only on Windows is that Windows.
 #if defined(_WIN32)
@@ -58,6 +59,7 @@ constexpr TextPair kTexts[] = {
     {kRuNoSave.c_str(), "NO SAVE"},
     {kRuLevelChanged.c_str(), "LEVEL CHANGED"},
     {kRuDamaged.c_str(), "FILE DAMAGED"},
+    {kRuSettingsNotSaved.c_str(), "SETTINGS NOT SAVED"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == static_cast<size_t>(EngineTextId::Count));
 

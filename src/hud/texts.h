@@ -26,6 +26,7 @@ enum class EngineTextId : int32_t {
   NoSave,
   SaveLevelChanged,
   SaveDamaged,
+  SettingsNotSaved,  // the options screen closed and project.tavikproj could not be written
   Count
 };
 

@@ -18,6 +18,7 @@
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/options_screen.h"
+#include "hud/texts.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "world/level.h"
@@ -509,6 +510,48 @@ TEST_F(LoopInputTest, AKeyHeldThroughTheOptionsScreenClosingDoesNotActAfter) {
     W().Saved.Visible = 0;
     ASSERT_EQ(RunPasses(1), 1);
   }
+}
+
+// Settings that cannot be written as the options screen closes (a folder where project.tavikproj goes, as a
+// read-only file or a full disk would refuse it) are said where the player looks, in the game's language, not
+// only on standard error, which the Windows program does not have.
+TEST_F(LoopInputTest, SettingsThatCannotBeWrittenAreSaidOnScreen) {
+  struct Case {
+    const char* what;
+    bool writable;
+    int32_t english;
+    const char* note;
+  } cases[] = {
+      {"written", true, 0, nullptr},
+      {"refused, Russian", false, 0, EngineTextIn(false, EngineTextId::SettingsNotSaved)},
+      {"refused, English", false, 1, "SETTINGS NOT SAVED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("project.tavikproj");
+    if (!c.writable) {
+      ASSERT_TRUE(std::filesystem::create_directory("project.tavikproj"));
+    }
+    W().Texts.English = c.english;
+    W().Saved.Visible = 0;
+    PassWithKey(kKeyOptions);
+    ASSERT_EQ(W().Menu.Open, 1);
+    ASSERT_EQ(RunPasses(1), 1);
+    W().Options.Volume = W().Options.Volume == 40 ? 60 : 40;
+    PassWithKey(kKeyEscape);
+    ASSERT_EQ(W().Menu.Open, 0);
+    ASSERT_EQ(RunPasses(1), 1);
+    if (c.note == nullptr) {
+      EXPECT_EQ(W().Saved.Visible, 0) << W().Saved.Text;
+    } else {
+      EXPECT_EQ(W().Saved.Visible, 1) << "the failed write was not shown";
+      EXPECT_STREQ(W().Saved.Text, c.note);
+    }
+  }
+  Platform().Milliseconds += 2000;
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(W().Saved.Visible, 0) << "the note stays past its two seconds";
+  std::filesystem::remove_all("project.tavikproj");
 }
 
 // A window that keeps its picture is sent a frame only when the frame differs from what it shows, or it lost it

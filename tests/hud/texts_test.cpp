@@ -37,6 +37,7 @@ constexpr Cp1251Text kRuLoadFailed("НЕ ЗАГРУЖЕНО");
 constexpr Cp1251Text kRuNoSave("НЕТ СОХРАНЕНИЯ");
 constexpr Cp1251Text kRuLevelChanged("УРОВЕНЬ ИЗМЕНЕН");
 constexpr Cp1251Text kRuDamaged("ФАЙЛ ПОВРЕЖДЕН");
+constexpr Cp1251Text kRuSettingsNotSaved("НАСТРОЙКИ НЕ СОХРАНЕНЫ");
 #if defined(_WIN32)
 constexpr char kEnQuit[] = "[5] EXIT TO WINDOWS";
 #else
@@ -68,6 +69,7 @@ const TextRow kTextRows[] = {
     {EngineTextId::NoSave, kRuNoSave.c_str(), "NO SAVE"},
     {EngineTextId::SaveLevelChanged, kRuLevelChanged.c_str(), "LEVEL CHANGED"},
     {EngineTextId::SaveDamaged, kRuDamaged.c_str(), "FILE DAMAGED"},
+    {EngineTextId::SettingsNotSaved, kRuSettingsNotSaved.c_str(), "SETTINGS NOT SAVED"},
 };
 
 TEST(EngineTextsTest, EveryTextInBothSets) {
