@@ -46,7 +46,7 @@ set(TAVIK_WEB_MODULE_FLAGS -sMODULARIZE=1 -sEXPORT_NAME=createTavik -sINITIAL_ME
 add_executable(tavik ${CMAKE_SOURCE_DIR}/src/app/web_entry.cpp)
 target_link_libraries(tavik PRIVATE tavik_core tavik_platform_web)
 target_link_options(tavik PRIVATE ${TAVIK_WEB_CODE_FLAGS} ${TAVIK_WEB_MODULE_FLAGS} ${TAVIK_WEB_PRELOAD}
-                    "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end,_tavik_largest_file,_tavik_level_path)
+                    "SHELL:--pre-js ${TAVIK_WEB_DIR}/backend.js" -sEXPORTED_FUNCTIONS=_main,_tavik_check_file,_tavik_end,_tavik_largest_file,_tavik_level_path,_tavik_pause_menu_open)
 set_target_properties(tavik PROPERTIES LINK_DEPENDS "${TAVIK_WEB_DIR}/backend.js;${TAVIK_WEB_ASSET_FILES}")
 
 file(GLOB_RECURSE TAVIK_WEB_SOUND_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*)

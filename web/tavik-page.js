@@ -563,7 +563,16 @@
   document.addEventListener('fullscreenchange', fitPicture);
   fitPicture();
 
-  if (window.TavikTouch) window.TavikTouch.attach(canvas, stage);
+  // The touch controls show the pause menu's choices while the running game has it up.
+  function pauseMenuOpen() {
+    if (!game || page.ended !== null) return false;
+    try {
+      return game.ccall('tavik_pause_menu_open', 'number', [], []) === 1;
+    } catch (error) {
+      return false;
+    }
+  }
+  if (window.TavikTouch) window.TavikTouch.attach(canvas, stage, pauseMenuOpen);
 
   // After one visit the page plays without a network.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

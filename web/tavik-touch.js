@@ -1,7 +1,7 @@
 // On-screen controls for touch screens: a stick that walks (up and down) and turns (left and right), and buttons
 // for fire, use, the three weapons, the pause menu and restart. They press and release the very keys a keyboard
 // would, on the canvas, so the game sees one key state whichever way it is played. They appear only on a touch
-// screen.
+// screen. While the pause menu is up, its five choices (the digits 1 to 5) stand in the buttons' place.
 'use strict';
 
 window.TavikTouch = (function () {
@@ -14,7 +14,11 @@ window.TavikTouch = (function () {
     right: { code: 'ArrowRight', key: 'ArrowRight' },
   };
 
-  function attach(canvas, stage) {
+  // How often the page asks the game whether its pause menu is up (the menu can also open from a key or a pad).
+  const MENU_LOOK_MILLISECONDS = 250;
+
+  // menuOpen() says whether the game has its pause menu up.
+  function attach(canvas, stage, menuOpen) {
     const held = new Set();
 
     function send(type, code, key) {
@@ -34,29 +38,48 @@ window.TavikTouch = (function () {
     // The focus leaving the canvas lets every key go, in the game and here alike.
     canvas.addEventListener('blur', () => held.clear());
 
+    const touch = stage.querySelector('#touch');
+    // A button hidden under its finger as the menu comes or goes keeps the pointer it captured, so it still sees
+    // the finger lift and lets its key go.
+    let menuShown = false;
+    function followMenu() {
+      const open = typeof menuOpen === 'function' && menuOpen();
+      if (open === menuShown) return;
+      menuShown = open;
+      document.body.classList.toggle('pause-menu', open);
+    }
+    // Soon after a touch (the game answers a key at its next tick), and now and then for a key or a pad.
+    function followMenuSoon() {
+      for (const wait of [40, 120, 300]) setTimeout(followMenu, wait);
+    }
+    let looking = false;
     function show() {
       document.body.classList.add('touch');
+      if (looking) return;
+      looking = true;
+      setInterval(followMenu, MENU_LOOK_MILLISECONDS);
     }
     if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches)) show();
     window.addEventListener('touchstart', show, { passive: true, once: true });
 
-    const touch = stage.querySelector('#touch');
     // A touch on the controls neither scrolls, zooms nor takes the focus from the canvas.
     touch.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
     touch.addEventListener('contextmenu', (event) => event.preventDefault());
 
-    for (const button of touch.querySelectorAll('.touch-key')) {
+    for (const button of touch.querySelectorAll('.touch-key, .menu-key')) {
       const code = button.dataset.code;
       const key = button.dataset.key;
       const release = () => {
         button.classList.remove('down');
         up(code, key);
+        followMenuSoon();
       };
       button.addEventListener('pointerdown', (event) => {
         event.preventDefault();
         button.setPointerCapture(event.pointerId);
         button.classList.add('down');
         down(code, key);
+        followMenuSoon();
       });
       button.addEventListener('pointerup', release);
       button.addEventListener('pointercancel', release);

@@ -13,6 +13,7 @@
 #include "platform/posix/command_line.h"
 #include "platform/web/web_backend.h"
 #include "preview/preview_link.h"
+#include "sim/game_tick.h"
 #include "world/level_file.h"
 #include "world/texture_pack.h"
 
@@ -78,6 +79,12 @@ uint32_t tavik_largest_file(int32_t kind) {
 
 // The file of the level being played, as the engine opened it; empty for the built-in level.
 const char* tavik_level_path() { return gWorld.Level.Path; }
+
+// 1 while the pause menu is on the picture (not under the options screen): the page's touch controls then offer
+// its five choices.
+int32_t tavik_pause_menu_open() {
+  return tavik::ScreenStateOf(gWorld) == tavik::GameScreen::Paused && gWorld.Menu.Open == 0 ? 1 : 0;
+}
 
 // Ends the game as the pause menu's quit would, for the page when it starts another game in its place.
 void tavik_end() {
