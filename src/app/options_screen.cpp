@@ -79,6 +79,16 @@ void Change(WorldState& w, OptionRow row, int32_t step) {
   }
 }
 
+// Backspace, Delete or the pad's X on a binding slot: a slot with an input empties, an empty one takes its default
+// input back, so that Esc (which gives up a binding, and so cannot be bound) returns to the pause action, and any
+// other default is one press away.
+void ClearOrRestore(WorldState& w) {
+  const OptionsScreenState& menu = w.Menu;
+  const int32_t action = menu.Row - static_cast<int32_t>(OptionRow::FirstBinding);
+  int32_t& slot = w.Options.Bindings.Codes[action][menu.Column];
+  slot = slot != 0 ? 0 : kDefaultBindings.Codes[action][menu.Column];
+}
+
 void Activate(WorldState& w, OptionRow row) {
   OptionsScreenState& menu = w.Menu;
   SaveReport report;
@@ -142,7 +152,7 @@ void StepOptionsScreen(WorldState& w) {
       menu.Waiting = 0;
       int32_t& slot = w.Options.Bindings.Codes[menu.Row - static_cast<int32_t>(OptionRow::FirstBinding)][menu.Column];
       if (taken == kKeyBackspace || taken == kKeyDelete) {
-        slot = 0;
+        ClearOrRestore(w);
       } else if (taken != kKeyEscape) {
         slot = taken;
       }
@@ -177,7 +187,7 @@ void StepOptionsScreen(WorldState& w) {
   if (binding) {
     if (p.Left) menu.Column = menu.Column > 0 ? menu.Column - 1 : 0;
     if (p.Right) menu.Column = menu.Column < kBindingSlots - 1 ? menu.Column + 1 : kBindingSlots - 1;
-    if (p.Clear) w.Options.Bindings.Codes[menu.Row - static_cast<int32_t>(OptionRow::FirstBinding)][menu.Column] = 0;
+    if (p.Clear) ClearOrRestore(w);
   } else {
     if (p.Left) Change(w, row, -1);
     if (p.Right) Change(w, row, 1);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/options_screen.h"
@@ -207,6 +208,51 @@ TEST_F(ProjectFileTest, TheScreenChangesSettingsAndWritesThemWhenItCloses) {
   EXPECT_EQ(Codes(*fresh, Action::Forward)[1], 0);
   // The Esc that closed the screen is held: it does not open the pause menu.
   EXPECT_EQ(W().Input.PausePressed, 0);
+}
+
+// Esc gives up a binding, so it cannot be bound again once emptied: Delete on the empty slot puts its default back
+// (Esc on the pause action), and Delete again empties it. Written like any other binding at the close.
+TEST_F(ProjectFileTest, DeleteOnAnEmptySlotPutsItsDefaultBack) {
+  auto press = [this](int32_t key) {
+    test::PressKey(key);
+    if (!OptionsScreenOpen(W())) return;
+    StepOptionsScreen(W());
+    test::PressKey(key, false);
+    if (W().Menu.Open != 0) StepOptionsScreen(W());
+  };
+  const auto pause = static_cast<int32_t>(Action::Pause);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> keys;  // after the cursor reaches the pause row's first slot
+    int32_t slot;
+  } cases[] = {
+      {"Delete empties Esc", {0x2E}, 0},
+      {"Delete again puts Esc back", {0x2E, 0x2E}, kKeyEscape},
+      {"Enter, then Esc, gives up and leaves it empty", {0x2E, kKeyReturn, kKeyEscape}, 0},
+      {"Enter, then Backspace, puts Esc back", {0x2E, kKeyReturn, 0x08}, kKeyEscape},
+      {"a key bound in its place goes, then Esc comes back", {kKeyReturn, 'P', 0x2E, 0x2E}, kKeyEscape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    W().Options.Bindings = kDefaultBindings;
+    W().Menu = OptionsScreenState{};
+    // F2 seen up since the last close, so that it opens the screen again.
+    ASSERT_FALSE(OptionsScreenOpen(W()));
+    test::PressKey(kKeyOptions);
+    ASSERT_TRUE(OptionsScreenOpen(W()));
+    test::PressKey(kKeyOptions, false);
+    StepOptionsScreen(W());
+    for (int32_t i = 0; i < static_cast<int32_t>(OptionRow::FirstBinding) + pause; ++i) press(kKeyDown);
+    ASSERT_EQ(W().Menu.Row, static_cast<int32_t>(OptionRow::FirstBinding) + pause);
+    for (int32_t key : c.keys) press(key);
+    EXPECT_EQ(Codes(W(), Action::Pause)[0], c.slot);
+    EXPECT_EQ(W().Menu.Waiting, 0);
+    press(kKeyEscape);
+    ASSERT_EQ(W().Menu.Open, 0);
+    auto fresh = test::MakeWorld();
+    ReadProjectSettings(*fresh);
+    EXPECT_EQ(Codes(*fresh, Action::Pause)[0], c.slot);
+  }
 }
 
 }  // namespace
