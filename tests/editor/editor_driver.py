@@ -15,6 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import testkit  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 900
+# Seconds a wait for the editor's answer may take (a window, a drawn frame, a line on standard error): a loaded
+# machine draws late, and every wait ends as soon as its condition holds.
+WAIT = 30
 
 
 class Failure(Exception):
@@ -51,6 +54,9 @@ class Editor:
         # X11 straight away: SDL would try Wayland first and complain on standard error.
         self.env["SDL_VIDEODRIVER"] = "x11"
         self.env["SDL_AUDIODRIVER"] = "dummy"
+        # A line on standard error once the window showing each edit is presented (edits_drawn()), so that the
+        # cases wait for an edit to be drawn, not for a time.
+        self.env["TAVIK_EDIT_TIMING"] = "1"
         self._start_xvfb()
 
     def _start_xvfb(self):
@@ -99,13 +105,31 @@ class Editor:
         else:
             raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
                           f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
-        time.sleep(0.8)  # the first frames, and the engine's first view
+        # Keys that come before the first frames find no map to take them: wait until the window shows the map,
+        # the 3D view with the engine's first frame and the status line (each a blank colour until drawn).
+        deadline = time.time() + WAIT
+        while not self.first_frames_drawn():
+            if self.process.poll() is not None:
+                raise Failure(f"tavik-edit ended with code {self.process.returncode}: {self.errors()}")
+            if time.time() > deadline:
+                raise Failure(f"the editor did not draw its map, 3D view and status line within {WAIT} s; "
+                              f"it said: {self.errors()}")
+            time.sleep(0.05)
+
+    def first_frames_drawn(self):
+        rows = self.grab()
+        def colours(ys, xs):
+            return len({rows[y][x * 3:x * 3 + 3] for y in ys for x in xs})
+        view = colours((200, 300, 400), range(960, 1590, 7))
+        board = colours((100, 300, 500), range(180, 840, 5))
+        status = colours((890,), range(0, 600))
+        return view >= 3 and board >= 3 and status >= 3
 
     def errors(self):
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def wait_for(self, text, seconds=15, times=1):
+    def wait_for(self, text, seconds=WAIT, times=1):
         """Waits until the editor has written text on standard error (at least times times)."""
         deadline = time.time() + seconds
         while time.time() < deadline:
@@ -114,6 +138,34 @@ class Editor:
             time.sleep(0.05)
         said = "never said" if times == 1 else f"did not say {times} times"
         raise Failure(f"the editor {said} {text!r}; it said:\n{self.errors()}")
+
+    def edits_drawn(self):
+        """How many edits the editor has presented a window of (a line each, from TAVIK_EDIT_TIMING)."""
+        return self.errors().count("tavik-edit: edit to window ")
+
+    def wait_until(self, condition, what, seconds=WAIT, nudge=None):
+        """Waits until condition() holds, else Failure(what, a text or a function giving one). A nudge, if given, is made now and then while
+        waiting: the editor draws a pointer's frames as the pointer moves, and a hover may want another."""
+        deadline = time.time() + seconds
+        next_nudge = time.time() + 1.5
+        while not condition():
+            if time.time() > deadline:
+                what = what() if callable(what) else what
+                raise Failure(f"{what} (waited {seconds} s); the editor said:\n{self.errors()}")
+            if nudge is not None and time.time() >= next_nudge:
+                nudge()
+                next_nudge = time.time() + 1.5
+            time.sleep(0.05)
+
+    def nudge_pointer(self):
+        """The pointer moved a pixel and back: frames for a hover without going anywhere."""
+        self.xdotool("mousemove_relative", "--", "1", "0")
+        time.sleep(0.06)
+        self.xdotool("mousemove_relative", "--", "-1", "0")
+
+    def region(self, x0, y0, x1, y1):
+        """The screen's pixels from (x0, y0) to (x1, y1), exclusive, as rows of RGB bytes."""
+        return [row[x0 * 3:x1 * 3] for row in self.grab()[y0:y1]]
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
