@@ -70,7 +70,7 @@ async function openEditor(browser, url, viewport = { width: 1920, height: 1080 }
     if (message.type() === 'error' && !/favicon/.test(message.text())) log('console: ' + message.text());
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+  await page.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: web.WAIT });
   return page;
 }
 
@@ -88,7 +88,7 @@ async function focusWhere(page) {
 }
 
 // Waits for a download of that name to be whole; its bytes.
-async function downloaded(name, timeout = 10000) {
+async function downloaded(name, timeout = web.WAIT) {
   const file = path.join(downloads, name);
   const deadline = Date.now() + timeout;
   while (Date.now() < deadline) {
@@ -152,7 +152,7 @@ function renderFrame(levelBytes, extra = []) {
 
 // A tab another page opened, once its game runs.
 async function tabRunning(page) {
-  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 20000 });
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: web.WAIT });
 }
 
 async function viewPixels(page) {
@@ -225,15 +225,15 @@ const cases = {
       }];
     }, Array.from(hall));
     await picked.goto(site + 'edit/index.html');
-    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: web.WAIT });
     await picked.click('.file-button');
-    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: 5000 }).catch(() => {});
+    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: web.WAIT }).catch(() => {});
     await picked.focus('#map');
     await pressPath(picked);
     await picked.keyboard.down('Control');
     await picked.keyboard.press('s');
     await picked.keyboard.up('Control');
-    await picked.waitForFunction(() => window.__written !== null, { timeout: 5000 }).catch(() => {});
+    await picked.waitForFunction(() => window.__written !== null, { timeout: web.WAIT }).catch(() => {});
     const written = await picked.evaluate(() => window.__written);
     if (expected) expect(written && sameBytes(Buffer.from(written), expected), 'Ctrl+S writes the desktop editor\'s bytes back into the picked file');
     expect(!fs.existsSync(path.join(downloads, 'picked.dat')), 'a file written back is not downloaded as well');
@@ -271,7 +271,7 @@ const cases = {
     const page = await openEditor(browser, 'file://' + file);
     const input = await page.$('#open-file');
     await input.uploadFile(HALL());
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.dat'), { timeout: 10000 });
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.dat'), { timeout: web.WAIT });
     await page.focus('#map');
     await pressPath(page);
     await page.keyboard.down('Control');
@@ -283,7 +283,7 @@ const cases = {
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: web.WAIT }).catch(() => {});
     expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the one-file page autosaves from file://');
     if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
     const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
@@ -309,11 +309,14 @@ const cases = {
     const shot = await downloaded('editor-view.bmp');
     difference = web.frameDifference(web.bmpPixels(shot), renderFrame(edited), 'in tavik-render\'s frame');
     expect(shot !== null && difference === null, 'F12 downloads editor-view.bmp with the view\'s frame: ' + difference);
-    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera.
+    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera. The keys are read
+    // once a frame, which a loaded machine draws late: each is held 400 ms and on until the camera has moved.
     await page.keyboard.press('F6');
-    for (const key of ['w', 'ArrowRight']) {
+    for (const [key, moved] of [['w', (c, was) => c.x !== was.x || c.y !== was.y], ['ArrowRight', (c, was) => c.angle !== was.angle]]) {
+      const was = await page.evaluate(() => window.tavikEdit.editor.camera);
       await page.keyboard.down(key);
       await web.sleep(400);
+      await web.until(async () => moved(await page.evaluate(() => window.tavikEdit.editor.camera), was));
       await page.keyboard.up(key);
     }
     await web.sleep(100);
@@ -569,7 +572,7 @@ const cases = {
       transfer.items.add(new File([new Uint8Array(data)], 'texturepack.bin'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, Array.from(fixtures.texturePack(3)));
-    await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
+    await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: web.WAIT }).catch(() => {});
     const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
     expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
     await packed2.click('#download-both');
@@ -580,7 +583,7 @@ const cases = {
     const withPack = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
     await packed2.keyboard.press('F5');
     const packTab = await withPack;
-    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: 10000 }).catch(() => {});
+    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: web.WAIT }).catch(() => {});
     const packLines = await packTab.evaluate(() => (window.tavikPage ? window.tavikPage.lines.slice() : []));
     expect(packLines.some((l) => /^texturepack\.bin: ok \(texture pack, version 1, 3 textures\)/.test(l)) && packLines.some((l) => /^link\.dat: ok/.test(l)),
       'F5 with a pack of its own plays the level with the pack: ' + packLines.join(' | '));
@@ -592,13 +595,13 @@ const cases = {
     await page.keyboard.press('5');
     await page.keyboard.press('Space');
     const edited = await levelBytes(page);
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: web.WAIT }).catch(() => {});
     expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the edit is autosaved after a few idle seconds');
     // Leaving with unsaved changes asks.
     let asked = false;
     page.on('dialog', async (dialog) => { asked = dialog.type() === 'beforeunload'; await dialog.accept(); });
     await page.close({ runBeforeUnload: true });
-    for (let waited = 0; !asked && waited < 10000; waited += 100) await web.sleep(100);
+    await web.until(() => asked);
     expect(asked, 'leaving the page with unsaved changes asks');
     page = await openEditor(browser, site + 'edit/index.html');
     const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
@@ -623,7 +626,7 @@ const cases = {
         transfer.items.add(new File([new Uint8Array(data)], name));
         document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
       }, file.name, Array.from(bytes));
-      await page.waitForFunction((name) => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith(name + ': rejected'), { timeout: 5000 }, file.name).catch(() => {});
+      await page.waitForFunction((name) => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith(name + ': rejected'), { timeout: web.WAIT }, file.name).catch(() => {});
       const said = await lastLine(page);
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
@@ -637,10 +640,10 @@ const cases = {
     }, name, Array.from(data));
     const version1 = fixtures.hallLevel();
     await drop('first.dat', version1);
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: web.WAIT }).catch(() => {});
     expect(sameBytes(await levelBytes(page), version1), 'a version-1 level opened is the same bytes, in its version');
     await drop('hall.txt', fs.readFileSync(path.join(options.source, 'levels', 'hall.txt')));
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: web.WAIT }).catch(() => {});
     expect(sameBytes(await levelBytes(page), fs.readFileSync(HALL())), 'levels/hall.txt opens as the level assets/hall.dat holds');
     await page.evaluate(() => window.tavikEdit.editor.save(true));
     const text = await downloaded('hall.txt');
@@ -652,7 +655,7 @@ const cases = {
       transfer.items.add(new File([new Uint8Array(8 + 16 * 128 * 128 * 4 + 1)], 'huge.dat'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('huge.dat: rejected'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('huge.dat: rejected'), { timeout: web.WAIT }).catch(() => {});
     expect(/^huge\.dat: rejected: the file has 1048585 bytes/.test(await lastLine(page)) && sameBytes(await levelBytes(page), hall),
       'a file larger than any level or pack is refused unread: ' + await lastLine(page));
     // A text form that does not parse: its line and column.
@@ -661,7 +664,7 @@ const cases = {
       transfer.items.add(new File(['[level]\nbogus words\n'], 'broken.txt'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: web.WAIT }).catch(() => {});
     expect(/^broken\.txt: rejected: broken\.txt:2:/.test(await lastLine(page)), 'a text form that does not parse is refused at its line: ' + await lastLine(page));
   },
 
