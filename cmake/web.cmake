@@ -12,12 +12,14 @@ set(TAVIK_WEB_CODE_FLAGS -msimd128 -msse2)
 target_compile_options(tavik_core PRIVATE ${TAVIK_WEB_CODE_FLAGS})
 
 set(TAVIK_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
-# Files, the command line, the diagnostic lines (standard error, which the page shows) and the tools' input reads are
-# POSIX on Emscripten's in-memory file system and console, as on Linux.
+# Files, the command line, the diagnostic lines (standard error, which the page shows), the tools' input reads and
+# the files' stamps are POSIX on Emscripten's in-memory file system and console, as on Linux; a page shares no lock
+# files with anyone (shared_files.cpp).
 add_library(tavik_platform_web_files STATIC ${TAVIK_WEB_DIR}/files.cpp ${TAVIK_WEB_DIR}/output_file.cpp
             ${CMAKE_SOURCE_DIR}/src/platform/posix/command_line.cpp ${CMAKE_SOURCE_DIR}/src/platform/posix/diagnostics.cpp
             ${CMAKE_SOURCE_DIR}/src/platform/posix/input_files.cpp
-            ${CMAKE_SOURCE_DIR}/src/platform/posix/descriptor_files.cpp)
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/descriptor_files.cpp ${TAVIK_WEB_DIR}/shared_files.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/posix/file_stamp.cpp)
 target_include_directories(tavik_platform_web_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
 add_library(tavik_platform_files ALIAS tavik_platform_web_files)
 

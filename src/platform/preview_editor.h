@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tavik {
 
@@ -39,6 +40,17 @@ int32_t StartChildProcess(const char* program, const char* argument);
 bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode);
 // Ends the child at once and waits for it.
 void KillChild(int32_t child);
+
+// The editor's test-play: the game in a folder of its own, its complaints in a file. These three are the Linux
+// build's only: Windows has no editor, and its backend does not have them.
+// A new folder, this user's only, under a fresh name that begins with prefix in the system's temporary folder; its
+// path, or empty when none could be made.
+std::string MakeTemporaryFolder(const char* prefix);
+// Starts program with the one argument in folder, its standard error going to errorFile (made, or emptied, for
+// this user only); the child's id, or 0 when it could not start (a missing folder included).
+int32_t StartChildProcessIn(const char* program, const char* argument, const char* folder, const char* errorFile);
+// Asks the child to end, which it may do in its own way (the game as if its window were closed), and waits for it.
+void StopChild(int32_t child);
 // A steady clock in nanoseconds, and a sleep of about this many microseconds.
 uint64_t SteadyNanoseconds();
 void SleepMicroseconds(uint32_t microseconds);

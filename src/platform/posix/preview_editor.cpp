@@ -1,4 +1,5 @@
-// The editor's side of the preview link on POSIX: shm_open with O_EXCL, posix_spawn and waitpid.
+// The editor's side of the preview link on POSIX: shm_open with O_EXCL, posix_spawn and waitpid; the test-play's
+// folder and child.
 #include "platform/preview_editor.h"
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -163,11 +165,43 @@ void RemoveStaleEditorBlocks() {
 
 uint32_t EditorProcessId() { return static_cast<uint32_t>(getpid()); }
 
-int32_t StartChildProcess(const char* program, const char* argument) {
+namespace {
+
+int32_t Spawn(const char* program, const char* argument, const posix_spawn_file_actions_t* actions) {
   char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return 0;
+  if (posix_spawn(&pid, program, actions, nullptr, argv, environ) != 0) return 0;
   return static_cast<int32_t>(pid);
+}
+
+}  // namespace
+
+int32_t StartChildProcess(const char* program, const char* argument) { return Spawn(program, argument, nullptr); }
+
+std::string MakeTemporaryFolder(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  return pattern;
+}
+
+int32_t StartChildProcessIn(const char* program, const char* argument, const char* folder, const char* errorFile) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return 0;
+  // The folder is changed to in the child, after the error file is opened: a relative errorFile is the caller's.
+  int32_t child = 0;
+  if (posix_spawn_file_actions_addopen(&actions, 2, errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+      posix_spawn_file_actions_addchdir_np(&actions, folder) == 0) {
+    child = Spawn(program, argument, &actions);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+void StopChild(int32_t child) {
+  if (child <= 0) return;
+  kill(child, SIGTERM);
+  int32_t ignored = 0;
+  ChildHasEnded(child, true, ignored);
 }
 
 bool ChildHasEnded(int32_t child, bool wait, int32_t& exitCode) {

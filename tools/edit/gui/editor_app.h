@@ -62,7 +62,7 @@ struct BakeJob {
 };
 
 struct TestPlay {
-  pid_t Child = 0;
+  int32_t Child = 0;
   std::string Folder;  // the temporary folder of the level file
   std::string ErrorFile;
   uint32_t StartedAt = 0;

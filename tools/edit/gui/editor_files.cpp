@@ -1,11 +1,6 @@
 // The level's life in the editor: open, save, the questions before losing work, recovery, autosave, test-play.
-#include <fcntl.h>
 #include <imgui.h>
 #include <imgui_stdlib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +9,6 @@
 
 #include "edit/gui/editor_app.h"
 #include "platform/preview_editor.h"
-
-extern char** environ;
 
 namespace tavik::edit::gui {
 
@@ -135,9 +128,7 @@ void PathDialog(App& app, const char* title, bool& open, const char* action, boo
 
 void KillTestPlay(App& app) {
   if (app.Play.Child == 0) return;
-  kill(app.Play.Child, SIGTERM);
-  int status = 0;
-  waitpid(app.Play.Child, &status, 0);
+  StopChild(app.Play.Child);
   app.Play.Child = 0;
   std::error_code error;
   fs::remove_all(app.Play.Folder, error);
@@ -387,12 +378,11 @@ void StartTestPlay(App& app, bool fromCamera) {
     return;
   }
   KillTestPlay(app);
-  char pattern[] = "/tmp/tavik-edit-play-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
+  app.Play.Folder = MakeTemporaryFolder("tavik-edit-play-");
+  if (app.Play.Folder.empty()) {
     app.Message = "Test-play: cannot make a temporary folder.";
     return;
   }
-  app.Play.Folder = pattern;
   const std::string stem = app.Session.Path.empty() ? "untitled" : fs::path(app.Session.Path).stem().string();
   const std::string file = app.Play.Folder + "/" + stem + ".dat";
   std::string error, note;
@@ -407,18 +397,9 @@ void StartTestPlay(App& app, bool fromCamera) {
                                                   : fs::absolute(app.Session.Path, ignored).parent_path().parent_path();
   const std::string engine = fs::absolute(app.EnginePath, ignored).string();
   app.Play.ErrorFile = app.Play.Folder + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, app.Play.ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, work_folder.c_str());
-  std::vector<std::string> words = {engine, file};
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int failed = posix_spawn(&child, engine.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) {
+  const int32_t child =
+      StartChildProcessIn(engine.c_str(), file.c_str(), work_folder.string().c_str(), app.Play.ErrorFile.c_str());
+  if (child == 0) {
     app.Message = "Test-play: cannot start " + engine + ".";
     return;
   }
@@ -431,18 +412,20 @@ void StartTestPlay(App& app, bool fromCamera) {
 
 void PollTestPlay(App& app) {
   if (app.Play.Child == 0) return;
-  int status = 0;
-  const pid_t ended = waitpid(app.Play.Child, &status, WNOHANG);
+  int32_t exitCode = 0;
+  const bool ended = ChildHasEnded(app.Play.Child, false, exitCode);
   std::string errors;
   ReadWholeFile(app.Play.ErrorFile, errors);
   // The game plays on with the built-in level when it refuses a file; its one line says why.
   if (errors.find("rejected") != std::string::npos && app.Message.empty()) {
     app.Message = "The game refused the test level:\n\n" + errors;
-    truncate(app.Play.ErrorFile.c_str(), 0);
+    std::error_code kept;
+    fs::resize_file(app.Play.ErrorFile, 0, kept);
   }
-  if (ended != app.Play.Child) return;
+  if (!ended) return;
   app.Play.Child = 0;
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // A game ended by a signal has no exit code of its own.
+  const int32_t code = exitCode < 0 ? -1 : exitCode;
   if (code != 0 && app.Message.empty()) {
     app.Message = "The test-play ended with exit code " + std::to_string(code) + ".\n\n" + errors;
   }

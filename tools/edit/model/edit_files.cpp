@@ -1,14 +1,8 @@
 // Opening and saving levels, the registry of running editors, recovery files, leftovers of killed saves, and the
-// list of recent files.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
+// list of recent files. What they ask of the system (held lock files, whether a process runs, a file's stamp) is
+// platform/shared_files.h's; the names, what the files hold and when they go are decided here.
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +11,7 @@
 #include "edit/model/edit_model.h"
 #include "input/read_input.h"
 #include "platform/platform.h"
+#include "platform/shared_files.h"
 #include "world/level_file.h"
 
 namespace tavik::edit {
@@ -71,17 +66,16 @@ std::string UserFolder(const char* variable, const char* fallback) {
 }
 
 int64_t ModifiedNanoseconds(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  DiskStamp stamp;
+  return ReadDiskStamp(path.c_str(), stamp) ? stamp.ModifiedNs : -1;
 }
 
-// This editor in the registry of running editors: a lock file in the user's cache, held (flock) for the editor's
-// life and naming the level it has open. A lock nobody holds is an editor that has ended, however it ended: the
-// kernel lets go of it with the process, so a process id that was used again is never taken for the editor.
+// This editor in the registry of running editors: a lock file in the user's cache, held for the editor's life and
+// naming the level it has open. A lock nobody holds is an editor that has ended, however it ended: the system lets
+// go of it with the process, so a process id that was used again is never taken for the editor.
 struct Registration {
   std::string Id;  // "PID-STAMP", unique among the editors that ever ran here
-  int Lock = -1;
+  HeldLockFile Lock;
 };
 Registration gSelf;
 
@@ -111,67 +105,48 @@ std::string RecoveryText(const LevelModel& m) {
 
 const std::string& EditorId() {
   if (gSelf.Id.empty()) {
-    struct timespec now = {};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
     char id[64];
-    std::snprintf(
-        id, sizeof(id), "%ld-%llx", static_cast<long>(getpid()),
-        static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec));
+    std::snprintf(id, sizeof(id), "%lu-%llx", static_cast<unsigned long>(CurrentProcessId()),
+                  static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     gSelf.Id = id;
   }
   return gSelf.Id;
 }
 
 bool JoinEditorRegistry() {
-  if (gSelf.Lock >= 0) return true;
+  if (gSelf.Lock.Handle != 0) return true;
   std::error_code ignored;
   fs::create_directories(RegistryFolder(), ignored);
-  // This is a held lock, not an output: its one line (the level open here) is rewritten in place on the locked
-  // descriptor, since the platform's writer replaces a file and the replaced file would take the lock with it. It
-  // lives only in the editor's own folder under a name made here, never one a user gives, and is made with
-  // O_EXCL | O_NOFOLLOW. The lock is taken under a name of its own and only then given the registry's name:
-  // another editor clearing the locks nobody holds never sees this one between its making and its locking.
+  // This is a held lock, not an output: its one line (the level open here) is rewritten in place through the held
+  // file, since the platform's writer replaces a file and the replaced file would take the lock with it. It lives
+  // only in the editor's own folder under a name made here, never one a user gives, and is made new, never through
+  // a symbolic link, under a name of its own before it takes the registry's (platform/shared_files.h).
   const std::string making = LockPath(EditorId()) + ".new";
-  const int fd = open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || rename(making.c_str(), LockPath(EditorId()).c_str()) != 0) {
-    unlink(making.c_str());
-    close(fd);
-    return false;
-  }
-  gSelf.Lock = fd;
+  if (!TakeLockFile(gSelf.Lock, making.c_str(), LockPath(EditorId()).c_str())) return false;
   // Locks of editors that have ended are cleared on the way.
   for (const auto& entry : fs::directory_iterator(RegistryFolder(), ignored)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".lock") continue;
     const std::string id = name.substr(0, name.size() - 5);
-    if (!EditorIsRunning(id)) unlink(entry.path().c_str());
+    std::error_code kept;
+    if (!EditorIsRunning(id)) fs::remove(entry.path(), kept);
   }
   return true;
 }
 
-void LeaveEditorRegistry() {
-  if (gSelf.Lock < 0) return;
-  unlink(LockPath(gSelf.Id).c_str());
-  close(gSelf.Lock);
-  gSelf.Lock = -1;
-}
+void LeaveEditorRegistry() { ReleaseLockFile(gSelf.Lock, LockPath(gSelf.Id).c_str()); }
 
 bool EditorIsRunning(const std::string& id) {
   if (id.empty() || id.find('/') != std::string::npos) return false;
-  if (id == gSelf.Id) return gSelf.Lock >= 0;
-  const int fd = open(LockPath(id).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);
-  return held;
+  if (id == gSelf.Id) return gSelf.Lock.Handle != 0;
+  return LockFileIsHeld(LockPath(id).c_str());
 }
 
 void NoteOpenLevel(const std::string& path) {
-  if (gSelf.Lock < 0) return;
+  if (gSelf.Lock.Handle == 0) return;
   const std::string name = AbsoluteName(path);
-  if (ftruncate(gSelf.Lock, 0) != 0) return;
-  if (pwrite(gSelf.Lock, name.data(), name.size(), 0) != static_cast<ssize_t>(name.size())) return;
+  RewriteLockFile(gSelf.Lock, name.data(), static_cast<uint32_t>(name.size()));
 }
 
 std::vector<uint32_t> OtherEditorsWith(const std::string& path) {
@@ -199,13 +174,13 @@ std::string AbsoluteName(const std::string& path) {
 
 FileStamp StampOf(const std::string& path) {
   FileStamp stamp;
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return stamp;
+  DiskStamp disk;
+  if (path.empty() || !ReadDiskStamp(path.c_str(), disk)) return stamp;
   stamp.Exists = true;
-  stamp.Size = static_cast<int64_t>(st.st_size);
-  stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.Device = static_cast<uint64_t>(st.st_dev);
-  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  stamp.Size = disk.Size;
+  stamp.ModifiedNs = disk.ModifiedNs;
+  stamp.Device = disk.Volume;
+  stamp.Inode = disk.FileNumber;
   return stamp;
 }
 
@@ -323,11 +298,11 @@ void RemoveLeftoverSaves(const std::string& levelPath) {
   // process that no longer runs is removed, a running one's is its save under way.
   const std::string older = name + ".saving-";
   const std::string current = "." + name.substr(0, 200) + ".";
-  std::error_code ignored;
+  std::error_code ignored, kept;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
     const std::string file = entry.path().filename().string();
     if (StartsWith(file, older) && file.size() == older.size() + 6) {
-      unlink(entry.path().c_str());
+      fs::remove(entry.path(), kept);
       continue;
     }
     if (!StartsWith(file, current) || file.size() < current.size() + 4 ||
@@ -337,8 +312,8 @@ void RemoveLeftoverSaves(const std::string& levelPath) {
     const std::string tail = file.substr(current.size(), file.size() - current.size() - 4);
     const size_t dash = tail.find('-');
     if (dash == std::string::npos || dash == 0 || tail.find_first_not_of("0123456789") != dash) continue;
-    const long pid = std::strtol(tail.c_str(), nullptr, 10);
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(entry.path().c_str());
+    const unsigned long long pid = std::strtoull(tail.c_str(), nullptr, 10);
+    if (pid > 0 && (pid > UINT32_MAX || !ProcessIsRunning(static_cast<uint32_t>(pid)))) fs::remove(entry.path(), kept);
   }
 }
 
@@ -346,8 +321,8 @@ std::string RecoveryPathFor(const std::string& levelPath) {
   if (levelPath.empty()) return UserFolder("XDG_CACHE_HOME", ".cache") + "/untitled-" + EditorId() + ".recovery";
   // Beside the level, where its maker looks; a name another editor's work holds is left to it.
   const std::string plain = levelPath + ".recovery";
-  struct stat st;
-  if (lstat(plain.c_str(), &st) != 0 || RecoveryOwner(plain) == EditorId()) return plain;
+  std::error_code unknown;
+  if (!fs::exists(fs::symlink_status(plain, unknown)) || RecoveryOwner(plain) == EditorId()) return plain;
   return levelPath + "." + EditorId() + ".recovery";
 }
 
@@ -405,7 +380,8 @@ bool ReadRecovery(const std::string& recoveryPath, LevelModel& m, std::string& e
 }
 
 void RemoveRecovery(const std::string& recoveryPath) {
-  if (!recoveryPath.empty()) unlink(recoveryPath.c_str());
+  std::error_code kept;
+  if (!recoveryPath.empty()) fs::remove(recoveryPath, kept);
 }
 
 std::vector<std::string> LoadRecentFiles() {
