@@ -5,6 +5,7 @@ recovery after SIGKILL, the question before quitting. Exit status 0 when the cas
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -265,14 +266,23 @@ class Case:
 
     def case_changed_on_disk(self):
         self.e.start(self.level)
+        drawn = self.e.edits_drawn()
         self.paint()
-        # Another editor's save, of the same size, between this editor's open and its save.
+        self.e.wait_until(lambda: self.e.edits_drawn() > drawn, "the painted cells were not drawn")
+        # Another editor's save, of the same size, between this editor's open and its save. The editor also looks
+        # at its file once a second, and on a loaded machine, where the Ctrl+S comes late, that look would find the
+        # change first: the file is replaced and the key sent while the editor is stopped, so that the key, which
+        # it takes before its next look, is what finds it.
         theirs = bytearray(self.original)
         theirs[grid_offset(5, 5)] = 3
         with open(self.level + ".theirs", "wb") as f:
             f.write(theirs)
-        os.replace(self.level + ".theirs", self.level)
-        self.e.keys("ctrl+s")
+        os.kill(self.e.process.pid, signal.SIGSTOP)
+        try:
+            os.replace(self.level + ".theirs", self.level)
+            self.e.keys("ctrl+s")
+        finally:
+            os.kill(self.e.process.pid, signal.SIGCONT)
         self.e.wait_for("changed on disk since it was opened or saved here: asking")
         self.check(self.read_level() == bytes(theirs), "the save went over the other editor's file without asking")
         self.e.keys("o")

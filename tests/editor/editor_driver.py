@@ -84,27 +84,7 @@ class Editor:
         self.stderr_file = open(self.stderr_path, "wb")
         self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
-        # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
-        deadline = time.time() + 60
-        found, focused = [], None
-        while time.time() < deadline:
-            if self.process.poll() is not None:
-                raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tavik-edit"], env=self.env,
-                                   capture_output=True, text=True).stdout.split()
-            if found:
-                self.window = found[-1]
-                try:
-                    focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
-                                             capture_output=True, text=True, timeout=5)
-                    if focused.returncode == 0:
-                        break
-                except subprocess.TimeoutExpired:
-                    focused = None
-            time.sleep(0.1)
-        else:
-            raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
-                          f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
+        self.take_window(60)
         # Keys that come before the first frames find no map to take them: wait until the window shows the map,
         # the 3D view with the engine's first frame and the status line (each a blank colour until drawn).
         deadline = time.time() + WAIT
@@ -115,6 +95,36 @@ class Editor:
                 raise Failure(f"the editor did not draw its map, 3D view and status line within {WAIT} s; "
                               f"it said: {self.errors()}")
             time.sleep(0.05)
+        # SDL may have replaced the window while it set up its renderer: the one drawn in is the one for the keys.
+        if self.window not in self.windows():
+            self.take_window(WAIT)
+
+    def windows(self):
+        """This editor's visible windows. By its process: the window of an editor that has just ended can still
+        be listed for a moment, and keys sent to it fail once it is gone."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+                               "tavik-edit"], env=self.env, capture_output=True, text=True).stdout.split()
+
+    def take_window(self, seconds):
+        # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
+        deadline = time.time() + seconds
+        found, focused = [], None
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
+            found = self.windows()
+            if found:
+                self.window = found[-1]
+                try:
+                    focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                                             capture_output=True, text=True, timeout=WAIT)
+                    if focused.returncode == 0:
+                        return
+                except subprocess.TimeoutExpired:
+                    focused = None
+            time.sleep(0.1)
+        raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
+                      f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
 
     def first_frames_drawn(self):
         rows = self.grab()
