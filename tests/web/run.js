@@ -859,7 +859,7 @@ const cases = {
     const sent = turning.sent - still.sent;
     const asked = turning.asked - still.asked;
     log(`turning: ${sent} frames sent, ${asked} animation frames asked for`);
-    expect(sent >= 30 && sent >= asked - 2,
+    expect(sent >= 30 && Math.abs(sent - asked) <= 2,
       `a turning view should be sent on every animation frame: ${sent} sent, ${asked} animation frames asked for`);
     // At rest again once the passes after the key's release have run: no frame sent, no animation frame asked
     // for, over a second.
