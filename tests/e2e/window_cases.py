@@ -177,7 +177,8 @@ class WindowRun(run_tavik.Run):
         before = self.window_picture()
         self.tool("xdotool", "mousemove_relative", "--", str(pixels), "0")
         if shows:
-            self.wait_until(lambda: self.window_picture() != before, "moving the held mouse did not turn the window's view")
+            self.wait_until(lambda: self.window_picture() != before,
+                            "moving the held mouse did not turn the window's view")
         else:
             time.sleep(0.5)
 

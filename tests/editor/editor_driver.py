@@ -154,8 +154,9 @@ class Editor:
         return self.errors().count("tavik-edit: edit to window ")
 
     def wait_until(self, condition, what, seconds=WAIT, nudge=None):
-        """Waits until condition() holds, else Failure(what, a text or a function giving one). A nudge, if given, is made now and then while
-        waiting: the editor draws a pointer's frames as the pointer moves, and a hover may want another."""
+        """Waits until condition() holds, else Failure(what, a text or a function giving one). A nudge, if given,
+        is made now and then while waiting: the editor draws a pointer's frames as the pointer moves, and a hover
+        may want another."""
         deadline = time.time() + seconds
         next_nudge = time.time() + 1.5
         while not condition():
