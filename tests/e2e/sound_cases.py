@@ -190,7 +190,9 @@ class SoundRun(run_tavik.Run):
                 break
             time.sleep(0.2)
         self.expect(abs(loudest - 12230) < 1500, f"the scene's hum.wav should be heard, the loudest is {loudest}")
-        self.press("Tab")
+        # Tab skips the scene, which takes the letterbox away: held until it shows, as a short press can fall
+        # between two of a loaded machine's frames and leave the scene, and no pause menu, on.
+        self.press_seen("Tab")
         self.quit_with_menu()
 
 
