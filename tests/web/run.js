@@ -281,13 +281,31 @@ const cases = {
     expect((await page.evaluate(() => window.scrollY)) === 0, 'the arrows and Space should not scroll the page');
 
     // F12 downloads the screenshot, which holds the picture the canvas shows.
+    // The picture may change while the download is on its way (the keys above may have turned on the debug
+    // HUD, whose FPS counter changes, or left a save's note to run out): the screenshot is held against the
+    // pictures the canvas showed from the press on.
     const downloads = browser.tavikDownloads;
     const file = path.join(downloads, 'screenshot.bmp');
     const whole = () => fs.existsSync(file) && fs.statSync(file).size === 307254;
+    await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const grab = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      window.__shown = [grab()];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (this.canvas === canvas && window.__shown.length < 1000) window.__shown.push(grab());
+      };
+    });
     await press(page, 'F12', whole);
     await web.until(whole);
     if (expect(fs.existsSync(file), 'F12 should download screenshot.bmp')) {
-      expectSameFrame(web.bmpPixels(fs.readFileSync(file)), await web.canvasFrame(page), 'the downloaded screenshot', 'on the canvas');
+      const shot = web.bmpPixels(fs.readFileSync(file));
+      const shown = await page.evaluate(`(() => window.__shown.map((image) => (${web.pageFrameOf.toString()})(image)))()`);
+      const same = shown.findIndex((frame) => web.frameDifference(frame, shot) === null);
+      if (same >= 0) log(`same frame: the downloaded screenshot, as the canvas showed it (picture ${same + 1} of ${shown.length})`);
+      expectSameFrame(same >= 0 ? shown[same] : shown[shown.length - 1], shot,
+        `the canvas, none of whose ${shown.length} pictures from F12 on was the downloaded screenshot`, 'in the download');
     }
   },
 
@@ -891,6 +909,18 @@ const cases = {
     session.on('Network.loadingFinished', (event) => {
       if (times[event.requestId]) times[event.requestId].done = event.timestamp;
     });
+    // The sounds' answer is held back in the page until the checks of what comes before them are done, as on a
+    // slow line: a loaded machine can run those checks after the sounds would have come in.
+    await page.evaluateOnNewDocument(() => {
+      const realFetch = window.fetch;
+      let release = null;
+      const released = new Promise((resolve) => (release = resolve));
+      window.__letSoundsIn = () => release();
+      window.fetch = function (input, ...rest) {
+        const answer = realFetch.call(this, input, ...rest);
+        return /tavik-sounds\.data$/.test(String(input)) ? answer.then((response) => released.then(() => response)) : answer;
+      };
+    });
     await page.evaluateOnNewDocument(() => {
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...args) {
@@ -919,6 +949,7 @@ const cases = {
     const early = await page.evaluate(() => ({ inYet: window.tavikPage.soundsIn(), log: window.tavikPage.game.tavikSound.log }));
     expect(!early.inYet && early.log.some((e) => e.event === 'music' && e.name === 'map.wav'),
       'the music should be asked for before the sounds are in: ' + JSON.stringify(early));
+    await page.evaluate(() => window.__letSoundsIn());
     await page.focus('#canvas');
     await press(page, 'KeyQ');
     await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
