@@ -7,6 +7,10 @@ target_compile_options(tavik_tests PRIVATE -include ${CMAKE_CURRENT_LIST_DIR}/po
 # Creating a prefix takes a while and must not race: one fixture makes it before any program runs.
 add_test(NAME win32.wineprefix COMMAND ${TAVIK_WINE_RUN} --init ${TAVIK_WINE_PREFIX})
 set_tests_properties(win32.wineprefix PROPERTIES FIXTURES_SETUP wineprefix TIMEOUT 120)
+# The cases run side by side in clones of the prefix: one's registry save must not reach the others.
+add_test(NAME win32.wineprefix_clone COMMAND ${CMAKE_CURRENT_LIST_DIR}/clone_check.sh ${TAVIK_WINE_RUN}
+                                             ${TAVIK_WINE_PREFIX})
+set_tests_properties(win32.wineprefix_clone PROPERTIES FIXTURES_REQUIRED wineprefix TIMEOUT 120)
 
 # The whole unit suite in one wine process: a wine start per case would cost more than the cases.
 # One case is left out: it expects "ASSETS/sub" not to find "assets/sub", which holds on Linux only; on Windows the
