@@ -389,14 +389,17 @@ class Case:
         # without a click that paints. F6 gives them to the 3D view (Right turns its camera, Space paints nothing)
         # and twice more round the panels to the map again.
         self.e.start(self.level)
+        # The keys after the click must find it taken: the status line then no longer says "Keys: map".
+        map_keys = self.e.region(*self.KEYS_WORDS)
         self.e.click(*self.OBJECTS_TAB)
+        self.e.wait_until(lambda: self.e.region(*self.KEYS_WORDS) != map_keys,
+                          "the status line still said 'Keys: map' after a click on the Objects tab")
         self.e.keys("Up", "2", "space")
         self.e.keys("Escape", "Up", "2", "space")
         self.e.keys("F6", "Right", "space")
         self.e.keys("F6", "F6", "Right", "space")
         # The right button places no object, light or exit: a stray click adds nothing. A click gives the keys to
         # the panels at once and the map takes them back in the frame after: the tool's key waits for that.
-        map_keys = self.e.region(*self.KEYS_WORDS)
         for tool, x in (("o", 12), ("t", 13), ("x", 14)):
             self.e.wait_until(lambda: self.e.region(*self.KEYS_WORDS) == map_keys,
                               f"the status line did not come back to 'Keys: map' before {tool!r}")
