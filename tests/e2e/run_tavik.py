@@ -165,11 +165,11 @@ class X11:
         if X11.errors:
             raise Failure(f"sending the close request to window {window} failed with X error {X11.errors[0]}")
 
-    def picture(self, window, width=CLIENT_WIDTH, height=CLIENT_HEIGHT):
-        """The window's client area (1280x960 unless told) as (bytes, bytes_per_line), each pixel blue, green, red,
-        pad."""
+    def picture(self, window, width=CLIENT_WIDTH, height=CLIENT_HEIGHT, x=0, y=0):
+        """The window's client area (1280x960 unless told, from its corner unless told) as (bytes, bytes_per_line),
+        each pixel blue, green, red, pad."""
         del X11.errors[:]
-        image = self.lib.XGetImage(self.display, window, 0, 0, width, height, 0xFFFFFFFF, 2)
+        image = self.lib.XGetImage(self.display, window, x, y, width, height, 0xFFFFFFFF, 2)
         if not image:
             raise Failure(f"XGetImage of window {window} failed (X errors {X11.errors})")
         try:

@@ -20,6 +20,7 @@ import time
 
 import run_tavik
 from gameplay_cases import gameplay_level
+from run_tavik import CLIENT_HEIGHT, CLIENT_WIDTH
 
 RATE = 22050  # the effect files' rate
 OUT_RATE = 44100  # the device's, two channels of 16 bits
@@ -86,15 +87,19 @@ class SoundRun(run_tavik.Run):
     def shot(self, what, key, expected, scale=1.0):
         """Presses the key; the expected file's level must be what comes out, starting soon after the press.
         Returns the sample where it started, or None."""
-        before = self.window_picture()
+        # The weapon and its counts, in the lower half of the picture: the knife's swing shows for a few ticks
+        # only, so the window is read as often as it can be, and no more of it than that.
+        def lower_half():
+            return self.x11.picture(self.window, CLIENT_WIDTH, CLIENT_HEIGHT // 2, 0, CLIENT_HEIGHT // 2)[0]
+        before = lower_half()
         at_press = self.written()
         self.tool("xdotool", "keydown", key)
-        pressed = time.monotonic()
-        deadline = pressed + run_tavik.PRESS_WAIT
+        deadline = time.monotonic() + run_tavik.PRESS_WAIT
         changed = False
         while not changed and time.monotonic() < deadline:
-            changed = self.window_picture() != before
-            time.sleep(0.02)
+            changed = lower_half() != before
+        # The samples the device had taken when the window showed the press: the engine took the key by then.
+        at_seen = self.written() if changed else at_press
         self.tool("xdotool", "keyup", key)
         # Long enough past the press for a sound started within the half second below to show its level.
         self.played(0.75, what, since=at_press)
@@ -102,12 +107,15 @@ class SoundRun(run_tavik.Run):
         start = self.first_loud(at_press, level * 9 // 10)
         if not self.expect(start is not None, f"{what}: {expected} was not heard after the press"):
             return None
-        # The press reaches the game within a frame or two; the sound starts after that tick, within the device's
-        # buffer. Half a second from the moment the key went down is far more than that and far less than the
-        # file's own length, which a sound started by anything but this press would not fit in.
-        delay = (start - at_press) / (OUT_RATE * 2)
-        run_tavik.log(f"{what}: {expected} heard {delay * 1000:.0f} ms after the key went down")
-        self.expect(delay < 0.5, f"{what}: {expected} started {delay:.2f} s after the press")
+        # The sound starts after the tick that took the press, within the device's buffer, and before the frame
+        # that shows the press is read from the window. Half a second from that reading is far more than that and
+        # far less than the file's own length, which a sound started by anything but this press would not fit in.
+        # It is counted from the frame, not from the key going down: an engine starved of the processor takes the
+        # key late, and that is no fault of the sound's.
+        delay = (start - at_seen) / (OUT_RATE * 2)
+        run_tavik.log(f"{what}: {expected} heard {(start - at_press) / (OUT_RATE * 2) * 1000:.0f} ms after the key "
+                      f"went down, {delay * 1000:.0f} ms after the window showed the press")
+        self.expect(delay < 0.5, f"{what}: {expected} started {delay:.2f} s after the window showed the press")
         loudest = self.loudest(at_press)
         self.expect(abs(loudest - level) < level // 10 + 300,
                     f"{what}: the loudest sound was {loudest}, {expected} alone is {level}: another file played, "
