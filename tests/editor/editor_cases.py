@@ -487,9 +487,9 @@ class Case:
         open_recent = bar + 8 + 7 + 2 * row
         # Where the File menu opens, below its name, and where the list opens: the map's corner beside it.
         def below():
-            return [line[0:200 * 3] for line in self.e.grab()[bar + 2:open_recent + 8]]
+            return self.e.region(0, bar + 2, 200, open_recent + 8)
         def beside():
-            return [line[220 * 3:500 * 3] for line in self.e.grab()[open_recent - 8:open_recent + 8]]
+            return self.e.region(220, open_recent - 8, 500, open_recent + 8)
         before_menu, before = below(), beside()
         self.e.click(15, bar // 2)
         # The click must have been drawn before the pointer moves on: moves queued with it would be taken in

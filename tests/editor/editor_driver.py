@@ -127,13 +127,11 @@ class Editor:
                       f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
 
     def first_frames_drawn(self):
-        rows = self.grab()
-        def colours(ys, xs):
-            return len({rows[y][x * 3:x * 3 + 3] for y in ys for x in xs})
-        view = colours((200, 300, 400), range(960, 1590, 7))
-        board = colours((100, 300, 500), range(180, 840, 5))
-        status = colours((890,), range(0, 600))
-        return view >= 3 and board >= 3 and status >= 3
+        def colours(ys, x0, x1, step):
+            rows = [self.grab(x0, y, x1 - x0, 1)[0] for y in ys]
+            return len({row[x * 3:x * 3 + 3] for row in rows for x in range(0, x1 - x0, step)})
+        return (colours((200, 300, 400), 960, 1590, 7) >= 3 and colours((100, 300, 500), 180, 840, 5) >= 3 and
+                colours((890,), 0, 600, 1) >= 3)
 
     def errors(self):
         with open(self.stderr_path, "rb") as f:
@@ -176,7 +174,7 @@ class Editor:
 
     def region(self, x0, y0, x1, y1):
         """The screen's pixels from (x0, y0) to (x1, y1), exclusive, as rows of RGB bytes."""
-        return [row[x0 * 3:x1 * 3] for row in self.grab()[y0:y1]]
+        return self.grab(x0, y0, x1 - x0, y1 - y0)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -229,8 +227,9 @@ class Editor:
         """The whole screen (the editor's window fills it) as a PNG."""
         write_png(path, WIDTH, HEIGHT, self.grab())
 
-    def grab(self):
-        """The whole screen as rows of RGB bytes."""
+    def grab(self, x=0, y=0, width=WIDTH, height=HEIGHT):
+        """The screen (the whole of it unless told) as rows of RGB bytes. The waits read small parts of it: a
+        loaded machine reads the whole screen slowly."""
         lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         lib.XOpenDisplay.restype = ctypes.c_void_p
         lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -242,13 +241,13 @@ class Editor:
         lib.XDestroyImage.argtypes = [ctypes.c_void_p]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         display = lib.XOpenDisplay(self.display.encode())
-        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 2)
+        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2)
         info = image.contents
         data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
         rows = []
-        for y in range(HEIGHT):
-            line = data[y * info.bytes_per_line:y * info.bytes_per_line + WIDTH * 4]
-            rgb = bytearray(WIDTH * 3)
+        for row in range(height):
+            line = data[row * info.bytes_per_line:row * info.bytes_per_line + width * 4]
+            rgb = bytearray(width * 3)
             rgb[0::3] = line[2::4]
             rgb[1::3] = line[1::4]
             rgb[2::3] = line[0::4]
