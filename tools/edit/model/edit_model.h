@@ -35,6 +35,8 @@ struct CellRect {
   bool Contains(int32_t x, int32_t y) const { return x >= X && y >= Y && x < X + Width && y < Y + Height; }
 };
 CellRect RectBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The part of r that lies on the grid; empty when none does.
+CellRect ClipToGrid(const CellRect& r);
 
 // Cells copied from a selection, row by row.
 struct Clipboard {
@@ -95,7 +97,8 @@ int32_t FloodFill(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
 Clipboard CopyCells(const LevelModel& m, const CellRect& r);
 // Pastes with the clipboard's top left corner at (x, y); cells falling outside the grid are dropped.
 void PasteCells(LevelModel& m, const Clipboard& c, int32_t x, int32_t y);
-// Moves the selection's cells by (dx, dy), leaving floor behind; objects and lights inside move with them.
+// Moves the selection's cells on the grid by (dx, dy), leaving floor behind. The objects, lights and exits on them
+// move with them, and switches' links with their doors; what lands beyond the edge goes, with the cells.
 void MoveCells(LevelModel& m, const CellRect& r, int32_t dx, int32_t dy);
 void ClearCells(LevelModel& m, const CellRect& r);
 
