@@ -61,7 +61,7 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
   const bool text = EndsWithNoCase(path, ".txt");
   std::string bytes, reason;
   if (!tavik::input::ReadWholeFile(path, text ? tavik::input::kLevelTextLimit : tavik::input::kLevelFileLimit,
-                                   text ? "level text" : "level file", bytes, reason)) {
+                                   text ? "a level text" : "a level file", bytes, reason)) {
     error = path + ": " + reason;
     return false;
   }

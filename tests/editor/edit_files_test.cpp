@@ -169,6 +169,37 @@ TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {
   ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
   EXPECT_FALSE(OpenLevelFile(Path("pipe.dat"), m, version, error));
   EXPECT_NE(error.find("pipe.dat"), std::string::npos) << error;
+  // A file larger than any level is refused unread, in words a level maker reads.
+  std::ofstream(Path("huge.dat")) << std::string(64 * 1024 + 1, 'x');
+  std::ofstream(Path("huge.txt")) << std::string(1024 * 1024 + 1, '#');
+  EXPECT_FALSE(OpenLevelFile(Path("huge.dat"), m, version, error));
+  EXPECT_EQ(error, Path("huge.dat") + ": is larger than 64 KiB, the most a level file may hold");
+  EXPECT_FALSE(OpenLevelFile(Path("huge.txt"), m, version, error));
+  EXPECT_EQ(error, Path("huge.txt") + ": is larger than 1 MiB, the most a level text may hold");
+}
+
+// Test-play hands the game its copy of the level by name, on the game's one line of words: a name the game would
+// read as another (cut at a quote, a backslash's folder, dropped as too long) or as a switch would play another
+// level, or this one with weapons or English turned.
+TEST(EditTestPlayTest, TheCopyHasTheLevelsNameWhereTheGameReadsItAsItIs) {
+  const struct {
+    std::string Level, Copy;
+  } cases[] = {
+      {"/work/levels/hall.dat", "hall.dat"},
+      {"", "untitled.dat"},
+      {"my level 2.txt", "my level 2.dat"},
+      {"/l/\xd0\xba\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.dat",
+       "\xd0\xba\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.dat"},
+      {"/l/a\"b.dat", "level.dat"},
+      {"/l/a\\b.dat", "level.dat"},
+      {"/l/line\nbreak.dat", "level.dat"},
+      {"/l/tab\there.dat", "level.dat"},
+      {"/l/English.dat", "level.dat"},
+      {"/l/the-ACTION-room.dat", "level.dat"},
+      {"/l/noweapons.txt", "level.dat"},
+      {"/l/" + std::string(200, 'a') + ".dat", "level.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TestPlayName(c.Level), c.Copy) << c.Level;
 }
 
 // Another editor in the registry, as a test can make one: its lock file, held while it "runs".

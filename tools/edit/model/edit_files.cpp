@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/options.h"
 #include "edit/model/edit_model.h"
 #include "input/read_input.h"
 #include "platform/platform.h"
@@ -87,7 +88,7 @@ constexpr char kRecoveryHeader[] = "# tavik-edit autosave of editor ";
 // The editor a recovery file belongs to, from its first line; empty when it names none.
 std::string RecoveryOwner(const std::string& path) {
   std::string text, reason;
-  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "recovery file", text, reason)) return "";
+  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "a recovery file", text, reason)) return "";
   if (!StartsWith(text, kRecoveryHeader)) return "";
   const size_t start = sizeof(kRecoveryHeader) - 1;
   const size_t end = text.find('\n', start);
@@ -159,7 +160,7 @@ std::vector<uint32_t> OtherEditorsWith(const std::string& path) {
     const std::string id = file.substr(0, file.size() - 5);
     if (id == gSelf.Id || !EditorIsRunning(id)) continue;
     std::string open, reason;
-    if (!input::ReadWholeFile(entry.path().string(), 8192, "editor's lock", open, reason) || open != name) continue;
+    if (!input::ReadWholeFile(entry.path().string(), 8192, "an editor's lock", open, reason) || open != name) continue;
     editors.push_back(static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)));
   }
   return editors;
@@ -191,7 +192,7 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::string reason;
-  return input::ReadWholeFile(path, input::kLevelTextLimit, "file", bytes, reason);
+  return input::ReadWholeFile(path, input::kLevelTextLimit, "a file", bytes, reason);
 }
 
 bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVersion, std::string& error) {
@@ -200,7 +201,7 @@ bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVe
   std::string bytes, reason;
   const bool text = EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery");
   if (!input::ReadWholeFile(path, text ? input::kLevelTextLimit : input::kLevelFileLimit,
-                            text ? "level text" : "level file", bytes, reason)) {
+                            text ? "a level text" : "a level file", bytes, reason)) {
     error = path + ": " + reason;
     return false;
   }
@@ -225,6 +226,19 @@ bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVe
   level = decoded;
   openedVersion = level.Version;
   return true;
+}
+
+std::string TestPlayName(const std::string& levelPath) {
+  const std::string stem = levelPath.empty() ? "untitled" : fs::path(levelPath).stem().string();
+  // Letters (any UTF-8 ones too), digits and a few marks, short enough that the folder's name and this one stay
+  // within the game's limit.
+  bool plain = !stem.empty() && stem.size() <= 64 && !HoldsSwitchWord(stem.c_str());
+  for (const char c : stem) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        static_cast<unsigned char>(c) >= 0x80;
+    if (!letter && c != '-' && c != '_' && c != '.' && c != ' ') plain = false;
+  }
+  return (plain ? stem : "level") + ".dat";
 }
 
 int32_t SaveVersion(const LevelModel& m, int32_t openedVersion) {
@@ -372,7 +386,7 @@ std::vector<std::string> OrphanedRecoveries(const std::string& levelPath) {
 
 bool ReadRecovery(const std::string& recoveryPath, LevelModel& m, std::string& error) {
   std::string text, reason;
-  if (!input::ReadWholeFile(recoveryPath, input::kLevelTextLimit, "recovery file", text, reason)) {
+  if (!input::ReadWholeFile(recoveryPath, input::kLevelTextLimit, "a recovery file", text, reason)) {
     error = recoveryPath + ": " + reason;
     return false;
   }

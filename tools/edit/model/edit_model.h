@@ -183,6 +183,12 @@ bool WriteLevelBytes(const std::string& path, const std::string& bytes, std::str
 // A regular file of at most 1 MiB, whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// The name test-play gives the level's copy in its folder: the level's own name where the game's command line takes
+// it as it is, else "level.dat". The game reads its level's name from one line of words: a '"' ends the name, a
+// backslash is a folder's '/', a word such as "english" or "action" anywhere turns a switch, and a long name is
+// dropped.
+std::string TestPlayName(const std::string& levelPath);
+
 // Leftovers of saves that were killed beside a level: NAME.saving-XXXXXX of earlier editors and the writer's
 // temporary files of processes that no longer run.
 void RemoveLeftoverSaves(const std::string& levelPath);
