@@ -359,5 +359,15 @@ TEST_F(EditFilesTest, RecentFilesNewestFirstWithoutRepeats) {
   unsetenv("XDG_CONFIG_HOME");
 }
 
+// A name may hold a line break; the list, a name a line, must not read it back as names of other files.
+TEST_F(EditFilesTest, ANameWithALineBreakIsNotListedAsOtherNames) {
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  AddRecentFile(Path("a.dat"));
+  AddRecentFile(Path("b\n/etc/other.dat"));
+  AddRecentFile(Path("c\r.dat"));
+  EXPECT_EQ(LoadRecentFiles(), std::vector<std::string>{Path("a.dat")});
+  unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace
 }  // namespace tavik::edit

@@ -415,6 +415,8 @@ std::vector<std::string> LoadRecentFiles() {
 
 void AddRecentFile(const std::string& path) {
   const std::string absolute = AbsoluteName(path);
+  // The list is a name a line: a name holding a line break would come back as other names, of files never opened.
+  if (absolute.find_first_of("\r\n") != std::string::npos) return;
   std::vector<std::string> recent = LoadRecentFiles();
   std::string text = absolute + "\n";
   int32_t kept = 1;
