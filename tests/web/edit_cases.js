@@ -514,6 +514,9 @@ const cases = {
     // The editor opens the same fragment.
     const again = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')));
     expect(sameBytes(await levelBytes(again), bytes), 'the editor opens the link to the same bytes');
+    // A game's link with its switches after the level opens too.
+    const switched = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')) + '&english');
+    expect(sameBytes(await levelBytes(switched), bytes), 'the editor opens a link with the game\'s switches after it: ' + await lastLine(switched));
     // A broken link and a refused level: the reason on the page, and the game goes on.
     const broken = await web.openPage(browser, site + 'index.html#level=' + url.split('#level=')[1].slice(0, 20) + '!', log);
     await web.firstFrame(broken);

@@ -1453,7 +1453,8 @@ class Editor {
     const params = new URLSearchParams(location.search);
     const levelName = params.get('level');
     if (location.hash.startsWith('#level=')) {
-      const bytes = await decodeLevelLink(location.hash);
+      // The game's links may carry its switches after the level (#level=...&english); the level is before them.
+      const bytes = await decodeLevelLink(location.hash.split('&')[0]);
       if (typeof bytes === 'string') this.say('link.dat: rejected: ' + bytes, true);
       else await this.openLevel('link.dat', bytes, null);
     } else if (levelName) {
