@@ -83,6 +83,27 @@ TEST(EditPieceTest, APieceHoldsOnlyTheGridAndAPasteFarOffPlacesNothing) {
   EXPECT_TRUE(SameLevel(m, before));
 }
 
+// A paste takes the system clipboard's text; the piece copied here only stands in when the clipboard holds none.
+TEST(EditPieceTest, APasteTakesTheClipboardsLevelAndNothingElse) {
+  const LevelModel m = Fixture();
+  const LevelPiece copied = CopyPiece(m, CellRect{4, 4, 4, 3});
+  const LevelPiece other = CopyPiece(m, CellRect{12, 12, 1, 1});
+  LevelPiece piece;
+  std::string error;
+  ASSERT_TRUE(PieceToPaste(PieceText(other).c_str(), copied, piece, error)) << error;
+  EXPECT_EQ(piece.Cells.Width, 1);
+  ASSERT_TRUE(PieceToPaste(nullptr, copied, piece, error));
+  EXPECT_EQ(piece.Cells.Width, 4);
+  ASSERT_TRUE(PieceToPaste("", copied, piece, error));
+  EXPECT_EQ(piece.Cells.Width, 4);
+  for (const char* foreign : {"int main() { return 0; }", "\xff\xfe\x01", "a shopping list\n"}) {
+    EXPECT_FALSE(PieceToPaste(foreign, copied, piece, error)) << foreign;
+    EXPECT_EQ(error.rfind("the clipboard holds no text level: ", 0), 0u) << error;
+  }
+  EXPECT_FALSE(PieceToPaste(nullptr, LevelPiece{}, piece, error));
+  EXPECT_EQ(error, "nothing to paste: select cells (M) and copy them");
+}
+
 TEST(EditPieceTest, ACutTakesTheRecordsWithTheCells) {
   LevelModel m = Fixture();
   CutPiece(m, CellRect{4, 4, 4, 3});

@@ -417,6 +417,15 @@ const cases = {
     const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
     expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
       landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    // Text of another program on the clipboard pastes nothing, though a piece was copied here before it.
+    const beforeForeign = await levelBytes(other);
+    await other.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'int main() { return 0; }');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    expect(sameBytes(await levelBytes(other), beforeForeign) && /^nothing to paste: the clipboard holds no level/.test(await lastLine(other)),
+      'other text on the clipboard pastes nothing, and says so: ' + await lastLine(other));
     await other.close();
     await page.focus('#map');
     // Fields of the panels go through the model's operations, one step each, undone byte for byte.

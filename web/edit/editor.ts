@@ -759,7 +759,8 @@ class Editor {
       const text = event.clipboardData.getData('text/plain');
       if (text) {
         const error = this.str('ed_take_piece_text', ['string'], [text]);
-        if (error && this.fn('ed_clipboard_width') === 0) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
+        // Text of another program is what the user means to paste, not the piece copied here before it.
+        if (error) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
       }
       this.pasteAtCursor();
       return;

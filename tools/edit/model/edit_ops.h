@@ -93,6 +93,11 @@ std::string PieceText(const LevelPiece& piece);
 // with the reason when the text is no level.
 bool ParsePieceText(const std::string& text, LevelPiece& piece, std::string& error);
 
+// What a paste puts down: the system clipboard's text level when the clipboard holds text, else (none, or no
+// clipboard) the piece copied here. False with the reason when the clipboard's text is no level: another
+// program's text is what the user meant to paste, not a piece copied before it.
+bool PieceToPaste(const char* clipboardText, const LevelPiece& copied, LevelPiece& piece, std::string& error);
+
 // The eyedropper: the kind of the cell under the cursor.
 uint8_t PickKind(const LevelModel& m, int32_t x, int32_t y);
 

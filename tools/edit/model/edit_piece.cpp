@@ -165,4 +165,20 @@ bool ParsePieceText(const std::string& text, LevelPiece& piece, std::string& err
   return true;
 }
 
+bool PieceToPaste(const char* clipboardText, const LevelPiece& copied, LevelPiece& piece, std::string& error) {
+  if (clipboardText == nullptr || clipboardText[0] == 0) {
+    piece = copied;
+    if (!piece.Empty()) return true;
+    error = "nothing to paste: select cells (M) and copy them";
+    return false;
+  }
+  LevelPiece fromText;
+  if (!ParsePieceText(clipboardText, fromText, error)) {
+    error = "the clipboard holds no text level: " + error;
+    return false;
+  }
+  piece = fromText;
+  return true;
+}
+
 }  // namespace tavik::edit
