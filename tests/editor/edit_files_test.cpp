@@ -279,6 +279,16 @@ TEST_F(EditFilesTest, RecoveryOffersExactlyTheWorkOfEndedEditorsAndNeverWritesOv
   EXPECT_EQ(OrphanedRecoveries(""), std::vector<std::string>{cache + "/tavik-edit/untitled-777-def.recovery"});
   EXPECT_TRUE(OrphanedRecoveries(Path("b.dat")).empty()) << "another level's work was offered";
   RemoveRecovery(untitled);
+
+  // A level of a long name (a file name holds 255 bytes; LEVEL.recovery would not fit) is autosaved and offered
+  // all the same.
+  const std::string longLevel = Path((std::string(246, 'l') + ".dat").c_str());
+  ASSERT_TRUE(SaveLevelFile(longLevel, NewLevel(), 0, error, note)) << error;
+  const std::string longOwn = RecoveryPathFor(longLevel);
+  ASSERT_TRUE(WriteRecovery(longOwn, work, error)) << error;
+  EXPECT_TRUE(OrphanedRecoveries(longLevel).empty());
+  WriteRecoveryOf(longOwn, "999-abc", 2);
+  EXPECT_EQ(OrphanedRecoveries(longLevel), std::vector<std::string>{longOwn});
   unsetenv("XDG_CACHE_HOME");
 }
 

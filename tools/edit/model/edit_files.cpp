@@ -85,6 +85,15 @@ std::string LockPath(const std::string& id) { return RegistryFolder() + "/" + id
 
 constexpr char kRecoveryHeader[] = "# tavik-edit autosave of editor ";
 
+// Recovery files are named after the level, its file name cut where it is long, so that the longest of them,
+// NAME.ID.recovery, stays within the 255 bytes of a file name: a level of a longer name is saved all the same.
+constexpr size_t kRecoveryNameMost = 255 - (sizeof(".recovery") - 1) - 1 - 32;
+
+std::string RecoveryStem(const std::string& levelPath) {
+  const size_t name = fs::path(levelPath).filename().string().size();
+  return name <= kRecoveryNameMost ? levelPath : levelPath.substr(0, levelPath.size() - (name - kRecoveryNameMost));
+}
+
 // The editor a recovery file belongs to, from its first line; empty when it names none.
 std::string RecoveryOwner(const std::string& path) {
   std::string text, reason;
@@ -334,10 +343,10 @@ void RemoveLeftoverSaves(const std::string& levelPath) {
 std::string RecoveryPathFor(const std::string& levelPath) {
   if (levelPath.empty()) return UserFolder("XDG_CACHE_HOME", ".cache") + "/untitled-" + EditorId() + ".recovery";
   // Beside the level, where its maker looks; a name another editor's work holds is left to it.
-  const std::string plain = levelPath + ".recovery";
+  const std::string plain = RecoveryStem(levelPath) + ".recovery";
   std::error_code unknown;
   if (!fs::exists(fs::symlink_status(plain, unknown)) || RecoveryOwner(plain) == EditorId()) return plain;
-  return levelPath + "." + EditorId() + ".recovery";
+  return RecoveryStem(levelPath) + "." + EditorId() + ".recovery";
 }
 
 bool WriteRecovery(const std::string& recoveryPath, const LevelModel& m, std::string& error) {
@@ -356,7 +365,7 @@ std::vector<std::string> OrphanedRecoveries(const std::string& levelPath) {
   } else {
     folder = fs::path(levelPath).parent_path();
     if (folder.empty()) folder = ".";
-    first = fs::path(levelPath).filename().string() + ".";
+    first = fs::path(RecoveryStem(levelPath)).filename().string() + ".";
   }
   std::vector<std::pair<int64_t, std::string>> found;
   std::error_code ignored;
