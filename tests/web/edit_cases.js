@@ -16,7 +16,8 @@
 //                  leaving with unsaved changes asks
 //   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
 //                  version-1 level and a text form open to their bytes, the text form saves as text
-//   hostile_api    the module's interface given NaN, numbers past an int64_t, kinds and event types out of range
+//   hostile_api    the module's interface given NaN, numbers past an int64_t, kinds and event types out of range,
+//                  texts of megabytes
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -729,6 +730,26 @@ const cases = {
         eventCount: read().events.length,
       };
     });
+    // A long text (a log pasted on the map, a page typed into a subtitle) is refused in words, and the module
+    // works on.
+    const long = await page.evaluate(() => {
+      const ed = window.tavikEdit.editor;
+      const lights = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      let said;
+      try {
+        said = ed.str('ed_take_piece_text', ['string'], ['x'.repeat(2 << 20)]);
+      } catch (error) {
+        said = 'threw ' + error.message;
+      }
+      let after;
+      try {
+        after = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      } catch (error) {
+        after = 'threw ' + error.message;
+      }
+      return { said, lights, after };
+    });
+    expect(/^line 1: /.test(long.said) && long.after === long.lights, `a text of 2 MiB is refused and the module works on: ${JSON.stringify(long)}`);
     expect(found.huge === found.most && found.most > 0, `a number past an int64_t is the highest value: ${found.huge} and ${found.most}`);
     expect(found.nan === found.zero, `NaN is 0: ${found.nan} and ${found.zero}`);
     expect(found.kinds.every((k) => k === 0) && found.gridKept, `a cell kind outside 0..15 paints nothing: ${found.kinds}`);
