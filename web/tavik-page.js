@@ -464,11 +464,31 @@
   })();
   page.store = store;
 
+  // Another tab of the game shares the storage but has a file system of its own, filled at its start: without
+  // word of a save made since, its F9 would say there is no save, or load an older one than the browser keeps.
+  const saveNews = typeof BroadcastChannel === 'function' ? new BroadcastChannel('tavik-saves') : null;
+  if (saveNews) {
+    saveNews.onmessage = (event) => {
+      const { name, data } = event.data || {};
+      if (typeof name !== 'string' || !/^[A-Za-z0-9_-]+\.sav$/.test(name) || !(data instanceof Uint8Array)) return;
+      if (game) {
+        try {
+          game.FS.writeFile('/' + name, data);
+        } catch (error) {}
+      }
+      showContinue();
+    };
+  }
+
   // A saved game the engine has written is kept in the browser's storage, not downloaded; other files (F12's
   // screenshot) are downloads.
   function keepFile(name, data) {
     if (!/\.sav$/i.test(name)) return false;
-    store.put('save:' + name, new Uint8Array(data)).then(() => showContinue());
+    const bytes = new Uint8Array(data);
+    store.put('save:' + name, bytes).then(() => {
+      showContinue();
+      if (saveNews) saveNews.postMessage({ name: name, data: bytes });
+    });
     return true;
   }
 

@@ -1,6 +1,7 @@
 // On-screen controls for touch screens: a stick that walks (up and down) and turns (left and right), and buttons
-// for fire, use, the three weapons and the pause menu. They press and release the very keys a keyboard would, on
-// the canvas, so the game sees one key state whichever way it is played. They appear only on a touch screen.
+// for fire, use, the three weapons, the pause menu and restart. They press and release the very keys a keyboard
+// would, on the canvas, so the game sees one key state whichever way it is played. They appear only on a touch
+// screen.
 'use strict';
 
 window.TavikTouch = (function () {

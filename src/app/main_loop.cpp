@@ -77,6 +77,8 @@ bool RunMainLoopPass(WorldState& w) {
   // The options screen holds the game still: no keys of its own, no ticks, the picture under the screen.
   if (OptionsScreenOpen(w)) {
     StepOptionsScreen(w);
+    // The note of a save made before the screen opened, or in one of its slots, goes after its time there too.
+    ExpireSaveNote(w);
     ComposeFrame(w);
     if (w.Shown.SentThisPass != 0) {
       SleepMilliseconds(1);

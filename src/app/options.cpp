@@ -141,8 +141,11 @@ void ReadProjectSettings(WorldState& w) {
   ApplySwitch(options.MouseTurning, [&w](bool on) { w.Options.MouseTurning = on ? 1 : 0; });
   if (options.MouseSpeed >= 0) w.Options.MouseSpeed = options.MouseSpeed;
   if (options.Volume >= 0) w.Options.Volume = options.Volume;
-  // The options screen's own lines, read from the whole file.
-  ReadOptionLines(w);
+  // The options screen's own lines, read from the whole file. It adds a missing MouseSpeed= or Volume= line at the
+  // end, which in a long file lies past the first 1023 bytes: that line counts where those bytes say nothing.
+  const OptionLineNumbers lines = ReadOptionLines(w);
+  if (options.MouseSpeed < 0 && lines.MouseSpeed >= 0) w.Options.MouseSpeed = lines.MouseSpeed;
+  if (options.Volume < 0 && lines.Volume >= 0) w.Options.Volume = lines.Volume;
 }
 
 LaunchOptions ReadCommandLineOptions() {

@@ -159,6 +159,17 @@ bool ReadWholeProjectFile(WorldState& w, uint32_t& length, bool& tooLong) {
   return true;
 }
 
+// One to three digits, within min..max: as the old reading takes a number, but ending with the line.
+int32_t ReadNumber(const char* value, int32_t length, int32_t min, int32_t max) {
+  int32_t number = 0;
+  int32_t count = 0;
+  while (count < length && value[count] >= '0' && value[count] <= '9') {
+    if (++count > 3) return -1;
+    number = number * 10 + (value[count - 1] - '0');
+  }
+  return count == 0 || number < min || number > max ? -1 : number;
+}
+
 int32_t ReadFlag(const char* value, int32_t length) {
   if (length == 1 && (value[0] == '0' || value[0] == '1')) return value[0] - '0';
   return -1;
@@ -166,10 +177,11 @@ int32_t ReadFlag(const char* value, int32_t length) {
 
 }  // namespace
 
-void ReadOptionLines(WorldState& w) {
+OptionLineNumbers ReadOptionLines(WorldState& w) {
+  OptionLineNumbers numbers;
   uint32_t length = 0;
   bool tooLong = false;
-  if (!ReadWholeProjectFile(w, length, tooLong)) return;
+  if (!ReadWholeProjectFile(w, length, tooLong)) return numbers;
   const char* text = w.ProjectText.In;
   bool seen[kOwnCount] = {};
   for (uint32_t start = 0; start < length;) {
@@ -188,6 +200,10 @@ void ReadOptionLines(WorldState& w) {
     if (own == static_cast<int32_t>(Own::MouseInvert) && flag >= 0) o.MouseInvert = flag;
     if (own == static_cast<int32_t>(Own::AlwaysRun) && flag >= 0) o.AlwaysRun = flag;
     if (own == static_cast<int32_t>(Own::FullScreen) && flag >= 0) o.FullScreen = flag;
+    if (own == static_cast<int32_t>(Own::MouseSpeed)) {
+      numbers.MouseSpeed = ReadNumber(value, valueLength, kMouseSpeedMin, kMouseSpeedMax);
+    }
+    if (own == static_cast<int32_t>(Own::Volume)) numbers.Volume = ReadNumber(value, valueLength, 0, kVolumeMax);
     if (own == static_cast<int32_t>(Own::MusicVolume) && valueLength >= 1 && valueLength <= 3) {
       int32_t volume = 0;
       for (int32_t i = 0; i < valueLength && volume >= 0; ++i) {
@@ -223,6 +239,7 @@ void ReadOptionLines(WorldState& w) {
       for (int32_t s = 0; s < kBindingSlots; ++s) o.Bindings.Codes[own - kPlainOwnCount][s] = codes[s];
     }
   }
+  return numbers;
 }
 
 int32_t RewriteProjectText(const WorldState& w, const char* in, uint32_t inLength, char* out, uint32_t capacity) {
@@ -296,13 +313,14 @@ bool WriteProjectFile(WorldState& w, char (&reason)[192]) {
     return false;
   }
   OutputFile out;
+  // The writer's reason says what went wrong, not with which file.
   if (!BeginOutputFile(out, kProjectFilePath, kOutputDurable)) {
-    std::snprintf(reason, sizeof reason, "%s", out.Reason);
+    std::snprintf(reason, sizeof reason, "%s: %.160s", kProjectFilePath, out.Reason);
     return false;
   }
   WriteOutputBytes(out, w.ProjectText.Out, static_cast<uint32_t>(made));
   if (!FinishOutputFile(out)) {
-    std::snprintf(reason, sizeof reason, "%s", out.Reason);
+    std::snprintf(reason, sizeof reason, "%s: %.160s", kProjectFilePath, out.Reason);
     return false;
   }
   return true;

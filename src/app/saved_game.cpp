@@ -489,13 +489,22 @@ bool SaveGame(WorldState& w, const char* path, SaveReport* report) {
   const uint32_t size = WriteSaveBytes(w, w.Saves.Bytes, kSaveFileMaxBytes, report);
   if (size == 0) return false;
   OutputFile out;
-  if (!BeginOutputFile(out, path, kOutputDurable)) return Refuse(report, SaveRefusal::CannotWrite, out.Reason);
-  WriteOutputBytes(out, w.Saves.Bytes, size);
-  if (!FinishOutputFile(out)) return Refuse(report, SaveRefusal::CannotWrite, out.Reason);
-  return true;
+  bool written = BeginOutputFile(out, path, kOutputDurable);
+  if (written) {
+    // A failed write is the finish's failure too: it removes the temporary file and says why.
+    WriteOutputBytes(out, w.Saves.Bytes, size);
+    written = FinishOutputFile(out);
+  }
+  if (written) return true;
+  // The writer's reason says what went wrong, not with which file: the line names the slot's file.
+  char detail[sizeof(SaveReport::Detail)];
+  std::snprintf(detail, sizeof detail, "%.60s: %.128s", path, out.Reason);
+  return Refuse(report, SaveRefusal::CannotWrite, detail);
 }
 
-bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
+namespace {
+
+bool LoadSaveFile(WorldState& w, const char* path, SaveReport* report) {
   const PlatformHandle file = OpenFileForReading(path);
   if (file == 0) return Refuse(report, SaveRefusal::CannotOpen, "there is no save to load");
   uint32_t size = 0;
@@ -520,15 +529,30 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
   return true;
 }
 
+}  // namespace
+
+bool LoadGame(WorldState& w, const char* path, SaveReport* report) {
+  if (LoadSaveFile(w, path, report)) return true;
+  // The reasons say what is wrong, not with which file: the line on standard error names the slot's file.
+  if (report != nullptr) {
+    char detail[sizeof(SaveReport::Detail)];
+    std::snprintf(detail, sizeof detail, "%.60s: %.128s", path, report->Detail);
+    std::snprintf(report->Detail, sizeof report->Detail, "%s", detail);
+  }
+  return false;
+}
+
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report) {
   SaveNote& note = w.Saved;
   const char* head = EngineText(w.Texts, saving ? (done ? EngineTextId::GameSaved : EngineTextId::SaveFailed)
                                                 : (done ? EngineTextId::GameLoaded : EngineTextId::LoadFailed));
   const char* why = nullptr;
   if (!done) {
-    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen     ? EngineTextId::NoSave
-                              : report.Reason == SaveRefusal::LevelChanged ? EngineTextId::SaveLevelChanged
-                                                                           : EngineTextId::SaveDamaged);
+    // A level file gone since the save is a changed level to the player: the save itself is whole.
+    const bool levelChanged = report.Reason == SaveRefusal::LevelChanged || report.Reason == SaveRefusal::LevelMissing;
+    why = EngineText(w.Texts, report.Reason == SaveRefusal::CannotOpen ? EngineTextId::NoSave
+                              : levelChanged                           ? EngineTextId::SaveLevelChanged
+                                                                       : EngineTextId::SaveDamaged);
     if (saving) why = nullptr;
   }
   int32_t n = 0;
@@ -548,10 +572,14 @@ void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& re
   }
 }
 
-SaveKeyOutcome AnswerSaveKeys(WorldState& w) {
-  ShellKeys& keys = w.Keys;
+void ExpireSaveNote(WorldState& w) {
   SaveNote& note = w.Saved;
   if (note.Visible != 0 && MillisecondClock() - note.Since >= kNoteMilliseconds) note.Visible = 0;
+}
+
+SaveKeyOutcome AnswerSaveKeys(WorldState& w) {
+  ShellKeys& keys = w.Keys;
+  ExpireSaveNote(w);
   if (w.Input.Focused == 0) {
     keys.QuickSaveHeld = 0;
     keys.QuickLoadHeld = 0;

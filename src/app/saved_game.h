@@ -46,6 +46,8 @@ bool LoadGame(WorldState& w, const char* path, SaveReport* report);
 // keys of the binding table (F6, F9). What happened is shown in the shell's note.
 enum class SaveKeyOutcome : int32_t { None, Saved, Loaded };
 SaveKeyOutcome AnswerSaveKeys(WorldState& w);
+// Hides the note once its two seconds are over; every pass calls it, also while the options screen is open.
+void ExpireSaveNote(WorldState& w);
 // Says the outcome of a save or load in the note ("ИГРА СОХРАНЕНА", "GAME SAVED", or the reason).
 void NoteSaveOutcome(WorldState& w, bool saving, bool done, const SaveReport& report);
 

@@ -17,6 +17,7 @@
 #include "app/compose.h"
 #include "app/keyboard.h"
 #include "app/options.h"
+#include "app/options_screen.h"
 #include "level_file_builder.h"
 #include "render/view_tables.h"
 #include "world/level.h"
@@ -449,6 +450,22 @@ TEST_F(LoopInputTest, QuittingFromThePauseMenuPresentsOneMoreFrame) {
   EXPECT_EQ(Platform().FramesPresented, frames + 1);
   RunMainLoop(W());
   EXPECT_EQ(Platform().FramesPresented, frames + 1);
+}
+
+// The quick save's note goes after its two seconds also while the options screen is open, where it would cover
+// the screen's first rows for as long as the screen stays open.
+TEST_F(LoopInputTest, TheSaveNoteGoesAfterItsTimeWithTheOptionsScreenOpen) {
+  constexpr int32_t kKeyF6 = 0x75;
+  PassWithKey(kKeyF6);
+  ASSERT_EQ(W().Saved.Visible, 1) << "the quick save posted no note";
+  PassWithKey(kKeyOptions);
+  ASSERT_EQ(W().Menu.Open, 1);
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(W().Saved.Visible, 1) << "the note went before its time";
+  Platform().Milliseconds += 2000;
+  ASSERT_EQ(RunPasses(1), 1);
+  EXPECT_EQ(W().Menu.Open, 1);
+  EXPECT_EQ(W().Saved.Visible, 0) << "the note stays over the open options screen";
 }
 
 // A window that keeps its picture is sent a frame only when the frame differs from what it shows, or it lost it

@@ -286,7 +286,14 @@ TEST_F(OptionsTest, PlayerSettings) {
       {"Volume=-5", 0, 1, 8, 100},
       {"Volume=7 Volume=50", 0, 1, 8, 7},  // the first one counts
       {"ShowWeapons=0 Volume=40 english", 1, 1, 8, 40, Weapons::Off},
-      {std::string(1016, ' ') + "Volume=5", 0, 1, 8, 100},  // its digit is byte 1024, not read
+      {std::string(1016, 'x') + "Volume=5", 0, 1, 8, 100},  // its digit is byte 1024, not read
+      // A line of its own past the first 1023 bytes counts (the options screen adds its lines at the end), unless
+      // those bytes hold the word.
+      {std::string(1016, ' ') + "Volume=5", 0, 1, 8, 5},
+      {std::string(1100, '\n') + "MouseSpeed=30\nVolume=60", 0, 1, 30, 60},
+      {"Volume=70 MouseSpeed=12" + std::string(1100, '\n') + "MouseSpeed=30\nVolume=60", 0, 1, 12, 70},
+      {"Volume=700" + std::string(1100, '\n') + "Volume=60", 0, 1, 8, 100},  // the first line counts
+      {std::string(1100, '\n') + "Volume=600\nVolume=50 MouseSpeed=0", 0, 1, 8, 100},
       // The music's own line; "MusicVolume=" holds "Volume=", which is not the sound volume's line.
       {"MusicVolume=40", 0, 1, 8, 100, Weapons::Untouched, 40},
       {"MusicVolume=40\nVolume=70", 0, 1, 8, 70, Weapons::Untouched, 40},

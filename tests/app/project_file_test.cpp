@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/options.h"
@@ -122,6 +123,33 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBackAsTheSameSettings) {
   EXPECT_EQ(fresh->Texts.English, 0);
 }
 
+// A long file: the screen adds its MouseSpeed= and Volume= lines at the end, past the first 1023 bytes where the
+// old settings are looked for, and the next start still reads them. A number in those bytes still wins.
+TEST_F(ProjectFileTest, SettingsAddedAtTheEndOfALongFileReadBack) {
+  std::string comments;
+  while (comments.size() <= 1100) comments += "# a long comment about the player's own settings\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    int32_t mouseSpeed, volume;
+  } cases[] = {
+      {"no lines of them", comments, 20, 30},
+      {"a number in the first bytes", "# Volume=50 MouseSpeed=9\n" + comments, 9, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(test::WriteBytes("project.tavikproj", std::vector<uint8_t>(c.before.begin(), c.before.end())));
+    W().Options.MouseSpeed = 20;
+    W().Options.Volume = 30;
+    char reason[192];
+    ASSERT_TRUE(WriteProjectFile(W(), reason)) << reason;
+    auto fresh = test::MakeWorld();
+    ReadProjectSettings(*fresh);
+    EXPECT_EQ(fresh->Options.MouseSpeed, c.mouseSpeed);
+    EXPECT_EQ(fresh->Options.Volume, c.volume);
+  }
+}
+
 TEST_F(ProjectFileTest, ABindingLineThatCannotBeReadLeavesTheDefaults) {
   for (const char* line : {"Bind.Fire=CTRL SPACE\n", "Bind.Fire=CTRL SPACE PAD-RT X\n", "Bind.Fire=CTRL NOKEY PAD-RT\n",
                            "Bind.Nothing=A B C\n"}) {
@@ -134,6 +162,16 @@ TEST_F(ProjectFileTest, ABindingLineThatCannotBeReadLeavesTheDefaults) {
       EXPECT_EQ(Codes(*fresh, Action::Fire)[s], kDefaultBindings.Codes[static_cast<int32_t>(Action::Fire)][s]);
     }
   }
+}
+
+// A settings file that cannot be written (a folder where it goes) is named in the reason, which the options screen
+// puts on standard error.
+TEST_F(ProjectFileTest, AFileThatCannotBeWrittenIsNamed) {
+  ASSERT_TRUE(std::filesystem::create_directory("project.tavikproj"));
+  W().Options.Volume = 30;
+  char reason[192];
+  EXPECT_FALSE(WriteProjectFile(W(), reason));
+  EXPECT_EQ(std::string(reason).rfind("project.tavikproj: ", 0), 0u) << reason;
 }
 
 // The screen driven by its keys: F2 opens it and the game stands still, Right raises the mouse speed, Enter on a

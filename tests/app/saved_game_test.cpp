@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "level_file_builder.h"
@@ -129,11 +131,35 @@ TEST_F(SavedGameTest, ASaveGoesBackOnlyOntoTheLevelFileItWasMadeOn) {
   EXPECT_FALSE(LoadGame(W(), kQuickSavePath, &report));
   EXPECT_EQ(report.Reason, SaveRefusal::LevelChanged);
   EXPECT_EQ(W().Player.Health, 3);
+  NoteSaveOutcome(W(), false, false, report);
+  const std::string changedNote = W().Saved.Text;
   std::remove("assets/map.dat");
   EXPECT_FALSE(LoadGame(W(), kQuickSavePath, &report));
   EXPECT_EQ(report.Reason, SaveRefusal::LevelMissing);
+  // The note says the level is not the save's, not that the save is damaged: the save file is whole.
+  NoteSaveOutcome(W(), false, false, report);
+  EXPECT_EQ(W().Saved.Text, changedNote);
   EXPECT_FALSE(LoadGame(W(), "none.sav", &report));
   EXPECT_EQ(report.Reason, SaveRefusal::CannotOpen);
+}
+
+// A save that cannot be written (here a folder where the file goes) is refused with the file's name in front of
+// the writer's reason, for the line on standard error; the folder is left as it was.
+TEST_F(SavedGameTest, ASaveThatCannotBeWrittenOrLoadedNamesItsFile) {
+  BuildDefaultLevel(W());
+  ASSERT_TRUE(std::filesystem::create_directory(SaveSlotPath(2)));
+  SaveReport report;
+  EXPECT_FALSE(SaveGame(W(), SaveSlotPath(2), &report));
+  EXPECT_EQ(report.Reason, SaveRefusal::CannotWrite);
+  EXPECT_EQ(std::string(report.Detail).rfind("save2.sav: ", 0), 0u) << report.Detail;
+  EXPECT_GT(std::strlen(report.Detail), std::strlen("save2.sav: ")) << "the writer's reason is missing";
+  EXPECT_TRUE(std::filesystem::is_directory(SaveSlotPath(2)));
+  // So is a slot that cannot be loaded, whatever the reason.
+  ASSERT_TRUE(test::WriteBytes(SaveSlotPath(3), {'T', 'S', 'A', 'V', 1, 0}));
+  for (int32_t slot : {3, 4}) {
+    EXPECT_FALSE(LoadGame(W(), SaveSlotPath(slot), &report));
+    EXPECT_EQ(std::string(report.Detail).rfind(std::string(SaveSlotPath(slot)) + ": ", 0), 0u) << report.Detail;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
                      --source ${CMAKE_SOURCE_DIR} --case ${web_case})
     set_tests_properties(web.${web_case} PROPERTIES TIMEOUT 120)
   endforeach()
+  # The touch controls' place on phones held upright and sideways (tests/web/touch_layout.js).
+  add_test(NAME web.touch_layout COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/touch_layout.js --web ${CMAKE_BINARY_DIR})
+  set_tests_properties(web.touch_layout PROPERTIES TIMEOUT 120)
+  # A save made in one tab of the game reaches the other's file system (tests/web/two_tabs.js).
+  add_test(NAME web.two_tabs COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/two_tabs.js --web ${CMAKE_BINARY_DIR})
+  set_tests_properties(web.two_tabs PROPERTIES TIMEOUT 120)
   # The editor's page (tests/web/edit_cases.js); the keyboard path against the desktop tavik-edit of the Linux
   # build, under Xvfb.
   if(TARGET tavik-edit-page)

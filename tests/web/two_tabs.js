@@ -1,0 +1,93 @@
+#!/usr/bin/env node
+// Two tabs of the game in one browser: a save made in one is in the other's file system at once, so the other
+// tab's F9 loads it (the browser's storage holds one quick save for both; each tab's game fills its file system
+// only at its start).
+//   node tests/web/two_tabs.js --web build-web
+// Exit status 0 when every check holds, 1 otherwise.
+'use strict';
+
+const path = require('path');
+const web = require('./browser');
+
+const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
+const webFolder = process.argv[process.argv.indexOf('--web') + 1];
+
+const failures = [];
+function expect(condition, message) {
+  if (!condition) {
+    failures.push(message);
+    console.log('FAILED: ' + message);
+  }
+  return condition;
+}
+
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await web.sleep(100);
+  await page.keyboard.up(key);
+  await web.sleep(100);
+}
+
+async function openGame(browser, url) {
+  const page = await web.openPage(browser, url + '?level=hall.dat', (message) => expect(false, message));
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 15000 });
+  await web.firstFrame(page);
+  return page;
+}
+
+function fileIn(page, name) {
+  return page.evaluate((file) => {
+    try {
+      return Array.from(window.tavikPage.game.FS.readFile('/' + file));
+    } catch (error) {
+      return null;
+    }
+  }, name);
+}
+
+async function main() {
+  if (!web.findChromium()) throw new Error('no chromium on PATH and no TAVIK_CHROMIUM');
+  const { server, url } = await web.startServer(webFolder);
+  let browser = null;
+  try {
+    browser = await web.launchBrowser(puppeteer);
+    const first = await openGame(browser, url);
+    const second = await openGame(browser, url);
+    expect((await fileIn(second, 'quicksave.sav')) === null, 'a new browser should have no quick save');
+    // The quick save in the first tab, in front, as a player would make it.
+    await first.bringToFront();
+    await first.focus('#canvas');
+    await web.sleep(500);
+    await press(first, 'F6');
+    await first.waitForFunction(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null,
+      { timeout: 5000 }).catch(() => {});
+    const saved = await fileIn(first, 'quicksave.sav');
+    if (expect(saved !== null && saved.length > 0, 'F6 in the first tab should write the quick save')) {
+      await second.waitForFunction(() => {
+        try {
+          return window.tavikPage.game.FS.stat('/quicksave.sav').size > 0;
+        } catch (error) {
+          return false;
+        }
+      }, { timeout: 5000 }).catch(() => {});
+      const seen = await fileIn(second, 'quicksave.sav');
+      expect(JSON.stringify(seen) === JSON.stringify(saved),
+        'the second tab should have the first tab\'s quick save for its F9: ' + (seen ? seen.length + ' bytes' : 'none'));
+    }
+  } catch (error) {
+    expect(false, 'the check stopped: ' + (error && error.stack ? error.stack : error));
+  } finally {
+    await web.closeBrowser(browser).catch(() => {});
+    server.close();
+  }
+  if (failures.length > 0) {
+    console.log(`\n${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('two tabs: all checks passed');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
