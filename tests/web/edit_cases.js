@@ -16,6 +16,8 @@
 //                  leaving with unsaved changes asks
 //   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
 //                  version-1 level and a text form open to their bytes, the text form saves as text
+//   hostile_api    the module's interface given NaN, numbers past an int64_t, kinds and event types out of range,
+//                  texts of megabytes
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -419,6 +421,15 @@ const cases = {
     const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
     expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
       landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    // Text of another program on the clipboard pastes nothing, though a piece was copied here before it.
+    const beforeForeign = await levelBytes(other);
+    await other.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'int main() { return 0; }');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    expect(sameBytes(await levelBytes(other), beforeForeign) && /^nothing to paste: the clipboard holds no level/.test(await lastLine(other)),
+      'other text on the clipboard pastes nothing, and says so: ' + await lastLine(other));
     await other.close();
     await page.focus('#map');
     // Fields of the panels go through the model's operations, one step each, undone byte for byte.
@@ -516,6 +527,9 @@ const cases = {
     // The editor opens the same fragment.
     const again = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')));
     expect(sameBytes(await levelBytes(again), bytes), 'the editor opens the link to the same bytes');
+    // A game's link with its switches after the level opens too.
+    const switched = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')) + '&english');
+    expect(sameBytes(await levelBytes(switched), bytes), 'the editor opens a link with the game\'s switches after it: ' + await lastLine(switched));
     // A broken link and a refused level: the reason on the page, and the game goes on.
     const broken = await web.openPage(browser, site + 'index.html#level=' + url.split('#level=')[1].slice(0, 20) + '!', log);
     await web.firstFrame(broken);
@@ -528,6 +542,33 @@ const cases = {
     await web.firstFrame(bombed);
     lines = await bombed.evaluate(() => window.tavikPage.lines.slice());
     expect(lines.includes('link.dat: rejected: the link holds more than 1 MiB'), 'a link of 64 MiB inflated is refused: ' + lines.join(' | '));
+    // ... without inflating the rest: the browser's decompressor inflates at once all it is handed, read or not, so
+    // a link of 2 MB (the longest address) handed whole would take some 2 GB first. What the decoder hands it past
+    // the first megabyte is counted.
+    const fed = await bombed.evaluate(async (link) => {
+      const Real = DecompressionStream;
+      let handed = 0;
+      window.DecompressionStream = class {
+        constructor(format) {
+          const real = new Real(format);
+          const writer = real.writable.getWriter();
+          this.readable = real.readable;
+          this.writable = new WritableStream({
+            write(chunk) { handed += chunk.length; return writer.write(chunk); },
+            close() { return writer.close(); },
+            abort(reason) { return writer.abort(reason); },
+          });
+        }
+      };
+      try {
+        const result = await decodeLevelLink('#level=' + link);
+        return { result: typeof result === 'string' ? result : result.length, handed };
+      } finally {
+        window.DecompressionStream = Real;
+      }
+    }, bomb);
+    expect(fed.result === 'the link holds more than 1 MiB' && fed.handed < 16384,
+      `the decoder stops handing the link to the decompressor at the limit: ${JSON.stringify(fed)} of ${bomb.length * 3 / 4} bytes`);
     const wall = fixtures.hallLevel({ startX: 0, startY: 0 });
     const wallLink = '#level=' + zlib.deflateRawSync(wall).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     const refused = await web.openPage(browser, site + 'index.html' + wallLink, log);
@@ -666,6 +707,56 @@ const cases = {
     });
     await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: web.WAIT }).catch(() => {});
     expect(/^broken\.txt: rejected: broken\.txt:2:/.test(await lastLine(page)), 'a text form that does not parse is refused at its line: ' + await lastLine(page));
+  },
+
+  // The module's interface takes what a page hands it: any double, any whole number. NaN and numbers past an
+  // int64_t, kinds and event types beyond their ranges are no values; nothing reaches the level that the engine's
+  // ranges do not allow.
+  async hostile_api(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html');
+    const found = await page.evaluate(() => {
+      const ed = window.tavikEdit.editor;
+      const read = () => JSON.parse(ed.str('ed_state', [], []));
+      const radiusAfter = (value) => {
+        ed.fn('ed_set_light_field', 0, 2, value);
+        return read().lights[0].radius;
+      };
+      ed.fn('ed_add_light', 500, 500);
+      const grid = () => Array.from(ed.heap8().subarray(ed.fn('ed_grid'), ed.fn('ed_grid') + 1024));
+      const before = grid();
+      return {
+        huge: radiusAfter(1e20), most: radiusAfter(1e9), nan: radiusAfter(NaN), zero: radiusAfter(0),
+        kinds: [ed.fn('ed_set_cell', 5, 5, 257), ed.fn('ed_line', 3, 3, 9, 3, 258), ed.fn('ed_rectangle', 3, 3, 6, 6, -255, 1),
+          ed.fn('ed_fill', 5, 5, 16 + 256)],
+        gridKept: JSON.stringify(grid()) === JSON.stringify(before),
+        events: [ed.fn('ed_add_event', 256 + 8, 10), ed.fn('ed_add_event', -248, 10), ed.fn('ed_add_event', 9, 10)],
+        eventCount: read().events.length,
+      };
+    });
+    // A long text (a log pasted on the map, a page typed into a subtitle) is refused in words, and the module
+    // works on.
+    const long = await page.evaluate(() => {
+      const ed = window.tavikEdit.editor;
+      const lights = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      let said;
+      try {
+        said = ed.str('ed_take_piece_text', ['string'], ['x'.repeat(2 << 20)]);
+      } catch (error) {
+        said = 'threw ' + error.message;
+      }
+      let after;
+      try {
+        after = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      } catch (error) {
+        after = 'threw ' + error.message;
+      }
+      return { said, lights, after };
+    });
+    expect(/^line 1: /.test(long.said) && long.after === long.lights, `a text of 2 MiB is refused and the module works on: ${JSON.stringify(long)}`);
+    expect(found.huge === found.most && found.most > 0, `a number past an int64_t is the highest value: ${found.huge} and ${found.most}`);
+    expect(found.nan === found.zero, `NaN is 0: ${found.nan} and ${found.zero}`);
+    expect(found.kinds.every((k) => k === 0) && found.gridKept, `a cell kind outside 0..15 paints nothing: ${found.kinds}`);
+    expect(found.events.every((i) => i === -1) && found.eventCount === 0, `an event type the engine has none for adds nothing: ${found.events}, ${found.eventCount} events`);
   },
 
   async types() {
