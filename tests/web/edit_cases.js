@@ -689,7 +689,13 @@ const cases = {
     await page.evaluate(() => window.tavikEdit.editor.save(true));
     const text = await downloaded('hall.txt');
     expect(text && /\[/.test(text.toString()), 'Save as text downloads the text form');
+    // The level is read before the huge file is refused unread: wait for it, or its line would come after the
+    // refusal's.
+    const hallOpened = () => page.evaluate(() => window.tavikEdit.lines.filter((l) => l === 'opened hall.dat').length);
+    const openedBefore = await hallOpened();
     await drop('hall.dat', hall);
+    await page.waitForFunction((n) => window.tavikEdit.lines.filter((l) => l === 'opened hall.dat').length > n, { timeout: web.WAIT }, openedBefore).catch(() => {});
+    expect(await hallOpened() > openedBefore, 'hall.dat dropped again opens');
     // A file larger than any level or pack is not read.
     await page.evaluate(() => {
       const transfer = new DataTransfer();
