@@ -107,7 +107,9 @@ set(TAVIK_EDIT_EXPORTS
     ed_set_behaviour ed_link_door ed_door_needs_key ed_add_exit ed_exit_at ed_delete_exit ed_peek_grid
     ed_set_exit_field ed_set_exit_destination ed_add_light ed_move_light ed_delete_light ed_light_near
     ed_set_light_field ed_set_level_field ed_set_event_field ed_set_lighting ed_paint_lightmap ed_bake ed_set_start
-    ed_add_event ed_delete_event ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level)
+    ed_add_event ed_delete_event ed_set_text ed_scene_length ed_event_name ed_render ed_state ed_check_level
+    # The page hands texts over through the heap: ccall's own way puts them on the stack, a megabyte.
+    malloc free)
 list(TRANSFORM TAVIK_EDIT_EXPORTS PREPEND _)
 string(REPLACE ";" "," TAVIK_EDIT_EXPORT_LIST "${TAVIK_EDIT_EXPORTS}")
 set(TAVIK_EDIT_MODULE_FLAGS ${TAVIK_WEB_CODE_FLAGS} -sMODULARIZE=1 -sEXPORT_NAME=createTavikEdit

@@ -61,7 +61,7 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
   const bool text = EndsWithNoCase(path, ".txt");
   std::string bytes, reason;
   if (!tavik::input::ReadWholeFile(path, text ? tavik::input::kLevelTextLimit : tavik::input::kLevelFileLimit,
-                                   text ? "level text" : "level file", bytes, reason)) {
+                                   text ? "a level text" : "a level file", bytes, reason)) {
     error = path + ": " + reason;
     return false;
   }
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
       } else if (std::strcmp(word, "--ambient") == 0) {
         if (!ParseNumber(value, 255, options.Ambient))
           return UsageError(std::string("--ambient wants 0..255, not ") + value);
-      } else if (!ParseNumber(value, 16, options.Blur)) {
+      } else if (!ParseNumber(value, tavik::edit::kMostBlurPasses, options.Blur)) {
         return UsageError(std::string("--blur wants 0..16, not ") + value);
       }
       continue;

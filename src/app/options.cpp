@@ -105,6 +105,13 @@ int32_t ContainsNoCase(const char* text, const char* word) {
   return 0;
 }
 
+bool HoldsSwitchWord(const char* text) {
+  for (const char* word : kSwitchWords) {
+    if (ContainsNoCase(text, word) != 0) return true;
+  }
+  return false;
+}
+
 ProjectOptions ReadProjectOptions() {
   ProjectOptions options;
   PlatformHandle file = OpenFileForReading("project.tavikproj");

@@ -38,5 +38,7 @@ void ParseCommandLine(WorldState& w);
 bool IsSwitchWord(const char* name);
 // 1 when word occurs anywhere in text, folding ASCII capitals only; 0 otherwise.
 int32_t ContainsNoCase(const char* text, const char* word);
+// Whether a command line holding text anywhere would turn a launch switch (a folder named action-levels does).
+bool HoldsSwitchWord(const char* text);
 
 }  // namespace tavik

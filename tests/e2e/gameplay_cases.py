@@ -66,6 +66,12 @@ class GameplayRun(run_tavik.Run):
         shutil.copyfile(os.path.join(self.work, "screenshot.bmp"), os.path.join(self.work, name + ".bmp"))
         return pixels
 
+    def window_area_is(self, rows, columns, colour):
+        """Whether the window shows the frame's pixels of rows and columns all in colour."""
+        picture, stride = self.x11.picture(self.window)
+        return all(picture[4 * y * stride + 16 * x: 4 * y * stride + 16 * x + 3] ==
+                   bytes((colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16)) for y in rows for x in columns)
+
     def start_level(self, data):
         self.write_level("play.dat", data)
         window = self.start_and_check_window(["play.dat"])
@@ -105,8 +111,11 @@ class GameplayRun(run_tavik.Run):
         covered = area - count(before, rows, columns, CUSTOM_CEILING)
         self.expect(covered > 0, "before the shot nothing covers the ceiling where the barrel stands")
         self.press_seen("Control_L")
-        # Let the explosion's message, border and light run out; the barrel does not come back.
-        time.sleep(1.5)
+        # The explosion's message, border and light run out over their ticks, which a loaded machine plays
+        # late: wait for the window to show the ceiling whole where the barrel stood (each frame pixel a 4 by 4
+        # block there), then check the screenshot; the barrel does not come back.
+        self.wait_until(lambda: self.window_area_is(rows, columns, CUSTOM_CEILING),
+                        "the ceiling where the barrel stood did not show whole in the window after the shot")
         after = self.shot("after the shot", "barrel_after")
         left = area - count(after, rows, columns, CUSTOM_CEILING)
         self.expect(left == 0, f"after the shot {left} pixels still cover the ceiling where the barrel stood")

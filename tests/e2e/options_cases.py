@@ -68,7 +68,7 @@ class OptionsRun(run_tavik.Run):
     def close_and_read(self):
         self.press_seen("Escape")
         path = os.path.join(self.work, "project.tavikproj")
-        deadline = time.time() + 5
+        deadline = time.time() + run_tavik.WAIT
         while time.time() < deadline:
             with open(path, "rb") as settings:
                 text = settings.read()
@@ -99,16 +99,21 @@ class OptionsRun(run_tavik.Run):
         self.start_tavik(["still.dat"])
         self.window = self.wait_for_window()
         self.focus(self.window)
+        # The game stands still until walked: the picture before F6 is the save's, once the save's note has gone.
+        # The note stays a few seconds of the clock, and a loaded machine draws the frame that drops it late:
+        # each shot waits for the window to show the picture without it.
+        unsaved = self.window_picture()
         self.press_seen("F6")  # the note says the game was saved
         path = os.path.join(self.work, "quicksave.sav")
         self.expect(os.path.exists(path), "F6 wrote no quicksave.sav")
-        time.sleep(2.5)        # the note is gone
+        self.wait_until(lambda: self.window_picture() == unsaved, "the note of the save did not go away")
         saved = self.take_screenshot("after the save")
-        self.press("w", until=lambda: False, seconds=0.5)
+        self.press_seen("w")
         walked = self.take_screenshot("after walking")
         self.expect(walked != saved, "walking did not change the picture")
         self.press_seen("F9")
-        time.sleep(2.5)
+        self.wait_until(lambda: self.window_picture() == unsaved,
+                        "after F9 the window did not come to show the picture of the save without a note")
         self.expect(self.take_screenshot("after the load") == saved, "F9 did not bring back the picture of the save")
         self.quit_with_menu()
 

@@ -62,7 +62,12 @@ CEILING_ROWS = range(0, 6)
 FLOOR_ROWS = range(234, 240)
 SAMPLE_COLUMNS = range(0, 120)
 KEY_HOLD = 0.12  # seconds: long enough for the polled key state to be seen by a frame or two
-PRESS_WAIT = 8  # seconds a key may stay down while its effect is awaited
+KEY_GAP = 0.3  # seconds between a key's release and the next press: a hand's pace, so the engine sees it up
+# Seconds a wait for the program's answer may take (a window, a picture, a file, an exit). A loaded machine
+# draws late and runs the game slower than real time (a stalled frame costs its time), so these are generous:
+# every wait ends as soon as its condition holds.
+WAIT = 20
+PRESS_WAIT = WAIT  # seconds a key may stay down while its effect is awaited
 HELD_KEY_TIME = 0.5  # seconds a movement key is held: about 30 ticks, a quarter turn at the turning speed
 
 
@@ -160,11 +165,11 @@ class X11:
         if X11.errors:
             raise Failure(f"sending the close request to window {window} failed with X error {X11.errors[0]}")
 
-    def picture(self, window, width=CLIENT_WIDTH, height=CLIENT_HEIGHT):
-        """The window's client area (1280x960 unless told) as (bytes, bytes_per_line), each pixel blue, green, red,
-        pad."""
+    def picture(self, window, width=CLIENT_WIDTH, height=CLIENT_HEIGHT, x=0, y=0):
+        """The window's client area (1280x960 unless told, from its corner unless told) as (bytes, bytes_per_line),
+        each pixel blue, green, red, pad."""
         del X11.errors[:]
-        image = self.lib.XGetImage(self.display, window, 0, 0, width, height, 0xFFFFFFFF, 2)
+        image = self.lib.XGetImage(self.display, window, x, y, width, height, 0xFFFFFFFF, 2)
         if not image:
             raise Failure(f"XGetImage of window {window} failed (X errors {X11.errors})")
         try:
@@ -217,7 +222,7 @@ class Run:
             self.tavik = subprocess.Popen([self.args.tavik] + arguments, cwd=self.work, env=self.environment(),
                                           stdout=output, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
 
-    def tool(self, *command, timeout=5):
+    def tool(self, *command, timeout=WAIT):
         try:
             done = subprocess.run(list(command), env=self.environment(), capture_output=True, text=True,
                                   timeout=timeout)
@@ -270,9 +275,20 @@ class Run:
             self.fail(message)
         return condition
 
-    def wait_for_window(self, stable_for=1.0):
+    def wait_until(self, condition, what, seconds=WAIT):
+        """Polls condition() until it holds, at most seconds; at the deadline records a failure saying what did
+        not happen and returns False."""
+        deadline = time.monotonic() + seconds
+        while not condition():
+            if time.monotonic() >= deadline:
+                self.fail(f"{what} (waited {seconds} s)")
+                return False
+            time.sleep(0.05)
+        return True
+
+    def wait_for_window(self, stable_for=1.0, seconds=30):
         """The id of the game's one window once it is mapped and has stayed the only one for stable_for seconds."""
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + seconds
         seen, since = None, None
         while time.monotonic() < deadline:
             if self.tavik.poll() is not None:
@@ -291,7 +307,7 @@ class Run:
             else:
                 seen, since = None, None
             time.sleep(0.1)
-        raise Failure(f"no single stable window titled 'TAVIK ENGINE 3D ...' within 15 s (last seen {seen})")
+        raise Failure(f"no single stable window titled 'TAVIK ENGINE 3D ...' within {seconds} s (last seen {seen})")
 
     def window_ids(self):
         """Every window titled like the game's, mapped or not, as a sorted list of ids."""
@@ -317,11 +333,12 @@ class Run:
         self.expect(f'"{WINDOW_CLASS}"' in wm_class, f"WM_CLASS is {wm_class.strip()!r}, expected {WINDOW_CLASS}")
 
     def focus(self, window):
-        # Xvfb has no window manager: give the window the input focus directly and let a few frames see it.
+        # Xvfb has no window manager: give the window the input focus directly. When the engine notices it is not
+        # seen from here: the presses after this one are each held until their effect shows, so one that comes
+        # before the engine took the focus is only held longer.
         done = self.tool("xdotool", "windowfocus", "--sync", str(window))
         if done.returncode != 0:
             raise Failure(f"xdotool windowfocus failed: {done.stderr.strip()}")
-        time.sleep(0.4)
 
     def press(self, key, until=None, seconds=PRESS_WAIT):
         """A key pressed and released. The engine polls the keys once a tick, so a press shorter than a tick gap
@@ -333,7 +350,7 @@ class Run:
         while until is not None and not until() and time.monotonic() < deadline:
             time.sleep(0.05)
         self.tool("xdotool", "keyup", key)
-        time.sleep(0.3)
+        time.sleep(KEY_GAP)
 
     def window_picture(self):
         """The game window's picture at the size it has now (it can be resized or full screen)."""
@@ -353,11 +370,16 @@ class Run:
             os.remove(path)
         self.press("F12", until=lambda: os.path.exists(path))
 
-    def hold(self, key, seconds):
+    def hold(self, key, seconds, until=None, wait=PRESS_WAIT):
+        """A key held for seconds, as a hand holds it; with until (a function), held on past that, at most wait
+        seconds more, until until() is true: a loaded machine may run few ticks in the time."""
         self.tool("xdotool", "keydown", key)
         time.sleep(seconds)
+        deadline = time.monotonic() + wait
+        while until is not None and not until() and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.tool("xdotool", "keyup", key)
-        time.sleep(0.3)
+        time.sleep(KEY_GAP)
 
     def take_screenshot(self, what):
         """A fresh F12 screenshot's pixel bytes (blue, green, red, 0 per pixel, top row first), or None."""
@@ -369,9 +391,9 @@ class Run:
         log(f"screenshot {what}: sha1 {hashlib.sha1(pixels).hexdigest()}")
         return pixels
 
-    def wait_for_screenshot(self):
+    def wait_for_screenshot(self, seconds=WAIT):
         path = os.path.join(self.work, "screenshot.bmp")
-        deadline = time.monotonic() + 8
+        deadline = time.monotonic() + seconds
         last = -1
         while time.monotonic() < deadline:
             size = os.path.getsize(path) if os.path.exists(path) else -1
@@ -381,7 +403,7 @@ class Run:
             last = size
             time.sleep(0.2)
         if last < 0:
-            self.fail("screenshot.bmp did not appear within 8 s of pressing F12")
+            self.fail(f"screenshot.bmp did not appear within {seconds} s of pressing F12")
         else:
             self.fail(f"screenshot.bmp is {last} bytes, expected {SCREENSHOT_SIZE}")
         return None
@@ -441,7 +463,7 @@ class Run:
                         self.fail(f"window {what}: frame pixel ({x}, {y}) shows 0x{value:06X}, expected 0x{colour:06X}")
                         return
 
-    def wait_for_exit(self, what, seconds=5):
+    def wait_for_exit(self, what, seconds=WAIT):
         try:
             code = self.tavik.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
@@ -549,13 +571,17 @@ class Run:
         steps = (("w", "W walks ahead", True), ("Right", "Right turns", True), ("q", "Q, which no command uses,", False))
         before = self.take_screenshot("at the start")
         for key, what, changes in steps:
-            self.hold(key, HELD_KEY_TIME)
+            # A key that moves is held on until the window shows a move: a loaded machine may run no tick with
+            # it down in the hand's half second. Q, which must change nothing, is held that half second only.
+            picture = self.window_picture()
+            self.hold(key, HELD_KEY_TIME, until=(lambda: self.window_picture() != picture) if changes else None)
             after = self.take_screenshot(f"after holding {key}")
             changed = sum(1 for y in range(FRAME_HEIGHT)
                           if after[y * FRAME_WIDTH * 4: (y + 1) * FRAME_WIDTH * 4]
                           != before[y * FRAME_WIDTH * 4: (y + 1) * FRAME_WIDTH * 4])
             if changes:
-                self.expect(changed > 0, f"{what}: holding it for {HELD_KEY_TIME} s left the picture as it was")
+                self.expect(changed > 0, f"{what}: holding it for {HELD_KEY_TIME} s and up to {PRESS_WAIT} s more left "
+                            "the picture as it was")
             else:
                 self.expect(changed == 0, f"{what}: holding it changed {changed} rows of the picture")
             before = after

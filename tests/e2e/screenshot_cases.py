@@ -9,7 +9,6 @@
 
 import os
 import sys
-import time
 
 import run_tavik
 
@@ -30,10 +29,7 @@ class ScreenshotRun(run_tavik.Run):
         os.symlink("precious.txt", link)
         self.start_in_front()
         self.press("F12", until=lambda: not os.path.islink(link))
-        deadline = time.monotonic() + 8
-        while os.path.islink(link) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.expect(not os.path.islink(link), "screenshot.bmp is still the link 8 s after F12")
+        self.wait_until(lambda: not os.path.islink(link), "screenshot.bmp was still the link after F12")
         shot = self.wait_for_screenshot()
         if shot is not None:
             self.check_screenshot(shot, run_tavik.BUILTIN_CEILING, run_tavik.BUILTIN_FLOOR)
@@ -46,6 +42,10 @@ class ScreenshotRun(run_tavik.Run):
         pipe = os.path.join(self.work, "screenshot.bmp")
         os.mkfifo(pipe)
         self.start_in_front()
+        # Nothing shows that F12 was taken: first a key whose effect shows, so that the engine is known to have
+        # the keys when F12 comes, however late a loaded machine gave it the focus.
+        self.press_seen("Escape")
+        self.press_seen("Escape")
         self.press("F12")
         self.press("F12")
         # A game blocked on the pipe would take neither the menu nor its quit.

@@ -20,10 +20,17 @@ import time
 
 import run_tavik
 from gameplay_cases import gameplay_level
+from run_tavik import CLIENT_HEIGHT, CLIENT_WIDTH
 
 RATE = 22050  # the effect files' rate
 OUT_RATE = 44100  # the device's, two channels of 16 bits
 LEVELS = {"pistol.wav": 6000, "knife.wav": 2500, "shotgun.wav": 11000}
+EFFECT_SECONDS = 0.8  # the effect files' length
+
+
+def device_samples(seconds):
+    """How many of the device's samples (both channels) make that long."""
+    return int(OUT_RATE * 2 * seconds)
 
 
 def tone_wav(level, seconds):
@@ -71,49 +78,67 @@ class SoundRun(run_tavik.Run):
                 return start + i
         return None
 
+    def played(self, seconds, what, since=0):
+        """Waits until the device has taken seconds of samples since the sample since: the device's own clock,
+        which a loaded machine keeps as it keeps the game's, not the driver's."""
+        return self.wait_until(lambda: self.written() >= since + device_samples(seconds),
+                               f"{what}: the device did not take {seconds} s of samples")
+
     def shot(self, what, key, expected, scale=1.0):
-        """Presses the key; the expected file's level must be what comes out, starting soon after the press."""
-        before = self.window_picture()
+        """Presses the key; the expected file's level must be what comes out, starting soon after the press.
+        Returns the sample where it started, or None."""
+        # The weapon and its counts, in the lower half of the picture: the knife's swing shows for a few ticks
+        # only, so the window is read as often as it can be, and no more of it than that.
+        def lower_half():
+            return self.x11.picture(self.window, CLIENT_WIDTH, CLIENT_HEIGHT // 2, 0, CLIENT_HEIGHT // 2)[0]
+        before = lower_half()
         at_press = self.written()
         self.tool("xdotool", "keydown", key)
-        pressed = time.monotonic()
-        deadline = pressed + run_tavik.PRESS_WAIT
+        deadline = time.monotonic() + run_tavik.PRESS_WAIT
         changed = False
         while not changed and time.monotonic() < deadline:
-            changed = self.window_picture() != before
-            time.sleep(0.02)
+            changed = lower_half() != before
+        # The samples the device had taken when the window showed the press: the engine took the key by then.
+        at_seen = self.written() if changed else at_press
         self.tool("xdotool", "keyup", key)
-        time.sleep(0.5)
+        # Long enough past the press for a sound started within the half second below to show its level.
+        self.played(0.75, what, since=at_press)
         level = int(LEVELS[expected] * scale)
         start = self.first_loud(at_press, level * 9 // 10)
         if not self.expect(start is not None, f"{what}: {expected} was not heard after the press"):
-            return
-        # The press reaches the game within a frame or two; the sound starts after that tick, within the device's
-        # buffer. Half a second from the moment the key went down is far more than that and far less than the
-        # file's own length, which a sound started by anything but this press would not fit in.
-        delay = (start - at_press) / (OUT_RATE * 2)
-        run_tavik.log(f"{what}: {expected} heard {delay * 1000:.0f} ms after the key went down")
-        self.expect(delay < 0.5, f"{what}: {expected} started {delay:.2f} s after the press")
+            return None
+        # The sound starts after the tick that took the press, within the device's buffer, and before the frame
+        # that shows the press is read from the window. Half a second from that reading is far more than that and
+        # far less than the file's own length, which a sound started by anything but this press would not fit in.
+        # It is counted from the frame, not from the key going down: an engine starved of the processor takes the
+        # key late, and that is no fault of the sound's.
+        delay = (start - at_seen) / (OUT_RATE * 2)
+        run_tavik.log(f"{what}: {expected} heard {(start - at_press) / (OUT_RATE * 2) * 1000:.0f} ms after the key "
+                      f"went down, {delay * 1000:.0f} ms after the window showed the press")
+        self.expect(delay < 0.5, f"{what}: {expected} started {delay:.2f} s after the window showed the press")
         loudest = self.loudest(at_press)
         self.expect(abs(loudest - level) < level // 10 + 300,
                     f"{what}: the loudest sound was {loudest}, {expected} alone is {level}: another file played, "
                     "or the volume was not applied")
         self.expect(changed, f"{what}: the press showed nothing")
+        return start
 
     def case_effects(self):
         for name, level in LEVELS.items():
-            self.write_sound(name, tone_wav(level, 0.8))
+            self.write_sound(name, tone_wav(level, EFFECT_SECONDS))
         self.start_xvfb()
         self.start_tavik([])
         window = self.wait_for_window()
         self.focus(window)
+        # Half a second in which nothing may be heard: a silence, the thing checked, not a wait.
         time.sleep(0.5)
         self.expect(self.loudest(0) == 0, "something was heard before the first shot")
         # The first effect opens the device: the first shot's delay counts from the device's first sample.
-        self.shot("Ctrl", "ctrl", "pistol.wav")
-        time.sleep(0.6)
+        pistol = self.shot("Ctrl", "ctrl", "pistol.wav")
+        # The knife must be heard alone: the device plays the pistol's file to its end first.
+        if pistol is not None:
+            self.played(EFFECT_SECONDS + 0.1, "the pistol's sound to its end", since=pistol)
         self.press_seen("1")
-        time.sleep(0.3)
         self.shot("1 then Ctrl", "ctrl", "knife.wav")
         self.quit_with_menu()
 
@@ -126,15 +151,15 @@ class SoundRun(run_tavik.Run):
         self.start_tavik(["crypt.dat"])
         window = self.wait_for_window()
         self.focus(window)
-        time.sleep(1.5)
         # Well past the file's 0.3 s: the music still plays.
+        self.played(1.5, "the music")
         tail = self.samples(max(0, self.written() - OUT_RATE // 5))
         loudest = max((abs(s) for s in tail), default=0)
         self.expect(abs(loudest - 4000) < 500, f"the level's music is not heard looping: the loudest is {loudest}")
         self.quit_with_menu()
 
     def case_volume(self):
-        self.write_sound("pistol.wav", tone_wav(LEVELS["pistol.wav"], 0.8))
+        self.write_sound("pistol.wav", tone_wav(LEVELS["pistol.wav"], EFFECT_SECONDS))
         self.write_sound(os.path.join("music", "crypt.wav"), tone_wav(8000, 0.3))
         os.makedirs(os.path.join(self.work, "assets"), exist_ok=True)
         with open(os.path.join(self.work, "assets", "crypt.dat"), "wb") as f:
@@ -145,7 +170,7 @@ class SoundRun(run_tavik.Run):
         self.start_tavik(["crypt.dat"])
         window = self.wait_for_window()
         self.focus(window)
-        time.sleep(1.0)
+        self.played(1.0, "the music")
         tail = self.samples(max(0, self.written() - OUT_RATE // 5))
         loudest = max((abs(s) for s in tail), default=0)
         self.expect(abs(loudest - 2000) < 400, f"the music at a quarter should peak near 2000, it peaks at {loudest}")
@@ -173,7 +198,9 @@ class SoundRun(run_tavik.Run):
                 break
             time.sleep(0.2)
         self.expect(abs(loudest - 12230) < 1500, f"the scene's hum.wav should be heard, the loudest is {loudest}")
-        self.press("Tab")
+        # Tab skips the scene, which takes the letterbox away: held until it shows, as a short press can fall
+        # between two of a loaded machine's frames and leave the scene, and no pause menu, on.
+        self.press_seen("Tab")
         self.quit_with_menu()
 
 

@@ -92,17 +92,23 @@ class WindowRun(run_tavik.Run):
         shot = self.take_screenshot(what)
         if shot is None:
             return
-        # The frame on screen is the one F12 saved: nothing moves on this level.
-        time.sleep(0.3)
-        picture, stride = self.x11.picture(window, width, height)
-        problem = picture_problem(picture, stride, width, height, shot)
-        self.expect(problem is None, f"{what}: {problem}")
-        if problem is None:
+        # The frame on screen is the one F12 saved: nothing moves on this level. The window shows it fitted once
+        # the engine has taken the new size and presented a frame, which a loaded machine does late: the picture
+        # is read until it fits, and the last problem is the failure.
+        problem = None
+        def fits():
+            nonlocal problem
+            picture, stride = self.x11.picture(window, width, height)
+            problem = picture_problem(picture, stride, width, height, shot)
+            return problem is None
+        if self.wait_until(fits, f"{what}: the window never showed the screenshot fitted into it"):
             log(f"{what}: the picture fits {width}x{height} at {fit(width, height)}")
+        else:
+            self.fail(f"{what}: {problem}")
 
     def resize(self, window, width, height):
+        # --sync: the X window has the size; the picture in it is waited for by check_picture.
         self.tool("xdotool", "windowsize", "--sync", str(window), str(width), str(height))
-        time.sleep(0.5)
 
     def case_letterbox(self):
         window = self.start_still()
@@ -155,16 +161,26 @@ class WindowRun(run_tavik.Run):
         self.focus(window)
         return window
 
+    # A click needs no wait of its own before the screenshot that checks it: the screenshot's F12 comes after
+    # it from the same X connection, so the engine has taken the button's events by the frame that sees the key,
+    # and that frame is the one saved. A move of the held mouse reaches the game later than that (SDL reads it
+    # through the pointer's warps): turn(), when the move must show, waits for the window to turn.
     def click(self, window):
         self.tool("xdotool", "mousemove", "--window", str(window), "640", "480")
         self.tool("xdotool", "mousedown", "1")
-        time.sleep(0.15)
+        time.sleep(0.15)  # a hand's click
         self.tool("xdotool", "mouseup", "1")
-        time.sleep(0.4)
 
-    def turn(self, pixels):
+    def turn(self, pixels, shows):
+        """Moves the mouse sideways; when it shows (the mouse is held), waits for the window's picture to
+        change. A let-go mouse must change nothing: then half a second, about 30 ticks, is what is checked."""
+        before = self.window_picture()
         self.tool("xdotool", "mousemove_relative", "--", str(pixels), "0")
-        time.sleep(0.4)
+        if shows:
+            self.wait_until(lambda: self.window_picture() != before,
+                            "moving the held mouse did not turn the window's view")
+        else:
+            time.sleep(0.5)
 
     def case_mouse(self):
         window = self.start_still()
@@ -172,7 +188,7 @@ class WindowRun(run_tavik.Run):
         self.click(window)
         self.expect(self.take_screenshot("after the first click") == start,
                     "the click that takes the mouse changed the picture: it fired")
-        self.turn(100)
+        self.turn(100, shows=True)
         turned = self.take_screenshot("after moving the mouse")
         self.expect(turned != start, "moving the held mouse did not turn the view")
         self.click(window)
@@ -181,7 +197,7 @@ class WindowRun(run_tavik.Run):
         self.press_seen("Escape")
         self.press_seen("Escape")
         before = self.take_screenshot("after Esc twice")
-        self.turn(100)
+        self.turn(100, shows=False)
         self.expect(self.take_screenshot("after moving the let-go mouse") == before,
                     "the mouse still turned the view after Esc")
         self.quit_with_menu()
@@ -206,7 +222,9 @@ class WindowRun(run_tavik.Run):
         fired = 0
         for _ in range(10):
             self.tool("xdotool", "click", "1")
-            time.sleep(0.5)  # past the pistol's cooldown and the flash
+            # The clicks' pace: past the pistol's 12 ticks of cooldown, well over twice. The screenshot after
+            # needs no wait (see click()).
+            time.sleep(0.5)
             after = self.take_screenshot("after a quick click")
             fired += after != before
             before = after

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tool_run.h"
 
@@ -84,6 +85,13 @@ TEST(BakeTest, BlurSpreadsOverOpenCellsOnlyAndKeepsAFlatMapFlat) {
   LevelModel dark = Room();
   ASSERT_TRUE(BakeLightmap(dark, options, soft));
   for (uint32_t colour : soft) ASSERT_EQ(colour, 0x141414u);
+  // The web page may ask for any number of passes: more than tavik-bake takes blur no further.
+  uint32_t most[kCellCount], more[kCellCount];
+  options.Blur = kMostBlurPasses;
+  ASSERT_TRUE(BakeLightmap(m, options, most));
+  options.Blur = INT32_MAX;
+  ASSERT_TRUE(BakeLightmap(m, options, more));
+  EXPECT_EQ(std::vector<uint32_t>(more, more + kCellCount), std::vector<uint32_t>(most, most + kCellCount));
 }
 
 // Mirror images of one light about the middle of a cell light it alike: every sample point across the cell counts,

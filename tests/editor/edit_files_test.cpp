@@ -169,6 +169,37 @@ TEST_F(EditFilesTest, OpenSaysWhyALevelIsRefused) {
   ASSERT_EQ(mkfifo(Path("pipe.dat").c_str(), 0600), 0);
   EXPECT_FALSE(OpenLevelFile(Path("pipe.dat"), m, version, error));
   EXPECT_NE(error.find("pipe.dat"), std::string::npos) << error;
+  // A file larger than any level is refused unread, in words a level maker reads.
+  std::ofstream(Path("huge.dat")) << std::string(64 * 1024 + 1, 'x');
+  std::ofstream(Path("huge.txt")) << std::string(1024 * 1024 + 1, '#');
+  EXPECT_FALSE(OpenLevelFile(Path("huge.dat"), m, version, error));
+  EXPECT_EQ(error, Path("huge.dat") + ": is larger than 64 KiB, the most a level file may hold");
+  EXPECT_FALSE(OpenLevelFile(Path("huge.txt"), m, version, error));
+  EXPECT_EQ(error, Path("huge.txt") + ": is larger than 1 MiB, the most a level text may hold");
+}
+
+// Test-play hands the game its copy of the level by name, on the game's one line of words: a name the game would
+// read as another (cut at a quote, a backslash's folder, dropped as too long) or as a switch would play another
+// level, or this one with weapons or English turned.
+TEST(EditTestPlayTest, TheCopyHasTheLevelsNameWhereTheGameReadsItAsItIs) {
+  const struct {
+    std::string Level, Copy;
+  } cases[] = {
+      {"/work/levels/hall.dat", "hall.dat"},
+      {"", "untitled.dat"},
+      {"my level 2.txt", "my level 2.dat"},
+      {"/l/\xd0\xba\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.dat",
+       "\xd0\xba\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.dat"},
+      {"/l/a\"b.dat", "level.dat"},
+      {"/l/a\\b.dat", "level.dat"},
+      {"/l/line\nbreak.dat", "level.dat"},
+      {"/l/tab\there.dat", "level.dat"},
+      {"/l/English.dat", "level.dat"},
+      {"/l/the-ACTION-room.dat", "level.dat"},
+      {"/l/noweapons.txt", "level.dat"},
+      {"/l/" + std::string(200, 'a') + ".dat", "level.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TestPlayName(c.Level), c.Copy) << c.Level;
 }
 
 // Another editor in the registry, as a test can make one: its lock file, held while it "runs".
@@ -248,6 +279,16 @@ TEST_F(EditFilesTest, RecoveryOffersExactlyTheWorkOfEndedEditorsAndNeverWritesOv
   EXPECT_EQ(OrphanedRecoveries(""), std::vector<std::string>{cache + "/tavik-edit/untitled-777-def.recovery"});
   EXPECT_TRUE(OrphanedRecoveries(Path("b.dat")).empty()) << "another level's work was offered";
   RemoveRecovery(untitled);
+
+  // A level of a long name (a file name holds 255 bytes; LEVEL.recovery would not fit) is autosaved and offered
+  // all the same.
+  const std::string longLevel = Path((std::string(246, 'l') + ".dat").c_str());
+  ASSERT_TRUE(SaveLevelFile(longLevel, NewLevel(), 0, error, note)) << error;
+  const std::string longOwn = RecoveryPathFor(longLevel);
+  ASSERT_TRUE(WriteRecovery(longOwn, work, error)) << error;
+  EXPECT_TRUE(OrphanedRecoveries(longLevel).empty());
+  WriteRecoveryOf(longOwn, "999-abc", 2);
+  EXPECT_EQ(OrphanedRecoveries(longLevel), std::vector<std::string>{longOwn});
   unsetenv("XDG_CACHE_HOME");
 }
 
@@ -325,6 +366,16 @@ TEST_F(EditFilesTest, RecentFilesNewestFirstWithoutRepeats) {
   EXPECT_EQ(recent[1], Path("b.dat"));
   for (int32_t i = 0; i < 20; ++i) AddRecentFile(Path(("n" + std::to_string(i) + ".dat").c_str()));
   EXPECT_EQ(LoadRecentFiles().size(), 10u);
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// A name may hold a line break; the list, a name a line, must not read it back as names of other files.
+TEST_F(EditFilesTest, ANameWithALineBreakIsNotListedAsOtherNames) {
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  AddRecentFile(Path("a.dat"));
+  AddRecentFile(Path("b\n/etc/other.dat"));
+  AddRecentFile(Path("c\r.dat"));
+  EXPECT_EQ(LoadRecentFiles(), std::vector<std::string>{Path("a.dat")});
   unsetenv("XDG_CONFIG_HOME");
 }
 

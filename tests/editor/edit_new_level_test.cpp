@@ -124,6 +124,13 @@ TEST(EditNewLevelTest, AnAmendedStepHoldsWhatFollowedFromItWithoutAStepOfItsOwn)
   ASSERT_TRUE(Undo(s));
   ASSERT_TRUE(Redo(s));
   EXPECT_EQ(s.Level.Lightmap[4 * kGridSize + 4], 0x404040u) << "the amended step keeps what was folded in";
+  // Saved before the background bake came back (Ctrl+S straight after moving a light): what the bake folds in is
+  // not on disk, so the level is changed again, and quitting asks.
+  MarkSaved(s);
+  ASSERT_FALSE(IsDirty(s));
+  PaintLightmapCell(s.Level, 5, 4, 0x404040);
+  AmendStep(s);
+  EXPECT_TRUE(IsDirty(s));
   ResetSession(s, NewLevel(), "", 0, true);
   EXPECT_NE(s.Generation, generation);
 }

@@ -143,6 +143,10 @@ TEST(EditOpsTest, TheFirstEventBringsAnEndAfterItAndTheEndFollowsLaterEvents) {
   // An event inside the scene leaves the end where it is.
   EXPECT_EQ(AddSceneEvent(m, static_cast<uint8_t>(SceneEventType::Wait), 20, camera), 1);
   EXPECT_EQ(m.Events.back().Time, 160);
+  // A type the engine has no event for (the web page hands any number) is no event.
+  EXPECT_EQ(AddSceneEvent(m, static_cast<uint8_t>(SceneEventType::ExitLevel) + 1, 30, camera), -1);
+  EXPECT_EQ(AddSceneEvent(m, 255, 30, camera), -1);
+  EXPECT_EQ(m.Events.size(), 4u);
   EXPECT_EQ(Problems(m), "");
 }
 

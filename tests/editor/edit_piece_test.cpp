@@ -1,6 +1,7 @@
 // Copy and paste of a piece of a level: cells with the objects, lights and exits on them, and its text form.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -62,6 +63,45 @@ TEST(EditPieceTest, WhatCannotLandIsLeftOutAndALinkOutsideThePieceIsDropped) {
   EXPECT_EQ(PastePiece(m, room, 4, 4).Left, 1);
   EXPECT_EQ(PastePiece(m, room, 30, 30).Left, 3) << "one object, the light and the exit fall past the edge";
   EXPECT_EQ(CellAt(m, 30, 30), 2);
+}
+
+TEST(EditPieceTest, APieceHoldsOnlyTheGridAndAPasteFarOffPlacesNothing) {
+  LevelModel m = Fixture();
+  // A selection hanging over the corner (a paste left there) is the cells on the grid, no walls from beyond.
+  SetCellKind(m, 31, 31, 3);
+  const LevelPiece corner = CopyPiece(m, CellRect{30, 30, 4, 4});
+  EXPECT_EQ(corner.Cells.Width, 2);
+  EXPECT_EQ(corner.Cells.Height, 2);
+  EXPECT_EQ(corner.Cells.Cells, (std::vector<uint8_t>{0, 1, 1, 3}));
+  EXPECT_TRUE(CopyPiece(m, CellRect{32, 0, 3, 3}).Empty()) << "wholly off the grid";
+  const LevelModel before = m;
+  const LevelPiece room = CopyPiece(m, CellRect{4, 4, 4, 3});
+  for (const int32_t far : {kGridSize, -kGridSize, 40000000, INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(PastePiece(m, room, far, 3).Left, 4) << far;
+    EXPECT_EQ(PastePiece(m, room, 3, far).Left, 4) << far;
+  }
+  EXPECT_TRUE(SameLevel(m, before));
+}
+
+// A paste takes the system clipboard's text; the piece copied here only stands in when the clipboard holds none.
+TEST(EditPieceTest, APasteTakesTheClipboardsLevelAndNothingElse) {
+  const LevelModel m = Fixture();
+  const LevelPiece copied = CopyPiece(m, CellRect{4, 4, 4, 3});
+  const LevelPiece other = CopyPiece(m, CellRect{12, 12, 1, 1});
+  LevelPiece piece;
+  std::string error;
+  ASSERT_TRUE(PieceToPaste(PieceText(other).c_str(), copied, piece, error)) << error;
+  EXPECT_EQ(piece.Cells.Width, 1);
+  ASSERT_TRUE(PieceToPaste(nullptr, copied, piece, error));
+  EXPECT_EQ(piece.Cells.Width, 4);
+  ASSERT_TRUE(PieceToPaste("", copied, piece, error));
+  EXPECT_EQ(piece.Cells.Width, 4);
+  for (const char* foreign : {"int main() { return 0; }", "\xff\xfe\x01", "a shopping list\n"}) {
+    EXPECT_FALSE(PieceToPaste(foreign, copied, piece, error)) << foreign;
+    EXPECT_EQ(error.rfind("the clipboard holds no text level: ", 0), 0u) << error;
+  }
+  EXPECT_FALSE(PieceToPaste(nullptr, LevelPiece{}, piece, error));
+  EXPECT_EQ(error, "nothing to paste: select cells (M) and copy them");
 }
 
 TEST(EditPieceTest, ACutTakesTheRecordsWithTheCells) {

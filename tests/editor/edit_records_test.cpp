@@ -1,6 +1,7 @@
 // Objects, door links, behaviour words, exits, lights, scene events and texts as the editor places them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "edit/model/edit_model.h"
@@ -24,6 +25,9 @@ TEST(EditRecordsTest, ObjectsStayInsideTheGridAndTheCapacity) {
   EXPECT_EQ(m.Objects.size(), 31u);
   EXPECT_EQ(ObjectNear(m, 2040, 4, 16), 2);
   EXPECT_EQ(ObjectNear(m, 1000, 1000, 16), -1);
+  // A point anywhere, as the web page may ask, is only far from every object.
+  EXPECT_EQ(ObjectNear(m, INT32_MIN, INT32_MAX, INT32_MAX), -1);
+  EXPECT_EQ(ObjectNear(m, 100, 100, -1), -1);
 }
 
 TEST(EditRecordsTest, AVersionOneLevelKeepsItsFractionsBesideItsObjects) {
@@ -112,6 +116,7 @@ TEST(EditRecordsTest, LightsThirteenAtMostAndTheLevelBecomesVersionFive) {
   EXPECT_EQ(AddLight(m, 1, 1), -1);
   EXPECT_EQ(leveltext::SmallestVersion(m), 5);
   EXPECT_EQ(LightNear(m, 410, 505, 20), 4);
+  EXPECT_EQ(LightNear(m, INT32_MAX, INT32_MIN, INT32_MAX), -1);
   EXPECT_TRUE(Validate(m).empty());
 }
 

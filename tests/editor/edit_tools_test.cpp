@@ -144,6 +144,13 @@ TEST(EditToolsTest, SelectionCopyPasteMoveClear) {
        [](LevelModel& m) { MoveCells(m, RectBetween(9, 10, 11, 10), 1, 0); },
        {{9, 10, 0}, {10, 10, 3}, {11, 10, 5}}},
       {"clear", [](LevelModel& m) { ClearCells(m, RectBetween(9, 10, 10, 10)); }, {{9, 10, 0}, {10, 10, 0}}},
+      // A selection left hanging over the edge (a paste at the edge, a move there) holds no cells beyond it: moved
+      // back, it brings no walls in from outside.
+      {"a selection hanging over the edge moves only its cells on the grid",
+       [](LevelModel& m) {
+         MoveCells(m, CellRect{29, 9, 5, 3}, -4, 0);
+       },
+       {{31, 9, 0}, {31, 10, 0}, {31, 11, 0}, {27, 9, 1}, {27, 10, 1}, {27, 11, 1}}},
   };
   for (const ToolCase& c : cases) RunCase(c);
 }
@@ -162,6 +169,48 @@ TEST(EditToolsTest, MoveTakesObjectsLightsAndExitsOnTheCells) {
   EXPECT_EQ(m.Lights[0].Y, 5 * 64 + 32);
   EXPECT_EQ(m.Exits[0].CellX, 8);
   EXPECT_EQ(m.Exits[0].CellY, 5);
+}
+
+// A room moved with its door keeps a level the engine takes: its switches work the door at its new place, what
+// is moved off the grid goes with the cells, and a moved exit replaces the one of the cell it lands on.
+TEST(EditToolsTest, AMoveKeepsDoorLinksAndDropsWhatFallsOffTheGrid) {
+  LevelModel m = NewLevel();
+  SetCellKind(m, 5, 5, 5);
+  SetCellKind(m, 5, 6, 6);
+  SetCellKind(m, 8, 8, 10);
+  SetCellKind(m, 5, 8, 10);
+  const int32_t inside = AddObject(m, 4 * 64 + 32, 5 * 64 + 32, 3);
+  SetObjectField(m, inside, ObjectField::Behaviour, DoorLinkWord(5, 5, true));
+  const int32_t outside = AddObject(m, 12 * 64, 12 * 64, 3);
+  SetObjectField(m, outside, ObjectField::Behaviour, DoorLinkWord(5, 6, false));
+  AddExit(m, 5, 8, "moved.dat");
+  AddExit(m, 8, 8, "replaced.dat");
+  ASSERT_TRUE(Validate(m).empty()) << Validate(m)[0].Text;
+  MoveCells(m, RectBetween(4, 5, 5, 8), 3, 0);
+  EXPECT_EQ(CellAt(m, 8, 5), 5);
+  EXPECT_EQ(m.Objects[0].X, 7 * 64 + 32);
+  EXPECT_EQ(BehaviourWords(m.Objects[0].Behaviour), "door-link 8 5 key");
+  EXPECT_EQ(BehaviourWords(m.Objects[1].Behaviour), "door-link 8 6") << "a switch outside follows its door too";
+  ASSERT_EQ(m.Exits.size(), 1u);
+  EXPECT_EQ(ExitDestinationName(m, 0), "moved.dat");
+  EXPECT_EQ(m.Exits[0].CellX, 8);
+  EXPECT_TRUE(Validate(m).empty()) << Validate(m)[0].Text;
+
+  // Off the edge: the object, the light and the exit on the cells that leave the grid go; the switch of the door
+  // moved off keeps standing, a plain switch now.
+  SetCellKind(m, 29, 20, 10);
+  AddObject(m, 29 * 64 + 32, 5 * 64 + 32, 4);
+  AddLight(m, 29 * 64 + 32, 5 * 64 + 32);
+  AddExit(m, 29, 20, "off.dat");
+  MoveCells(m, RectBetween(8, 5, 8, 5), 24, 0);
+  MoveCells(m, RectBetween(29, 5, 29, 20), 3, 0);
+  EXPECT_EQ(m.Objects.size(), 2u);
+  EXPECT_EQ(m.Objects[0].Behaviour, 5u);
+  EXPECT_EQ(BehaviourWords(m.Objects[1].Behaviour), "door-link 8 6");
+  EXPECT_TRUE(m.Lights.empty());
+  ASSERT_EQ(m.Exits.size(), 1u);
+  EXPECT_EQ(ExitDestinationName(m, 0), "moved.dat");
+  EXPECT_TRUE(Validate(m).empty()) << Validate(m)[0].Text;
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ TEST(EditValidateTest, EachFaultIsTheLoadersReasonAtItsPlace) {
        7},
       {"bad destination", [](LevelModel& m) { SetExitDestination(m.Exits[0], "next.txt"); },
        LevelRefusal::ExitDestinationInvalid, 'e', 0, 20, 20},
+      // A text level may place a record beyond the grid: its problem points at the nearest cell of the grid, where
+      // the cursor can go.
+      {"object beyond the grid", [](LevelModel& m) { m.Objects[0].X = 5000; }, LevelRefusal::ObjectOutside, 'o', 0, 31,
+       4},
+      {"exit beyond the grid", [](LevelModel& m) { m.Exits[0].CellX = 40; }, LevelRefusal::ExitCellOutside, 'e', 0, 31,
+       20},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.Name);

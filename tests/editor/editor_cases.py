@@ -5,6 +5,7 @@ recovery after SIGKILL, the question before quitting. Exit status 0 when the cas
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -117,7 +118,7 @@ class Case:
     def case_recovery(self):
         self.e.start(self.level)
         self.paint()
-        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery", seconds=20)
+        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery")
         self.e.kill()
         self.check(self.read_level() == self.original, "the autosave wrote over the level")
         self.check(os.path.exists(self.level + ".recovery"), "no recovery file beside the level")
@@ -156,9 +157,17 @@ class Case:
         self.check(played.startswith("/tmp/") and played.endswith("/hall.dat"), f"played {played}")
         with open(played, "rb") as f:
             self.check(f.read() == self.expected_bytes(), "the test-play level is not the level in the editor")
-        time.sleep(0.5)
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            self.check(f.read().split(b"\0")[1].decode() == played, "tavik does not play the test file")
+        # The line comes once the game's process is there; until it has started the engine it shows the
+        # editor's command line.
+        def command_line():
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    return f.read().split(b"\0")
+            except OSError:
+                return []
+        self.e.wait_until(lambda: os.path.basename(command_line()[0].decode()) == "tavik",
+                          f"process {pid} did not come to run tavik: {command_line()}")
+        self.check(command_line()[1].decode() == played, "tavik does not play the test file")
         self.check(self.read_level() == self.original, "test-play changed the level file")
         # A game that ends on a signal is reported in a message box, which Enter closes.
         os.kill(pid, 9)
@@ -172,7 +181,13 @@ class Case:
         self.check(self.e.errors().count("test-play: started") == 1, "a refused level was played")
         self.e.keys("Return", "ctrl+z")
         # Shift+F5 starts from the 3D camera: put it (Alt+click) in the corner wall, and the start is refused.
+        # Shift+F5 is taken as it comes, the click in the frame after: the camera's line below the view shows
+        # the click taken before the key goes.
+        camera_line = (950, 558, 1130, 576)
+        before = self.e.region(*camera_line)
         self.e.click(178 + 10, 50 + 10, modifiers=("alt",))
+        self.e.wait_until(lambda: self.e.region(*camera_line) != before,
+                          "the camera's line below the view did not change after Alt+click on the map")
         self.e.keys("shift+F5")
         self.e.wait_for("the 3D camera stands in cell (0, 0)")
         self.check(self.e.errors().count("test-play: started") == 1, "a start in a wall was played")
@@ -217,20 +232,19 @@ class Case:
         # starts on a new level, and two untitled editors never share one file.
         self.e.start(self.level)
         self.paint()
-        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery", seconds=20)
+        self.e.wait_for("tavik-edit: autosaved " + self.level + ".recovery")
         self.e.keys("ctrl+z", "ctrl+z", "ctrl+z")
-        deadline = time.time() + 10
-        while os.path.exists(self.level + ".recovery") and time.time() < deadline:
-            time.sleep(0.1)
-        self.check(not os.path.exists(self.level + ".recovery"), "work undone back to the file kept its recovery file")
+        self.e.wait_until(lambda: not os.path.exists(self.level + ".recovery"),
+                          "work undone back to the file kept its recovery file")
         self.e.kill()
+        # The offer is made while the level opens, before the first frame start() waits for.
         self.e.start(self.level)
-        time.sleep(1)
+        self.e.wait_for("tavik-edit: opened " + self.level)
         self.check("offering" not in self.e.errors(), "an undone edit was offered as lost work")
         self.e.kill()
         self.e.start()
         self.paint()
-        self.e.wait_for("tavik-edit: autosaved ", seconds=20)
+        self.e.wait_for("tavik-edit: autosaved ")
         first = [l for l in self.e.errors().splitlines() if "autosaved" in l][-1].split()[-1]
         self.check("untitled-" in first and first.endswith(".recovery"), f"untitled work went to {first}")
         self.e.kill()
@@ -239,7 +253,7 @@ class Case:
         # Not now: the offer is kept, and this editor's own untitled work goes to a file of its own.
         self.e.keys("Escape")
         self.e.keys("Right", "Right", "Right", "3", "space")
-        self.e.wait_for("tavik-edit: autosaved ", seconds=20)
+        self.e.wait_for("tavik-edit: autosaved ")
         second = [l for l in self.e.errors().splitlines() if "autosaved" in l][-1].split()[-1]
         self.check(second != first and os.path.exists(first), f"the second untitled editor wrote {second} over {first}")
         self.e.kill()
@@ -252,14 +266,23 @@ class Case:
 
     def case_changed_on_disk(self):
         self.e.start(self.level)
+        drawn = self.e.edits_drawn()
         self.paint()
-        # Another editor's save, of the same size, between this editor's open and its save.
+        self.e.wait_until(lambda: self.e.edits_drawn() > drawn, "the painted cells were not drawn")
+        # Another editor's save, of the same size, between this editor's open and its save. The editor also looks
+        # at its file once a second, and on a loaded machine, where the Ctrl+S comes late, that look would find the
+        # change first: the file is replaced and the key sent while the editor is stopped, so that the key, which
+        # it takes before its next look, is what finds it.
         theirs = bytearray(self.original)
         theirs[grid_offset(5, 5)] = 3
         with open(self.level + ".theirs", "wb") as f:
             f.write(theirs)
-        os.replace(self.level + ".theirs", self.level)
-        self.e.keys("ctrl+s")
+        os.kill(self.e.process.pid, signal.SIGSTOP)
+        try:
+            os.replace(self.level + ".theirs", self.level)
+            self.e.keys("ctrl+s")
+        finally:
+            os.kill(self.e.process.pid, signal.SIGCONT)
         self.e.wait_for("changed on disk since it was opened or saved here: asking")
         self.check(self.read_level() == bytes(theirs), "the save went over the other editor's file without asking")
         self.e.keys("o")
@@ -274,7 +297,7 @@ class Case:
         self.e.keys("r")
         self.e.wait_for("tavik-edit: opened " + self.level, times=2)
         self.e.keys("ctrl+s")
-        time.sleep(0.5)
+        self.e.wait_for("tavik-edit: saved " + self.level, times=2)
         self.check(self.read_level() == bytes(theirs), "the reloaded level is not the file on disk")
 
     def case_engine_restart(self):
@@ -284,7 +307,14 @@ class Case:
         self.e.wait_for("tavik-edit: saved")
         old = self.engine_pid()
         os.kill(old, 9)
-        time.sleep(0.3)
+        # F12 is to come after the engine has ended: gone, or a zombie the editor has not yet reaped.
+        def ended():
+            try:
+                with open(f"/proc/{old}/stat") as f:
+                    return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+            except OSError:
+                return True
+        self.e.wait_until(ended, f"the view's engine (process {old}) did not end on SIGKILL")
         # F12 after the engine died: a new engine, its frame of the level as it stands, and only then "wrote".
         self.e.keys("F12")
         self.e.wait_for("editor-view.bmp")
@@ -309,7 +339,7 @@ class Case:
         self.e.env["XDG_CACHE_HOME"] = os.path.join(blocked, "cache")
         self.e.start()
         self.paint()
-        self.e.wait_for("tavik-edit: autosave failed", seconds=20)
+        self.e.wait_for("tavik-edit: autosave failed")
         self.e.wait_for("cannot be autosaved")
         time.sleep(8)
         tries = self.e.errors().count("tavik-edit: autosave failed")
@@ -318,23 +348,36 @@ class Case:
     def case_title_follows(self):
         self.e.start(self.level)
         def title():
-            time.sleep(0.3)
             return subprocess.run(["xdotool", "getwindowname", self.e.window], env=self.e.env, capture_output=True,
                                   text=True).stdout
-        # The keyboard's paint and the pencil's stroke (committed when the button is let go) each show at once.
+        # The keyboard's paint and the pencil's stroke (committed when the button is let go) each show in the
+        # title as the editor takes them, which a loaded machine does late: each is waited for.
         self.e.keys("Up", "2", "space")
-        self.check("(changed)" in title(), f"the window's title after a paint with the keyboard: {title()!r}")
+        self.e.wait_until(lambda: "(changed)" in title(),
+                          lambda: f"the window's title after a paint with the keyboard: {title()!r}")
         self.e.keys("ctrl+z")
-        self.check("(changed)" not in title(), f"the window's title after its undo: {title()!r}")
+        self.e.wait_until(lambda: "(changed)" not in title(),
+                          lambda: f"the window's title after its undo: {title()!r}")
         self.e.click(178 + 21 * 6 + 10, 50 + 21 * 2 + 10)  # a floor cell of the first room
-        self.check("(changed)" in title(), f"the window's title after a paint with the mouse: {title()!r}")
+        self.e.wait_until(lambda: "(changed)" in title(),
+                          lambda: f"the window's title after a paint with the mouse: {title()!r}")
 
     # The map's cells and the record panel's tabs at the fixed 1600 by 900 layout (as scripts/editor-screenshots).
     MAP_X, MAP_Y, CELL = 178, 50, 21
     OBJECTS_TAB = (979, 640)
 
+    # "Keys: map" at the start of the status line at the window's foot.
+    KEYS_WORDS = (0, 882, 62, 898)
+
     def cell(self, x, y):
         return self.MAP_X + x * self.CELL + self.CELL // 2, self.MAP_Y + y * self.CELL + self.CELL // 2
+
+    def click_edit(self, x, y, what):
+        """A click that edits, waited for until the window showing the edit is presented: a key that comes
+        after it is taken as it arrives, the click only in the frame after."""
+        drawn = self.e.edits_drawn()
+        self.e.click(x, y)
+        self.e.wait_until(lambda: self.e.edits_drawn() > drawn, f"{what} was not drawn")
 
     def saved_level(self):
         self.e.keys("ctrl+s")
@@ -346,18 +389,24 @@ class Case:
         # without a click that paints. F6 gives them to the 3D view (Right turns its camera, Space paints nothing)
         # and twice more round the panels to the map again.
         self.e.start(self.level)
+        # The keys after the click must find it taken: the status line then no longer says "Keys: map".
+        map_keys = self.e.region(*self.KEYS_WORDS)
         self.e.click(*self.OBJECTS_TAB)
+        self.e.wait_until(lambda: self.e.region(*self.KEYS_WORDS) != map_keys,
+                          "the status line still said 'Keys: map' after a click on the Objects tab")
         self.e.keys("Up", "2", "space")
         self.e.keys("Escape", "Up", "2", "space")
         self.e.keys("F6", "Right", "space")
         self.e.keys("F6", "F6", "Right", "space")
-        # The right button places no object, light or exit: a stray click adds nothing.
-        self.e.keys("o")
-        self.e.click(*self.cell(12, 3), button=3)
-        self.e.keys("t")
-        self.e.click(*self.cell(13, 3), button=3)
-        self.e.keys("x")
-        self.e.click(*self.cell(14, 3), button=3)
+        # The right button places no object, light or exit: a stray click adds nothing. A click gives the keys to
+        # the panels at once and the map takes them back in the frame after: the tool's key waits for that.
+        for tool, x in (("o", 12), ("t", 13), ("x", 14)):
+            self.e.wait_until(lambda: self.e.region(*self.KEYS_WORDS) == map_keys,
+                              f"the status line did not come back to 'Keys: map' before {tool!r}")
+            self.e.keys(tool)
+            self.e.click(*self.cell(x, 3), button=3)
+        self.e.wait_until(lambda: self.e.region(*self.KEYS_WORDS) == map_keys,
+                          "the status line did not come back to 'Keys: map' after the last right click")
         saved = self.saved_level()
         expected = bytearray(self.original)
         expected[grid_offset(2, 1)] = 2
@@ -372,9 +421,9 @@ class Case:
         # is then another cell. The pencil paints (20, 16), then (24, 16), where unzoomed it would paint (22, 16).
         self.e.start(self.level)
         self.e.keys("equal", "p", "3")
-        self.e.click(*self.cell(22, 16))
+        self.click_edit(*self.cell(22, 16), "the pencil's cell on the zoomed map")
         self.e.keys("ctrl+Right")
-        self.e.click(*self.cell(22, 16))
+        self.click_edit(*self.cell(22, 16), "the pencil's cell on the panned map")
         saved = self.saved_level()
         expected = bytearray(self.original)
         expected[grid_offset(20, 16)] = 3
@@ -390,9 +439,22 @@ class Case:
         objects = self.original[16] | self.original[17] << 8
         self.e.keys("m")
         self.e.drag(*self.cell(8, 2), *self.cell(10, 2))
+        # Ctrl+C is taken as it comes, the drag in the frames it is drawn in: the selection's yellow edge on
+        # cell (10, 2)'s right side shows the drag's end taken.
+        edge = self.MAP_X + 11 * self.CELL, self.MAP_Y + 2 * self.CELL + 8
+        def selected_to_the_end():
+            row = self.e.region(edge[0] - 4, edge[1], edge[0] + 1, edge[1] + 1)[0]
+            return b"\xff\xff\x00" in [row[i:i + 3] for i in range(0, len(row), 3)]
+        self.e.wait_until(selected_to_the_end, "the selection dragged over (8, 2) to (10, 2) was not drawn to its end")
         self.e.keys("ctrl+c")
-        self.e.xdotool("mousemove", "--window", self.e.window, *map(str, self.cell(18, 15)))
-        time.sleep(0.3)
+        # The paste goes where the map last saw the pointer: its tooltip by the pointer shows the move taken.
+        # The editor draws a hover's tooltip in a later frame, which a small move brings.
+        x, y = self.cell(18, 15)
+        tooltip = (x + 25, y + 3, x + 125, y + 28)
+        before = self.e.region(*tooltip)
+        self.e.xdotool("mousemove", "--window", self.e.window, str(x), str(y))
+        self.e.wait_until(lambda: self.e.region(*tooltip) != before, "no tooltip showed by the pointer on (18, 15)",
+                          nudge=self.e.nudge_pointer)
         self.e.keys("ctrl+v")
         saved = self.saved_level()
         self.engine_accepts(self.level)
@@ -412,19 +474,9 @@ class Case:
             time.sleep(0.06)
         time.sleep(0.2)
 
-    def settled(self, changed, what, seconds=10, nudge=None):
-        """Waits until changed() holds: a loaded machine draws the editor's frames late. A nudge, if given, is
-        made now and then while waiting: a pointer's frames follow its moves, and a hover may want another."""
-        deadline = time.time() + seconds
-        next_nudge = time.time() + 1.5
-        while time.time() < deadline:
-            if changed():
-                return
-            if nudge is not None and time.time() >= next_nudge:
-                nudge()
-                next_nudge = time.time() + 1.5
-            time.sleep(0.05)
-        self.check(changed(), what)
+    def settled(self, changed, what, seconds=editor_driver.WAIT, nudge=None):
+        """Waits until changed() holds: a loaded machine draws the editor's frames late (see Editor.wait_until)."""
+        self.e.wait_until(changed, what, seconds, nudge)
 
     def open_recent_entry(self, entry):
         """File > Open recent > entry (0 is the first), with the mouse: the pointer comes to rest on Open recent,
@@ -435,21 +487,17 @@ class Case:
         open_recent = bar + 8 + 7 + 2 * row
         # Where the File menu opens, below its name, and where the list opens: the map's corner beside it.
         def below():
-            return [line[0:200 * 3] for line in self.e.grab()[bar + 2:open_recent + 8]]
+            return self.e.region(0, bar + 2, 200, open_recent + 8)
         def beside():
-            return [line[220 * 3:500 * 3] for line in self.e.grab()[open_recent - 8:open_recent + 8]]
+            return self.e.region(220, open_recent - 8, 500, open_recent + 8)
         before_menu, before = below(), beside()
         self.e.click(15, bar // 2)
         # The click must have been drawn before the pointer moves on: moves queued with it would be taken in
         # the same frame, and the click would land where the pointer ended.
         self.settled(lambda: below() != before_menu, "the File menu did not open under a click on its name")
-        def nudge():
-            self.e.xdotool("mousemove_relative", "--", "1", "0")
-            time.sleep(0.06)
-            self.e.xdotool("mousemove_relative", "--", "-1", "0")
         self.glide((15, bar // 2), (60, open_recent), steps=3)  # only the last move lands on Open recent
         self.settled(lambda: beside() != before, "Open recent's list did not open while the pointer rested on it",
-                     nudge=nudge)
+                     nudge=self.e.nudge_pointer)
         if self.o.shots:
             self.e.screenshot(os.path.join(self.o.shots, f"open-recent-{entry}.png"))
         self.e.click(300, open_recent + entry * row)

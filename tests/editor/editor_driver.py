@@ -15,6 +15,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import testkit  # noqa: E402
 
 WIDTH, HEIGHT = 1600, 900
+# Seconds a wait for the editor's answer may take (a window, a drawn frame, a line on standard error): a loaded
+# machine draws late, and every wait ends as soon as its condition holds.
+WAIT = 30
 
 
 class Failure(Exception):
@@ -51,6 +54,9 @@ class Editor:
         # X11 straight away: SDL would try Wayland first and complain on standard error.
         self.env["SDL_VIDEODRIVER"] = "x11"
         self.env["SDL_AUDIODRIVER"] = "dummy"
+        # A line on standard error once the window showing each edit is presented (edits_drawn()), so that the
+        # cases wait for an edit to be drawn, not for a time.
+        self.env["TAVIK_EDIT_TIMING"] = "1"
         self._start_xvfb()
 
     def _start_xvfb(self):
@@ -78,34 +84,60 @@ class Editor:
         self.stderr_file = open(self.stderr_path, "wb")
         self.process = subprocess.Popen([self.editor, *args], cwd=self.folder, env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        self.take_window(60)
+        # Keys that come before the first frames find no map to take them: wait until the window shows the map,
+        # the 3D view with the engine's first frame and the status line (each a blank colour until drawn).
+        deadline = time.time() + WAIT
+        while not self.first_frames_drawn():
+            if self.process.poll() is not None:
+                raise Failure(f"tavik-edit ended with code {self.process.returncode}: {self.errors()}")
+            if time.time() > deadline:
+                raise Failure(f"the editor did not draw its map, 3D view and status line within {WAIT} s; "
+                              f"it said: {self.errors()}")
+            time.sleep(0.05)
+        # SDL may have replaced the window while it set up its renderer: the one drawn in is the one for the keys.
+        if self.window not in self.windows():
+            self.take_window(WAIT)
+
+    def windows(self):
+        """This editor's visible windows. By its process: the window of an editor that has just ended can still
+        be listed for a moment, and keys sent to it fail once it is gone."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name",
+                               "tavik-edit"], env=self.env, capture_output=True, text=True).stdout.split()
+
+    def take_window(self, seconds):
         # SDL may map and drop a window or two while it sets up its renderer: take a visible one that takes focus.
-        deadline = time.time() + 60
+        deadline = time.time() + seconds
         found, focused = [], None
         while time.time() < deadline:
             if self.process.poll() is not None:
                 raise Failure(f"tavik-edit ended at once with code {self.process.returncode}: {self.errors()}")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "tavik-edit"], env=self.env,
-                                   capture_output=True, text=True).stdout.split()
+            found = self.windows()
             if found:
                 self.window = found[-1]
                 try:
                     focused = subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
-                                             capture_output=True, text=True, timeout=5)
+                                             capture_output=True, text=True, timeout=WAIT)
                     if focused.returncode == 0:
-                        break
+                        return
                 except subprocess.TimeoutExpired:
                     focused = None
             time.sleep(0.1)
-        else:
-            raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
-                          f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
-        time.sleep(0.8)  # the first frames, and the engine's first view
+        raise Failure(f"the editor's window did not appear or take the focus (windows {found}, "
+                      f"focus: {focused.stderr if focused else 'timed out'}); it said: {self.errors()}")
+
+    def first_frames_drawn(self):
+        def colours(ys, x0, x1, step):
+            rows = [self.grab(x0, y, x1 - x0, 1)[0] for y in ys]
+            return len({row[x * 3:x * 3 + 3] for row in rows for x in range(0, x1 - x0, step)})
+        return (colours((200, 300, 400), 960, 1590, 7) >= 3 and colours((100, 300, 500), 180, 840, 5) >= 3 and
+                colours((890,), 0, 600, 1) >= 3)
 
     def errors(self):
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def wait_for(self, text, seconds=15, times=1):
+    def wait_for(self, text, seconds=WAIT, times=1):
         """Waits until the editor has written text on standard error (at least times times)."""
         deadline = time.time() + seconds
         while time.time() < deadline:
@@ -114,6 +146,35 @@ class Editor:
             time.sleep(0.05)
         said = "never said" if times == 1 else f"did not say {times} times"
         raise Failure(f"the editor {said} {text!r}; it said:\n{self.errors()}")
+
+    def edits_drawn(self):
+        """How many edits the editor has presented a window of (a line each, from TAVIK_EDIT_TIMING)."""
+        return self.errors().count("tavik-edit: edit to window ")
+
+    def wait_until(self, condition, what, seconds=WAIT, nudge=None):
+        """Waits until condition() holds, else Failure(what, a text or a function giving one). A nudge, if given,
+        is made now and then while waiting: the editor draws a pointer's frames as the pointer moves, and a hover
+        may want another."""
+        deadline = time.time() + seconds
+        next_nudge = time.time() + 1.5
+        while not condition():
+            if time.time() > deadline:
+                what = what() if callable(what) else what
+                raise Failure(f"{what} (waited {seconds} s); the editor said:\n{self.errors()}")
+            if nudge is not None and time.time() >= next_nudge:
+                nudge()
+                next_nudge = time.time() + 1.5
+            time.sleep(0.05)
+
+    def nudge_pointer(self):
+        """The pointer moved a pixel and back: frames for a hover without going anywhere."""
+        self.xdotool("mousemove_relative", "--", "1", "0")
+        time.sleep(0.06)
+        self.xdotool("mousemove_relative", "--", "-1", "0")
+
+    def region(self, x0, y0, x1, y1):
+        """The screen's pixels from (x0, y0) to (x1, y1), exclusive, as rows of RGB bytes."""
+        return self.grab(x0, y0, x1 - x0, y1 - y0)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -166,8 +227,9 @@ class Editor:
         """The whole screen (the editor's window fills it) as a PNG."""
         write_png(path, WIDTH, HEIGHT, self.grab())
 
-    def grab(self):
-        """The whole screen as rows of RGB bytes."""
+    def grab(self, x=0, y=0, width=WIDTH, height=HEIGHT):
+        """The screen (the whole of it unless told) as rows of RGB bytes. The waits read small parts of it: a
+        loaded machine reads the whole screen slowly."""
         lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         lib.XOpenDisplay.restype = ctypes.c_void_p
         lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -179,13 +241,13 @@ class Editor:
         lib.XDestroyImage.argtypes = [ctypes.c_void_p]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         display = lib.XOpenDisplay(self.display.encode())
-        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), 0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 2)
+        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2)
         info = image.contents
         data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
         rows = []
-        for y in range(HEIGHT):
-            line = data[y * info.bytes_per_line:y * info.bytes_per_line + WIDTH * 4]
-            rgb = bytearray(WIDTH * 3)
+        for row in range(height):
+            line = data[row * info.bytes_per_line:row * info.bytes_per_line + width * 4]
+            rgb = bytearray(width * 3)
             rgb[0::3] = line[2::4]
             rgb[1::3] = line[1::4]
             rgb[2::3] = line[0::4]

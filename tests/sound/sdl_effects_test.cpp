@@ -59,6 +59,12 @@ class SdlEffectsTest : public ::testing::Test {
     SetMusicVolume(100);
     fs::remove_all(dir);
   }
+  // Lets that span of the device's output pass: counted in the samples the disk driver writes, which a loaded
+  // machine writes late, not in wall time.
+  void Pass(std::chrono::milliseconds span) {
+    ASSERT_TRUE(test::WaitForDiskAudio(output, test::DiskAudioWritten(output) + test::DiskAudioSamples(span.count())))
+        << "the disk driver did not write " << span.count() << " ms of output within 20 s";
+  }
   std::vector<int16_t> Samples() { return test::ReadDiskAudio(output); }
   size_t Written() { return fs::exists(output) ? static_cast<size_t>(fs::file_size(output)) / 2 : 0; }
   static int32_t Loudest(const std::vector<int16_t>& samples, size_t from, size_t to) {
@@ -75,7 +81,7 @@ class SdlEffectsTest : public ::testing::Test {
   // Plays the effect once and lets it end, so that its file is loaded and kept.
   void Warm(const char* name) {
     PlayEffectFile(Path(name).c_str());
-    std::this_thread::sleep_for(600ms);
+    Pass(600ms);
   }
   fs::path dir;
   fs::path output;
@@ -85,18 +91,18 @@ TEST_F(SdlEffectsTest, TwoEffectsAndTheSceneSoundPlayTogether) {
   Warm("a.wav");
   Warm("b.wav");
   PlaySoundFile(Path("scene.wav").c_str(), false);
-  std::this_thread::sleep_for(150ms);
+  Pass(150ms);
   const size_t before = Written();
   PlayEffectFile(Path("a.wav").c_str());
   PlayEffectFile(Path("b.wav").c_str());
-  std::this_thread::sleep_for(250ms);
+  Pass(250ms);
   std::vector<int16_t> samples = Samples();
   // 3000 + 4000 + 6000, the mixer's own rounding aside: every one of the three is in the sum.
   const int32_t loudest = Loudest(samples, before, samples.size());
   EXPECT_GT(loudest, 12500) << "not all three sounds were mixed";
   EXPECT_LT(loudest, 15000);
   // The scene sound is still playing after the effects have ended.
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   samples = Samples();
   const int32_t after = Loudest(samples, samples.size() - 4096, samples.size());
   EXPECT_GT(after, 2500);
@@ -108,7 +114,7 @@ TEST_F(SdlEffectsTest, TheSameEffectTwiceAtOnceSoundsTwice) {
   const size_t before = Written();
   PlayEffectFile(Path("a.wav").c_str());
   PlayEffectFile(Path("a.wav").c_str());
-  std::this_thread::sleep_for(250ms);
+  Pass(250ms);
   std::vector<int16_t> samples = Samples();
   EXPECT_GT(Loudest(samples, before, samples.size()), 7500);
 }
@@ -122,18 +128,18 @@ TEST_F(SdlEffectsTest, AnEffectStartsWithinATickAndABufferOfItsCall) {
   Warm("a.wav");
   int failures = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    std::this_thread::sleep_for(100ms);
+    Pass(100ms);
     const size_t atCall = Written();
     PlaySoundFile(Path("long.wav").c_str(), false);
     PlayEffectFile(Path("a.wav").c_str());
-    std::this_thread::sleep_for(200ms);
+    Pass(200ms);
     const size_t start = FirstAtLeast(Samples(), atCall, 3500);
     ASSERT_NE(start, std::string::npos) << "the effect was not heard";
     // One tick is 1/60 s of frames; the disk driver has a buffer in hand beyond the one it is writing.
     const size_t allowed = kFrameRate * kChannels / 60 + 2 * kDeviceBuffer;
     if (start - atCall > allowed) ++failures;
     StopSound();
-    std::this_thread::sleep_for(400ms);
+    Pass(400ms);
   }
   // A loaded machine may delay the sound thread once; most starts must be in time.
   EXPECT_LE(failures, 1);
@@ -145,18 +151,19 @@ TEST_F(SdlEffectsTest, MissingAndBadEffectsAreSilentAndDoNotHoldOthersBack) {
   for (const char* name : {"missing.wav", "bad.wav", "pipe.wav"}) PlayEffectFile(Path(name).c_str());
   PlayEffectFile(nullptr);
   PlayEffectFile("");
+  // A span of silence: no effect may have opened the device, so there are no samples to count the span in.
   std::this_thread::sleep_for(300ms);
   std::vector<int16_t> samples = Samples();
   EXPECT_EQ(Loudest(samples, 0, samples.size()), 0);
   PlayEffectFile(Path("a.wav").c_str());
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   samples = Samples();
   EXPECT_GT(Loudest(samples, 0, samples.size()), 3500);
 }
 
 TEST_F(SdlEffectsTest, MusicLoopsUnderItsVolumeAndStops) {
   PlayMusicFile(Path("music.wav").c_str());
-  std::this_thread::sleep_for(500ms);
+  Pass(500ms);
   std::vector<int16_t> samples = Samples();
   // The file is 100 ms long: still heard after five times that.
   EXPECT_GT(Loudest(samples, samples.size() - 4096, samples.size()), 7500) << "the music did not loop";
@@ -164,9 +171,9 @@ TEST_F(SdlEffectsTest, MusicLoopsUnderItsVolumeAndStops) {
   // Half the music's volume and half the sound volume: a quarter as loud.
   SetMusicVolume(50);
   SetSoundVolume(50);
-  std::this_thread::sleep_for(100ms);
+  Pass(100ms);
   size_t from = Written() + 2 * kDeviceBuffer;
-  std::this_thread::sleep_for(200ms);
+  Pass(200ms);
   samples = Samples();
   int32_t loudest = Loudest(samples, from, samples.size());
   EXPECT_GT(loudest, 1800);
@@ -175,22 +182,22 @@ TEST_F(SdlEffectsTest, MusicLoopsUnderItsVolumeAndStops) {
   // The music's volume leaves the effects alone.
   SetMusicVolume(0);
   SetSoundVolume(100);
-  std::this_thread::sleep_for(100ms);
+  Pass(100ms);
   from = Written() + 2 * kDeviceBuffer;
   PlayEffectFile(Path("a.wav").c_str());
-  std::this_thread::sleep_for(250ms);
+  Pass(250ms);
   samples = Samples();
   loudest = Loudest(samples, from, samples.size());
   EXPECT_GT(loudest, 3500);
   EXPECT_LT(loudest, 4500);
 
   // The effect has ended (400 ms) before the music is stopped, so that only the music could still be heard.
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   SetMusicVolume(100);
   StopMusic();
-  std::this_thread::sleep_for(100ms);
+  Pass(100ms);
   from = Written() + 2 * kDeviceBuffer;
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   samples = Samples();
   EXPECT_EQ(Loudest(samples, from, samples.size()), 0) << "the music went on after its stop";
 }
@@ -198,11 +205,11 @@ TEST_F(SdlEffectsTest, MusicLoopsUnderItsVolumeAndStops) {
 TEST_F(SdlEffectsTest, ANewMusicReplacesTheOld) {
   WriteLevel(dir / "other.wav", 2000, 100);
   PlayMusicFile(Path("music.wav").c_str());
-  std::this_thread::sleep_for(200ms);
+  Pass(200ms);
   PlayMusicFile(Path("other.wav").c_str());
-  std::this_thread::sleep_for(100ms);
+  Pass(100ms);
   const size_t from = Written() + 2 * kDeviceBuffer;
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   std::vector<int16_t> samples = Samples();
   const int32_t loudest = Loudest(samples, from, samples.size());
   EXPECT_GT(loudest, 1500);
@@ -217,14 +224,14 @@ TEST_F(SdlEffectsTest, TheSampleEffectsAndMusicPlay) {
     SCOPED_TRACE(name);
     const size_t before = Written();
     PlayEffectFile((sounds + name).c_str());
-    std::this_thread::sleep_for(150ms);
+    Pass(150ms);
     std::vector<int16_t> samples = Samples();
     EXPECT_GT(Loudest(samples, before, samples.size()), 2000);
   }
-  std::this_thread::sleep_for(1500ms);
+  Pass(1500ms);
   const size_t before = Written();
   PlayMusicFile((sounds + "music/map.wav").c_str());
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   std::vector<int16_t> samples = Samples();
   EXPECT_GT(Loudest(samples, before, samples.size()), 2000);
 }

@@ -52,6 +52,12 @@ class SdlSoundTest : public ::testing::Test {
     sdl::CloseSound();
     fs::remove_all(dir);
   }
+  // Lets that span of the device's output pass: counted in the samples the disk driver writes, which a loaded
+  // machine writes late, not in wall time.
+  void Pass(std::chrono::milliseconds span) {
+    ASSERT_TRUE(test::WaitForDiskAudio(output, test::DiskAudioWritten(output) + test::DiskAudioSamples(span.count())))
+        << "the disk driver did not write " << span.count() << " ms of output within 20 s";
+  }
   std::vector<int16_t> Samples() { return test::ReadDiskAudio(output); }
   static int32_t Loudest(const std::vector<int16_t>& samples, size_t from, size_t to) {
     return test::LoudestSample(samples, from, to);
@@ -63,14 +69,14 @@ class SdlSoundTest : public ::testing::Test {
 
 TEST_F(SdlSoundTest, APlayedSoundIsHeardAndAStopSilencesIt) {
   PlaySoundFile(Path("tone.wav").c_str(), false);
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   std::vector<int16_t> playing = Samples();
   ASSERT_GT(playing.size(), 1000u) << "the disk driver wrote nothing";
   EXPECT_GT(Loudest(playing, 0, playing.size()), 5000);
   StopSound();
   // What the device had already taken before the stop may still come out; anything after it must be silent.
   const size_t atStop = Samples().size();
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   std::vector<int16_t> after = Samples();
   ASSERT_GT(after.size(), atStop + 8192);
   EXPECT_EQ(Loudest(after, atStop + 8192, after.size()), 0);
@@ -79,14 +85,14 @@ TEST_F(SdlSoundTest, APlayedSoundIsHeardAndAStopSilencesIt) {
 TEST_F(SdlSoundTest, ALoopedSoundStillPlaysAfterItsLength) {
   // Control first: without the loop, the 100 ms tone is over well before 500 ms.
   PlaySoundFile(Path("short.wav").c_str(), false);
-  std::this_thread::sleep_for(500ms);
+  Pass(500ms);
   std::vector<int16_t> once = Samples();
   ASSERT_GT(once.size(), 20000u);
   EXPECT_GT(Loudest(once, 0, once.size()), 5000);
   EXPECT_EQ(Loudest(once, once.size() - 8000, once.size()), 0) << "the single sound was still playing";
 
   PlaySoundFile(Path("short.wav").c_str(), true);
-  std::this_thread::sleep_for(500ms);
+  Pass(500ms);
   std::vector<int16_t> looped = Samples();
   EXPECT_GT(Loudest(looped, looped.size() - 8000, looped.size()), 5000) << "the looped sound has stopped";
 }
@@ -94,10 +100,10 @@ TEST_F(SdlSoundTest, ALoopedSoundStillPlaysAfterItsLength) {
 TEST_F(SdlSoundTest, ANewSoundReplacesThePlayingOne) {
   WriteTone(dir / "quiet.wav", 2000, 441, 2000);
   PlaySoundFile(Path("tone.wav").c_str(), false);
-  std::this_thread::sleep_for(200ms);
+  Pass(200ms);
   PlaySoundFile(Path("quiet.wav").c_str(), false);
   const size_t atSwitch = Samples().size();
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   std::vector<int16_t> after = Samples();
   const int32_t loudest = Loudest(after, atSwitch + 8192, after.size());
   EXPECT_GT(loudest, 1000) << "the new sound is not heard";
@@ -110,6 +116,7 @@ TEST_F(SdlSoundTest, ASoundSupersededWhileItLoadsIsNeverHeard) {
   // Three minutes take the thread a few hundred milliseconds to load; each second call comes while it is at it.
   WriteTone(dir / "long.wav", 12000, 441, 180000);
   WriteTone(dir / "quiet.wav", 2000, 441, 2000);
+  // The calls' own pace, in wall time: each second call must come while the thread is still loading.
   PlaySoundFile(Path("long.wav").c_str(), false);
   std::this_thread::sleep_for(30ms);
   StopSound();
@@ -120,7 +127,7 @@ TEST_F(SdlSoundTest, ASoundSupersededWhileItLoadsIsNeverHeard) {
   const auto start = std::chrono::steady_clock::now();
   while (!sdl::SoundStarted() && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(sdl::SoundStarted()) << "no sound reached the mixer";
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   std::vector<int16_t> samples = Samples();
   const int32_t loudest = Loudest(samples, 0, samples.size());
   EXPECT_GT(loudest, 1000) << "the newest sound is not heard";
@@ -131,7 +138,7 @@ TEST_F(SdlSoundTest, BackslashesInThePathAreFolderSeparators) {
   fs::create_directories(dir / "sounds");
   WriteTone(dir / "sounds" / "tone.wav", 12000, 441, 1000);
   PlaySoundFile((dir.string() + "\\sounds\\tone.wav").c_str(), false);
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   std::vector<int16_t> samples = Samples();
   EXPECT_GT(Loudest(samples, 0, samples.size()), 5000);
 }
@@ -147,15 +154,16 @@ TEST_F(SdlSoundTest, MissingBadAndPipeFilesAreSilentAndDoNotHang) {
   }
   PlaySoundFile(nullptr, false);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  // A span of silence: no sound may have opened the device, so there are no samples to count the span in.
   std::this_thread::sleep_for(300ms);
   std::vector<int16_t> samples = Samples();
   EXPECT_EQ(Loudest(samples, 0, samples.size()), 0);
   // A playing sound is stopped by a file that cannot be played, as by any new sound.
   PlaySoundFile(Path("tone.wav").c_str(), false);
-  std::this_thread::sleep_for(200ms);
+  Pass(200ms);
   PlaySoundFile(Path("pipe.wav").c_str(), false);
   const size_t atSwitch = Samples().size();
-  std::this_thread::sleep_for(300ms);
+  Pass(300ms);
   samples = Samples();
   EXPECT_EQ(Loudest(samples, atSwitch + 8192, samples.size()), 0);
 }
@@ -177,6 +185,8 @@ TEST_F(SdlSoundTest, AWavOfMoreThan64MiBIsTurnedAwayAtOnce) {
   fs::resize_file(big, kBigSize);
   // Turned away by its size alone, it holds the sound thread no time: a sound asked for just after it is heard at
   // once, where loading and converting the 100 MiB would hold that one back for seconds.
+  // "At once" is in wall time here: the device may only open for the second sound, so its samples cannot count
+  // the time the first one held the thread.
   PlaySoundFile(big.c_str(), false);
   std::this_thread::sleep_for(100ms);
   PlaySoundFile(Path("tone.wav").c_str(), false);
@@ -193,6 +203,7 @@ TEST_F(SdlSoundTest, WithoutADeviceStandardErrorGetsOneLine) {
   ::testing::internal::CaptureStderr();
   PlaySoundFile(Path("tone.wav").c_str(), false);
   PlaySoundFile(Path("tone.wav").c_str(), false);
+  // No device, no samples to wait on: the sound thread's try at opening it within half a second is what is read.
   std::this_thread::sleep_for(500ms);
   sdl::CloseSound();
   const std::string written = ::testing::internal::GetCapturedStderr();
@@ -210,7 +221,7 @@ TEST_F(SdlSoundTest, TheSampleSoundsPlay) {
     SCOPED_TRACE(name);
     const size_t before = Samples().size();
     PlaySoundFile((std::string(TAVIK_SOURCE_DIR) + "/assets/sounds/" + name).c_str(), false);
-    std::this_thread::sleep_for(250ms);
+    Pass(250ms);
     std::vector<int16_t> samples = Samples();
     EXPECT_GT(Loudest(samples, before, samples.size()), 3000);
   }

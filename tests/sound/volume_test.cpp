@@ -49,6 +49,12 @@ class SdlVolumeTest : public ::testing::Test {
     SetSoundVolume(100);
     fs::remove_all(dir);
   }
+  // Lets that span of the device's output pass: counted in the samples the disk driver writes, which a loaded
+  // machine writes late, not in wall time.
+  void Pass(std::chrono::milliseconds span) {
+    ASSERT_TRUE(test::WaitForDiskAudio(output, test::DiskAudioWritten(output) + test::DiskAudioSamples(span.count())))
+        << "the disk driver did not write " << span.count() << " ms of output within 20 s";
+  }
   size_t Written() { return fs::exists(output) ? static_cast<size_t>(fs::file_size(output)) / 2 : 0; }
   // The loudest sample written after the first `from` samples, once what the device held before has come out.
   int32_t LoudestAfter(size_t from) {
@@ -62,27 +68,27 @@ class SdlVolumeTest : public ::testing::Test {
 TEST_F(SdlVolumeTest, TheVolumeScalesThePlayingSound) {
   SetSoundVolume(100);
   PlaySoundFile((dir / "tone.wav").c_str(), true);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   const int32_t full = LoudestAfter(0);
   ASSERT_GT(full, 8000) << "the tone is not heard at full volume";
 
   // Set while the sound plays, before any new sound.
   size_t from = Written();
   SetSoundVolume(25);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   const int32_t quarter = LoudestAfter(from);
   EXPECT_GT(quarter, full / 4 - full / 20);
   EXPECT_LT(quarter, full / 4 + full / 20);
 
   from = Written();
   SetSoundVolume(0);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   EXPECT_EQ(LoudestAfter(from), 0);
 
   // Out of range is clamped.
   from = Written();
   SetSoundVolume(250);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   EXPECT_GT(LoudestAfter(from), full - full / 20);
 }
 
@@ -90,11 +96,11 @@ TEST_F(SdlVolumeTest, TheVolumeScalesThePlayingSound) {
 TEST_F(SdlVolumeTest, AVolumeSetBeforeTheFirstSoundHolds) {
   SetSoundVolume(50);
   PlaySoundFile((dir / "tone.wav").c_str(), true);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   const int32_t half = LoudestAfter(0);
   const size_t from = Written();
   SetSoundVolume(100);
-  std::this_thread::sleep_for(400ms);
+  Pass(400ms);
   const int32_t full = LoudestAfter(from);
   ASSERT_GT(full, 8000);
   EXPECT_GT(half, full / 2 - full / 20);

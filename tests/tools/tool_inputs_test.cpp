@@ -71,6 +71,10 @@ TEST(ToolInputs, NoToolWaitsOnAPipeOrReadsWithoutEnd) {
       {TAVIK_REPLAY_PATH, "/dev/zero walk.keys", 1, "/dev/zero: rejected: "},
       {TAVIK_CHECK_PATH, "pipe.dat", 1, "pipe.dat: rejected: "},
       {TAVIK_CHECK_PATH, "/dev/zero", 1, "/dev/zero: rejected: "},
+#ifdef TAVIK_BAKE_PATH
+      {TAVIK_BAKE_PATH, "huge.txt", 1, "tavik-bake: huge.txt: is larger than 1 MiB, the most a level text may hold"},
+      {TAVIK_BAKE_PATH, "pipe.dat", 1, "tavik-bake: pipe.dat: " + notAFile},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Program) + " " + c.Arguments);

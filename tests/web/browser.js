@@ -13,6 +13,9 @@ const FRAME_WIDTH = 320;
 const FRAME_HEIGHT = 240;
 const SCALE = 4;
 const SCREENSHOT_SIZE = 54 + FRAME_WIDTH * FRAME_HEIGHT * 4;
+// Milliseconds a wait for the page's answer may take: a loaded machine runs the game's passes late, and every
+// wait ends as soon as its condition holds.
+const WAIT = 20000;
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -195,10 +198,21 @@ function sleep(milliseconds) {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
 }
 
+// Polls condition (a function, async or not) every 50 ms until it holds or timeout passes; whether it held.
+async function until(condition, timeout = WAIT) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    if (await condition()) return true;
+    if (Date.now() >= deadline) return false;
+    await sleep(50);
+  }
+}
+
 module.exports = {
   FRAME_WIDTH,
   FRAME_HEIGHT,
   SCALE,
+  WAIT,
   bmpPixels,
   canvasFrame,
   closeBrowser,
@@ -211,4 +225,5 @@ module.exports = {
   run,
   sleep,
   startServer,
+  until,
 };

@@ -16,6 +16,8 @@
 //                  leaving with unsaved changes asks
 //   refused        files the engine refuses are named with tavik-check's reason; the level in the page stays; a
 //                  version-1 level and a text form open to their bytes, the text form saves as text
+//   hostile_api    the module's interface given NaN, numbers past an int64_t, kinds and event types out of range,
+//                  texts of megabytes
 //   types          tsc --strict over the page's TypeScript
 //   shots          screenshots of every panel at 1920 by 1080 and 1280 by 720 into --shots DIR (not a test)
 //   bench          the figures of docs/performance.md (not a test; scripts/bench-edit-web runs it)
@@ -70,7 +72,7 @@ async function openEditor(browser, url, viewport = { width: 1920, height: 1080 }
     if (message.type() === 'error' && !/favicon/.test(message.text())) log('console: ' + message.text());
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+  await page.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: web.WAIT });
   return page;
 }
 
@@ -88,7 +90,7 @@ async function focusWhere(page) {
 }
 
 // Waits for a download of that name to be whole; its bytes.
-async function downloaded(name, timeout = 10000) {
+async function downloaded(name, timeout = web.WAIT) {
   const file = path.join(downloads, name);
   const deadline = Date.now() + timeout;
   while (Date.now() < deadline) {
@@ -152,7 +154,7 @@ function renderFrame(levelBytes, extra = []) {
 
 // A tab another page opened, once its game runs.
 async function tabRunning(page) {
-  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 20000 });
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: web.WAIT });
 }
 
 async function viewPixels(page) {
@@ -225,15 +227,15 @@ const cases = {
       }];
     }, Array.from(hall));
     await picked.goto(site + 'edit/index.html');
-    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: 20000 });
+    await picked.waitForFunction(() => window.tavikEdit && window.tavikEdit.ready, { timeout: web.WAIT });
     await picked.click('.file-button');
-    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: 5000 }).catch(() => {});
+    await picked.waitForFunction(() => window.tavikEdit.lines.includes('opened picked.dat'), { timeout: web.WAIT }).catch(() => {});
     await picked.focus('#map');
     await pressPath(picked);
     await picked.keyboard.down('Control');
     await picked.keyboard.press('s');
     await picked.keyboard.up('Control');
-    await picked.waitForFunction(() => window.__written !== null, { timeout: 5000 }).catch(() => {});
+    await picked.waitForFunction(() => window.__written !== null, { timeout: web.WAIT }).catch(() => {});
     const written = await picked.evaluate(() => window.__written);
     if (expected) expect(written && sameBytes(Buffer.from(written), expected), 'Ctrl+S writes the desktop editor\'s bytes back into the picked file');
     expect(!fs.existsSync(path.join(downloads, 'picked.dat')), 'a file written back is not downloaded as well');
@@ -271,7 +273,7 @@ const cases = {
     const page = await openEditor(browser, 'file://' + file);
     const input = await page.$('#open-file');
     await input.uploadFile(HALL());
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.dat'), { timeout: 10000 });
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.dat'), { timeout: web.WAIT });
     await page.focus('#map');
     await pressPath(page);
     await page.keyboard.down('Control');
@@ -283,7 +285,7 @@ const cases = {
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: web.WAIT }).catch(() => {});
     expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the one-file page autosaves from file://');
     if (expected && saved) expect(sameBytes(saved, expected), 'the one-file page from file:// saves the desktop editor\'s bytes');
     const external = await page.evaluate(() => Array.from(document.querySelectorAll('script[src], link[href]'))
@@ -309,11 +311,14 @@ const cases = {
     const shot = await downloaded('editor-view.bmp');
     difference = web.frameDifference(web.bmpPixels(shot), renderFrame(edited), 'in tavik-render\'s frame');
     expect(shot !== null && difference === null, 'F12 downloads editor-view.bmp with the view\'s frame: ' + difference);
-    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera.
+    // Flown with the keys: W and a turn, then the view is tavik-render's from the same camera. The keys are read
+    // once a frame, which a loaded machine draws late: each is held 400 ms and on until the camera has moved.
     await page.keyboard.press('F6');
-    for (const key of ['w', 'ArrowRight']) {
+    for (const [key, moved] of [['w', (c, was) => c.x !== was.x || c.y !== was.y], ['ArrowRight', (c, was) => c.angle !== was.angle]]) {
+      const was = await page.evaluate(() => window.tavikEdit.editor.camera);
       await page.keyboard.down(key);
       await web.sleep(400);
+      await web.until(async () => moved(await page.evaluate(() => window.tavikEdit.editor.camera), was));
       await page.keyboard.up(key);
     }
     await web.sleep(100);
@@ -416,6 +421,15 @@ const cases = {
     const at = await other.evaluate(() => window.tavikEdit.editor.cursor);
     expect(landed.objects.length > room.objects.length && landed.lights.length === room.lights.length + 1 &&
       landed.exits.some((e) => e.x === at.x + 2 && e.y === at.y), 'the paste brings the piece\'s object, light and exit to the cursor: ' + await lastLine(other));
+    // Text of another program on the clipboard pastes nothing, though a piece was copied here before it.
+    const beforeForeign = await levelBytes(other);
+    await other.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'int main() { return 0; }');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    expect(sameBytes(await levelBytes(other), beforeForeign) && /^nothing to paste: the clipboard holds no level/.test(await lastLine(other)),
+      'other text on the clipboard pastes nothing, and says so: ' + await lastLine(other));
     await other.close();
     await page.focus('#map');
     // Fields of the panels go through the model's operations, one step each, undone byte for byte.
@@ -513,6 +527,9 @@ const cases = {
     // The editor opens the same fragment.
     const again = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')));
     expect(sameBytes(await levelBytes(again), bytes), 'the editor opens the link to the same bytes');
+    // A game's link with its switches after the level opens too.
+    const switched = await openEditor(browser, site + 'edit/index.html' + url.slice(url.indexOf('#')) + '&english');
+    expect(sameBytes(await levelBytes(switched), bytes), 'the editor opens a link with the game\'s switches after it: ' + await lastLine(switched));
     // A broken link and a refused level: the reason on the page, and the game goes on.
     const broken = await web.openPage(browser, site + 'index.html#level=' + url.split('#level=')[1].slice(0, 20) + '!', log);
     await web.firstFrame(broken);
@@ -525,6 +542,33 @@ const cases = {
     await web.firstFrame(bombed);
     lines = await bombed.evaluate(() => window.tavikPage.lines.slice());
     expect(lines.includes('link.dat: rejected: the link holds more than 1 MiB'), 'a link of 64 MiB inflated is refused: ' + lines.join(' | '));
+    // ... without inflating the rest: the browser's decompressor inflates at once all it is handed, read or not, so
+    // a link of 2 MB (the longest address) handed whole would take some 2 GB first. What the decoder hands it past
+    // the first megabyte is counted.
+    const fed = await bombed.evaluate(async (link) => {
+      const Real = DecompressionStream;
+      let handed = 0;
+      window.DecompressionStream = class {
+        constructor(format) {
+          const real = new Real(format);
+          const writer = real.writable.getWriter();
+          this.readable = real.readable;
+          this.writable = new WritableStream({
+            write(chunk) { handed += chunk.length; return writer.write(chunk); },
+            close() { return writer.close(); },
+            abort(reason) { return writer.abort(reason); },
+          });
+        }
+      };
+      try {
+        const result = await decodeLevelLink('#level=' + link);
+        return { result: typeof result === 'string' ? result : result.length, handed };
+      } finally {
+        window.DecompressionStream = Real;
+      }
+    }, bomb);
+    expect(fed.result === 'the link holds more than 1 MiB' && fed.handed < 16384,
+      `the decoder stops handing the link to the decompressor at the limit: ${JSON.stringify(fed)} of ${bomb.length * 3 / 4} bytes`);
     const wall = fixtures.hallLevel({ startX: 0, startY: 0 });
     const wallLink = '#level=' + zlib.deflateRawSync(wall).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     const refused = await web.openPage(browser, site + 'index.html' + wallLink, log);
@@ -569,7 +613,7 @@ const cases = {
       transfer.items.add(new File([new Uint8Array(data)], 'texturepack.bin'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, Array.from(fixtures.texturePack(3)));
-    await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: 5000 }).catch(() => {});
+    await packed2.waitForFunction(() => window.tavikEdit.lines.includes('texture pack loaded'), { timeout: web.WAIT }).catch(() => {});
     const none = await packed2.evaluate(() => window.tavikEdit.editor.copyLink());
     expect(none === '' && /too big for a link/.test(await lastLine(packed2)), 'a level with its own pack is not made a link, and the page says why');
     await packed2.click('#download-both');
@@ -580,7 +624,7 @@ const cases = {
     const withPack = new Promise((resolve) => browser.once('targetcreated', (target) => resolve(target.page())));
     await packed2.keyboard.press('F5');
     const packTab = await withPack;
-    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: 10000 }).catch(() => {});
+    await packTab.waitForFunction(() => window.tavikPage && window.tavikPage.lines.some((l) => /^texturepack\.bin: ok/.test(l)), { timeout: web.WAIT }).catch(() => {});
     const packLines = await packTab.evaluate(() => (window.tavikPage ? window.tavikPage.lines.slice() : []));
     expect(packLines.some((l) => /^texturepack\.bin: ok \(texture pack, version 1, 3 textures\)/.test(l)) && packLines.some((l) => /^link\.dat: ok/.test(l)),
       'F5 with a pack of its own plays the level with the pack: ' + packLines.join(' | '));
@@ -592,13 +636,13 @@ const cases = {
     await page.keyboard.press('5');
     await page.keyboard.press('Space');
     const edited = await levelBytes(page);
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('autosaved'), { timeout: web.WAIT }).catch(() => {});
     expect(await page.evaluate(() => window.tavikEdit.lines.includes('autosaved')), 'the edit is autosaved after a few idle seconds');
     // Leaving with unsaved changes asks.
     let asked = false;
     page.on('dialog', async (dialog) => { asked = dialog.type() === 'beforeunload'; await dialog.accept(); });
     await page.close({ runBeforeUnload: true });
-    for (let waited = 0; !asked && waited < 10000; waited += 100) await web.sleep(100);
+    await web.until(() => asked);
     expect(asked, 'leaving the page with unsaved changes asks');
     page = await openEditor(browser, site + 'edit/index.html');
     const shown = await page.evaluate(() => !document.getElementById('offer').hidden && document.getElementById('offer-text').textContent);
@@ -623,7 +667,7 @@ const cases = {
         transfer.items.add(new File([new Uint8Array(data)], name));
         document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
       }, file.name, Array.from(bytes));
-      await page.waitForFunction((name) => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith(name + ': rejected'), { timeout: 5000 }, file.name).catch(() => {});
+      await page.waitForFunction((name) => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith(name + ': rejected'), { timeout: web.WAIT }, file.name).catch(() => {});
       const said = await lastLine(page);
       expect(said.startsWith(file.name + ': rejected: ') && said.includes(reason), `${file.name} is refused with tavik-check's reason "${reason}": ${said}`);
       expect(sameBytes(await levelBytes(page), hall), `${file.name}: the level in the page stays`);
@@ -637,22 +681,28 @@ const cases = {
     }, name, Array.from(data));
     const version1 = fixtures.hallLevel();
     await drop('first.dat', version1);
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened first.dat'), { timeout: web.WAIT }).catch(() => {});
     expect(sameBytes(await levelBytes(page), version1), 'a version-1 level opened is the same bytes, in its version');
     await drop('hall.txt', fs.readFileSync(path.join(options.source, 'levels', 'hall.txt')));
-    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikEdit.lines.includes('opened hall.txt'), { timeout: web.WAIT }).catch(() => {});
     expect(sameBytes(await levelBytes(page), fs.readFileSync(HALL())), 'levels/hall.txt opens as the level assets/hall.dat holds');
     await page.evaluate(() => window.tavikEdit.editor.save(true));
     const text = await downloaded('hall.txt');
     expect(text && /\[/.test(text.toString()), 'Save as text downloads the text form');
+    // The level is read before the huge file is refused unread: wait for it, or its line would come after the
+    // refusal's.
+    const hallOpened = () => page.evaluate(() => window.tavikEdit.lines.filter((l) => l === 'opened hall.dat').length);
+    const openedBefore = await hallOpened();
     await drop('hall.dat', hall);
+    await page.waitForFunction((n) => window.tavikEdit.lines.filter((l) => l === 'opened hall.dat').length > n, { timeout: web.WAIT }, openedBefore).catch(() => {});
+    expect(await hallOpened() > openedBefore, 'hall.dat dropped again opens');
     // A file larger than any level or pack is not read.
     await page.evaluate(() => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([new Uint8Array(8 + 16 * 128 * 128 * 4 + 1)], 'huge.dat'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('huge.dat: rejected'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('huge.dat: rejected'), { timeout: web.WAIT }).catch(() => {});
     expect(/^huge\.dat: rejected: the file has 1048585 bytes/.test(await lastLine(page)) && sameBytes(await levelBytes(page), hall),
       'a file larger than any level or pack is refused unread: ' + await lastLine(page));
     // A text form that does not parse: its line and column.
@@ -661,8 +711,58 @@ const cases = {
       transfer.items.add(new File(['[level]\nbogus words\n'], 'broken.txt'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     });
-    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: 10000 }).catch(() => {});
+    await page.waitForFunction(() => (window.tavikEdit.lines[window.tavikEdit.lines.length - 1] || '').startsWith('broken.txt: rejected'), { timeout: web.WAIT }).catch(() => {});
     expect(/^broken\.txt: rejected: broken\.txt:2:/.test(await lastLine(page)), 'a text form that does not parse is refused at its line: ' + await lastLine(page));
+  },
+
+  // The module's interface takes what a page hands it: any double, any whole number. NaN and numbers past an
+  // int64_t, kinds and event types beyond their ranges are no values; nothing reaches the level that the engine's
+  // ranges do not allow.
+  async hostile_api(browser, site) {
+    const page = await openEditor(browser, site + 'edit/index.html');
+    const found = await page.evaluate(() => {
+      const ed = window.tavikEdit.editor;
+      const read = () => JSON.parse(ed.str('ed_state', [], []));
+      const radiusAfter = (value) => {
+        ed.fn('ed_set_light_field', 0, 2, value);
+        return read().lights[0].radius;
+      };
+      ed.fn('ed_add_light', 500, 500);
+      const grid = () => Array.from(ed.heap8().subarray(ed.fn('ed_grid'), ed.fn('ed_grid') + 1024));
+      const before = grid();
+      return {
+        huge: radiusAfter(1e20), most: radiusAfter(1e9), nan: radiusAfter(NaN), zero: radiusAfter(0),
+        kinds: [ed.fn('ed_set_cell', 5, 5, 257), ed.fn('ed_line', 3, 3, 9, 3, 258), ed.fn('ed_rectangle', 3, 3, 6, 6, -255, 1),
+          ed.fn('ed_fill', 5, 5, 16 + 256)],
+        gridKept: JSON.stringify(grid()) === JSON.stringify(before),
+        events: [ed.fn('ed_add_event', 256 + 8, 10), ed.fn('ed_add_event', -248, 10), ed.fn('ed_add_event', 9, 10)],
+        eventCount: read().events.length,
+      };
+    });
+    // A long text (a log pasted on the map, a page typed into a subtitle) is refused in words, and the module
+    // works on.
+    const long = await page.evaluate(() => {
+      const ed = window.tavikEdit.editor;
+      const lights = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      let said;
+      try {
+        said = ed.str('ed_take_piece_text', ['string'], ['x'.repeat(2 << 20)]);
+      } catch (error) {
+        said = 'threw ' + error.message;
+      }
+      let after;
+      try {
+        after = JSON.parse(ed.str('ed_state', [], [])).lights.length;
+      } catch (error) {
+        after = 'threw ' + error.message;
+      }
+      return { said, lights, after };
+    });
+    expect(/^line 1: /.test(long.said) && long.after === long.lights, `a text of 2 MiB is refused and the module works on: ${JSON.stringify(long)}`);
+    expect(found.huge === found.most && found.most > 0, `a number past an int64_t is the highest value: ${found.huge} and ${found.most}`);
+    expect(found.nan === found.zero, `NaN is 0: ${found.nan} and ${found.zero}`);
+    expect(found.kinds.every((k) => k === 0) && found.gridKept, `a cell kind outside 0..15 paints nothing: ${found.kinds}`);
+    expect(found.events.every((i) => i === -1) && found.eventCount === 0, `an event type the engine has none for adds nothing: ${found.events}, ${found.eventCount} events`);
   },
 
   async types() {

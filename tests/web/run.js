@@ -125,24 +125,34 @@ async function chooseFile(page, file) {
 }
 
 async function waitForLine(page, count) {
-  await page.waitForFunction((n) => window.tavikPage.lines.length >= n, { timeout: 10000 }, count);
+  await page.waitForFunction((n) => window.tavikPage.lines.length >= n, { timeout: web.WAIT }, count);
   return page.evaluate(() => window.tavikPage.lines.slice());
 }
 
-// A key press the game sees: the keys are polled once a frame, so a press shorter than a frame can be missed.
-async function press(page, key) {
+// A key press the game sees: the keys are polled once a pass, so a press shorter than the gap between passes is
+// missed, and a loaded machine's passes come late. With seen (a function), the key stays down past the 100 ms
+// until seen() holds, at most web.WAIT, and the checks after see whether it did.
+async function press(page, key, seen = null) {
   await page.keyboard.down(key);
   await web.sleep(100);
+  if (seen) await web.until(seen);
   await page.keyboard.up(key);
   await web.sleep(100);
 }
 
-// Holds a key for a while in real time, then lets the page draw what followed.
-async function hold(page, key, milliseconds) {
+// Holds a key for a while in real time (with seen, on until seen() holds, at most web.WAIT more), then lets the
+// page draw what followed.
+async function hold(page, key, milliseconds, seen = null) {
   await page.keyboard.down(key);
   await web.sleep(milliseconds);
+  if (seen) await web.until(seen);
   await page.keyboard.up(key);
   await web.sleep(300);
+}
+
+// Whether the canvas shows something other than the frame given.
+function shows(page, frame) {
+  return async () => web.frameDifference(await web.canvasFrame(page), frame) !== null;
 }
 
 const cases = {
@@ -212,7 +222,8 @@ const cases = {
     await web.sleep(300);
     expectSameFrame(await web.canvasFrame(page), start, 'after holding W while the canvas lacked the focus', 'before');
 
-    await hold(page, 'KeyW', 700);
+    // Held on until the picture moves: a loaded machine may run no pass in the 700 ms.
+    await hold(page, 'KeyW', 700, shows(page, start));
     const walked = await web.canvasFrame(page);
     expect(web.frameDifference(walked, start) !== null, 'holding W should change the picture');
     // Frame 1 is the start as loaded; frame 2 regains the focus and runs no tick; from frame 3 on each frame is
@@ -264,24 +275,43 @@ const cases = {
     // PageDown is no key of the game: it scrolls, which shows that the page could.
     expect(after.scroll > 0, 'PageDown, no key of the game, should still scroll the page');
     await page.evaluate(() => window.scrollTo(0, 0));
-    await page.waitForFunction(() => window.scrollY === 0, { timeout: 5000 });
+    await page.waitForFunction(() => window.scrollY === 0, { timeout: web.WAIT });
     for (const key of ['ArrowDown', 'Space', 'ArrowUp', 'ArrowDown']) await page.keyboard.press(key);
     await web.sleep(200);
     expect((await page.evaluate(() => window.scrollY)) === 0, 'the arrows and Space should not scroll the page');
 
     // F12 downloads the screenshot, which holds the picture the canvas shows.
+    // The picture may change while the download is on its way (the keys above may have turned on the debug
+    // HUD, whose FPS counter changes, or left a save's note to run out): the screenshot is held against the
+    // pictures the canvas showed from the press on.
     const downloads = browser.tavikDownloads;
-    await press(page, 'F12');
     const file = path.join(downloads, 'screenshot.bmp');
-    for (let i = 0; i < 150 && !(fs.existsSync(file) && fs.statSync(file).size === 307254); ++i) await web.sleep(100);
+    const whole = () => fs.existsSync(file) && fs.statSync(file).size === 307254;
+    await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const grab = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+      window.__shown = [grab()];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (this.canvas === canvas && window.__shown.length < 1000) window.__shown.push(grab());
+      };
+    });
+    await press(page, 'F12', whole);
+    await web.until(whole);
     if (expect(fs.existsSync(file), 'F12 should download screenshot.bmp')) {
-      expectSameFrame(web.bmpPixels(fs.readFileSync(file)), await web.canvasFrame(page), 'the downloaded screenshot', 'on the canvas');
+      const shot = web.bmpPixels(fs.readFileSync(file));
+      const shown = await page.evaluate(`(() => window.__shown.map((image) => (${web.pageFrameOf.toString()})(image)))()`);
+      const same = shown.findIndex((frame) => web.frameDifference(frame, shot) === null);
+      if (same >= 0) log(`same frame: the downloaded screenshot, as the canvas showed it (picture ${same + 1} of ${shown.length})`);
+      expectSameFrame(same >= 0 ? shown[same] : shown[shown.length - 1], shot,
+        `the canvas, none of whose ${shown.length} pictures from F12 on was the downloaded screenshot`, 'in the download');
     }
   },
 
   async key_map(browser, site) {
     const page = await openPage(browser, site + 'key_probe.html');
-    await page.waitForFunction(() => window.probe !== undefined, { timeout: 10000 });
+    await page.waitForFunction(() => window.probe !== undefined, { timeout: web.WAIT });
     const table = await page.evaluate(() => {
       const p = window.probe;
       const rows = [];
@@ -407,8 +437,10 @@ const cases = {
     // The left stick leaning up, before the pad is there: nothing moves.
     await pad(() => window.__pad.axis(1, -1));
     expectSameFrame(await web.canvasFrame(page), start, 'the stick of a pad not yet connected', 'at the start');
-    // Connected while the game runs, the same stick walks.
-    await pad(() => window.__pad.connect());
+    // Connected while the game runs, the same stick walks: it leans until the picture moves (the pad is read
+    // once a pass, which a loaded machine runs late).
+    await page.evaluate(() => window.__pad.connect());
+    await web.until(shows(page, start));
     await pad(() => window.__pad.axis(1, 0));
     const walked = await web.canvasFrame(page);
     expect(web.frameDifference(walked, start) !== null, 'the left stick did not walk');
@@ -418,16 +450,17 @@ const cases = {
       window.__pad.axis(2, -0.2);
     });
     expectSameFrame(await web.canvasFrame(page), walked, 'sticks inside the dead zone', 'before');
-    // The right trigger past its threshold fires: the pistol's effect plays.
-    await pad(() => window.__pad.button(7, true));
-    await pad(() => window.__pad.button(7, false));
+    // The right trigger past its threshold fires: the pistol's effect plays. Held until it does.
+    await page.evaluate(() => window.__pad.button(7, true));
     await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'effect-started'),
-      { timeout: 5000 }).catch(() => {});
+      { timeout: web.WAIT }).catch(() => {});
+    await pad(() => window.__pad.button(7, false));
     let sounds = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
     expect(sounds.some((e) => e.event === 'effect-started' && e.name === 'pistol.wav'),
       'the right trigger should fire the pistol and play pistol.wav, the sound log is ' + JSON.stringify(sounds));
-    // The right stick turns: the picture changes, and comes back when turned as far the other way.
-    await pad(() => window.__pad.axis(2, 1));
+    // The right stick turns: the picture changes. Leaning until it does.
+    await page.evaluate(() => window.__pad.axis(2, 1));
+    await web.until(shows(page, walked));
     await pad(() => window.__pad.axis(2, 0));
     expect(web.frameDifference(await web.canvasFrame(page), walked) !== null, 'the right stick did not turn');
     await page.close();
@@ -437,7 +470,7 @@ const cases = {
     await web.firstFrame(campaign);
     await press(campaign, 'KeyQ');
     await campaign.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
-      { timeout: 5000 }).catch(() => {});
+      { timeout: web.WAIT }).catch(() => {});
     sounds = await campaign.evaluate(() => window.tavikPage.game.tavikSound.log);
     expect(sounds.some((e) => e.event === 'music-started' && e.name === 'map.wav'),
       'the first level should loop music/map.wav, the sound log is ' + JSON.stringify(sounds));
@@ -480,13 +513,14 @@ const cases = {
     await web.sleep(500);
     await press(page, 'KeyQ');
     await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'started'),
-      { timeout: 5000 }).catch(() => {});
+      { timeout: web.WAIT }).catch(() => {});
     const sounds = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
     expect(sounds.some((e) => e.event === 'started' && e.name === 'hum.wav' && e.loop === true),
       'the scene sound hum.wav should play looped, the sound log is ' + JSON.stringify(sounds));
-    await press(page, 'Escape');
-    await press(page, 'Digit5');
-    await page.waitForFunction(() => window.tavikPage.ended !== null, { timeout: 5000 }).catch(() => {});
+    // Each key held until it shows: the pause menu over the picture, then the game's end.
+    await press(page, 'Escape', shows(page, await web.canvasFrame(page)));
+    await press(page, 'Digit5', () => page.evaluate(() => window.tavikPage.ended !== null));
+    await page.waitForFunction(() => window.tavikPage.ended !== null, { timeout: web.WAIT }).catch(() => {});
     const ended = await page.evaluate(() => ({
       code: window.tavikPage.ended,
       status: document.getElementById('status').textContent,
@@ -499,7 +533,7 @@ const cases = {
     expect((await page.evaluate(() => window.__frames)) === frames, 'no frame should be drawn after the end');
 
     const preview = await openPage(browser, site + '?level=--preview:editor');
-    await preview.waitForFunction(() => window.tavikPage.ended !== null, { timeout: 10000 }).catch(() => {});
+    await preview.waitForFunction(() => window.tavikPage.ended !== null, { timeout: web.WAIT }).catch(() => {});
     const code = await preview.evaluate(() => window.tavikPage.ended);
     expect(code === 2, 'a preview request should end with exit code 2 (no shared memory to attach), it has ' + code);
     // Clicking the picture afterwards must not make the page say a game is playing.
@@ -511,12 +545,12 @@ const cases = {
   async english(browser, site) {
     // The URL's switch, the checkbox and a level's link each put the word on the game's command line; the pause
     // menu then speaks English.
+    // Esc is held until the pause menu shows: the game stands still, so the first picture that differs is the
+    // menu's, and it stays.
     const pausedFrame = async (page, n) => {
       await web.firstFrame(page, n);
-      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
-      await web.sleep(200);
-      await press(page, 'Escape');
-      await web.sleep(300);
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
+      await press(page, 'Escape', shows(page, await web.canvasFrame(page)));
       return web.canvasFrame(page);
     };
     const plain = await openPage(browser, site + '?builtin');
@@ -581,7 +615,7 @@ const cases = {
       })) });
       const count = window.tavikPage.lines.length;
       document.body.dispatchEvent(event);
-      for (let i = 0; i < 100 && window.tavikPage.lines.length < count + 5; ++i) await new Promise((r) => setTimeout(r, 50));
+      for (let i = 0; i < 400 && window.tavikPage.lines.length < count + 5; ++i) await new Promise((r) => setTimeout(r, 50));
       return { lines: window.tavikPage.lines.slice(count), wholeReads: wholeReads };
     }, level);
     const expected = [/^sounds: rejected: the game has a folder of that name$/,
@@ -611,7 +645,7 @@ const cases = {
       ['?level=vault.dat', 'vault.dat'], ['?builtin', 'the built-in level']]) {
       const page = await openPage(browser, site + query);
       await web.firstFrame(page);
-      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
       const seen = await page.evaluate(() => {
         const status = document.getElementById('status');
         return { text: status.textContent, width: document.documentElement.scrollWidth, window: window.innerWidth,
@@ -625,7 +659,7 @@ const cases = {
     // A refused file with a very long name: the status line names it cut short, the list wraps it.
     const page = await openPage(browser, site + '?builtin');
     await web.firstFrame(page);
-    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
     await dropFiles(page, [{ name: long, bytes: Buffer.from('TAVX') }]);
     await waitForLine(page, 1);
     const seen = await page.evaluate(() => {
@@ -644,8 +678,9 @@ const cases = {
       await page.setViewport({ width: width, height: height, deviceScaleFactor: ratio });
       // The built-in level stands still, so the screen and the canvas show the same frame.
       await page.goto(site + '?builtin');
-      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 15000 });
-      await web.sleep(300);
+      await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
+      // The game's first frame on the canvas, however late a loaded machine draws it.
+      await web.until(async () => (await web.canvasFrame(page)) !== null);
       const box = await page.evaluate(() => {
         const canvas = document.getElementById('canvas');
         const rect = canvas.getBoundingClientRect();
@@ -702,11 +737,11 @@ const cases = {
       document.addEventListener('keyup', (event) => window.__keys.push('up ' + event.code), true);
     });
     await page.goto(site + 'index.html');
-    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 15000 });
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
     // The campaign's opening scene is skipped with Tab, as a keyboard would; the stick then walks.
     const level = fixtures.hallLevel();
     await dropFiles(page, [{ name: 'mine.dat', bytes: level }]);
-    await page.waitForFunction(() => window.tavikPage.game !== null && /mine/.test(document.getElementById('status').textContent), { timeout: 15000 });
+    await page.waitForFunction(() => window.tavikPage.game !== null && /mine/.test(document.getElementById('status').textContent), { timeout: web.WAIT });
     await web.sleep(300);
     const layout = await page.evaluate(() => {
       const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
@@ -720,7 +755,9 @@ const cases = {
     const centre = { x: layout.stick.x + layout.stick.width / 2, y: layout.stick.y + layout.stick.height / 2 };
     const finger = await page.touchscreen.touchStart(centre.x, centre.y);
     await finger.move(centre.x, centre.y - layout.stick.height * 0.45);
+    // Pushed for 700 ms, and on until the picture moves: a loaded machine may run no pass in that time.
     await web.sleep(700);
+    await web.until(shows(page, start));
     const walking = await page.evaluate(() => ({ focus: document.activeElement.id, keys: window.__keys.slice() }));
     await finger.end();
     await web.sleep(300);
@@ -747,7 +784,7 @@ const cases = {
     // Pause stops the world, as Esc does.
     const pause = layout.keys.find(([code]) => code === 'Escape')[1];
     await page.touchscreen.tap(pause.x + pause.width / 2, pause.y + pause.height / 2);
-    await web.sleep(300);
+    await web.until(shows(page, walked));
     const paused = await web.canvasFrame(page);
     expect(web.frameDifference(paused, walked) !== null, 'the pause button should show the pause menu');
   },
@@ -755,10 +792,12 @@ const cases = {
   async progress(browser, site) {
     const page = await openPage(browser, site + '?level=vault.dat');
     await web.firstFrame(page);
-    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
-    await web.sleep(1500);
-    await press(page, 'F6');
-    await page.waitForFunction(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
+    // The level reached is kept as the game starts it; F6 is held until the save is kept too.
+    await page.waitForFunction(async () => (await window.tavikPage.store.get('reached')) === 'vault.dat', { timeout: web.WAIT }).catch(() => {});
+    const stored = () => page.evaluate(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null);
+    await press(page, 'F6', stored);
+    await web.until(stored);
     const saved = await page.evaluate(async () => {
       const bytes = await window.tavikPage.store.get('save:quicksave.sav');
       return { bytes: bytes ? Array.from(bytes) : null, reached: await window.tavikPage.store.get('reached') };
@@ -771,13 +810,13 @@ const cases = {
     // The next visit offers to continue, and the game finds its save where it wrote it.
     const next = await openPage(browser, site);
     await web.firstFrame(next);
-    await next.waitForFunction(() => !document.getElementById('continue').hidden, { timeout: 5000 }).catch(() => {});
+    await next.waitForFunction(() => !document.getElementById('continue').hidden, { timeout: web.WAIT }).catch(() => {});
     const offer = await next.evaluate(() => ({ hidden: document.getElementById('continue').hidden,
       text: document.getElementById('continue').textContent }));
     expect(!offer.hidden && /vault\.dat/.test(offer.text), 'the next visit should offer to continue: ' + JSON.stringify(offer));
     await next.click('#continue');
     await web.firstFrame(next, 1);
-    await next.waitForFunction(() => /Playing vault\.dat/.test(document.getElementById('status').textContent), { timeout: 5000 }).catch(() => {});
+    await next.waitForFunction(() => /Playing vault\.dat/.test(document.getElementById('status').textContent), { timeout: web.WAIT }).catch(() => {});
     const resumed = await next.evaluate(() => ({ status: document.getElementById('status').textContent,
       save: Array.from(window.tavikPage.game.FS.readFile('/quicksave.sav')) }));
     expect(/Playing vault\.dat/.test(resumed.status), 'Continue should play the level reached: ' + resumed.status);
@@ -791,7 +830,7 @@ const cases = {
     await page.waitForFunction(async () => {
       const cache = await caches.open('tavik-page');
       return (await cache.match('tavik.data')) && (await cache.match('tavik.wasm')) && navigator.serviceWorker.controller;
-    }, { timeout: 20000 });
+    }, { timeout: web.WAIT });
     await page.setOfflineMode(true);
     // Leaving a running game asks first; the reload is meant.
     page.on('dialog', (dialog) => dialog.accept());
@@ -812,7 +851,7 @@ const cases = {
     // browser for no animation frames; a moving picture is sent on every animation frame again.
     const page = await openPage(browser, site + '?builtin');
     await web.firstFrame(page);
-    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: 10000 });
+    await page.waitForFunction(() => window.tavikPage.game !== null, { timeout: web.WAIT });
     await page.evaluate(() => {
       const ask = window.requestAnimationFrame;
       window.__animationFrames = 0;
@@ -828,12 +867,26 @@ const cases = {
     const still = await count();
     expect(still.sent === before.sent, `a picture at rest should not be sent again: ${still.sent - before.sent} sent`);
     expect(still.asked - before.asked <= 2, `a picture at rest should ask for no animation frames: ${still.asked - before.asked} in a second`);
+    // Turning, every pass draws a new picture and sends it, on the browser's animation frames: held until 30
+    // frames are sent, however slowly a loaded machine runs the passes, the frames sent keep up with the
+    // animation frames asked for.
     await page.keyboard.down('ArrowLeft');
-    await web.sleep(1000);
+    await web.until(async () => (await count()).sent - still.sent >= 30);
     const turning = await count();
     await page.keyboard.up('ArrowLeft');
-    expect(turning.sent - still.sent >= 30, `a turning view should be sent on every frame: ${turning.sent - still.sent} in a second`);
-    await web.sleep(500);
+    const sent = turning.sent - still.sent;
+    const asked = turning.asked - still.asked;
+    log(`turning: ${sent} frames sent, ${asked} animation frames asked for`);
+    expect(sent >= 30 && Math.abs(sent - asked) <= 2,
+      `a turning view should be sent on every animation frame: ${sent} sent, ${asked} animation frames asked for`);
+    // At rest again once the passes after the key's release have run: no frame sent, no animation frame asked
+    // for, over a second.
+    await web.until(async () => {
+      const from = await count();
+      await web.sleep(300);
+      const to = await count();
+      return to.sent === from.sent && to.asked === from.asked;
+    });
     const stopped = await count();
     await web.sleep(1000);
     const again = await count();
@@ -855,6 +908,18 @@ const cases = {
     });
     session.on('Network.loadingFinished', (event) => {
       if (times[event.requestId]) times[event.requestId].done = event.timestamp;
+    });
+    // The sounds' answer is held back in the page until the checks of what comes before them are done, as on a
+    // slow line: a loaded machine can run those checks after the sounds would have come in.
+    await page.evaluateOnNewDocument(() => {
+      const realFetch = window.fetch;
+      let release = null;
+      const released = new Promise((resolve) => (release = resolve));
+      window.__letSoundsIn = () => release();
+      window.fetch = function (input, ...rest) {
+        const answer = realFetch.call(this, input, ...rest);
+        return /tavik-sounds\.data$/.test(String(input)) ? answer.then((response) => released.then(() => response)) : answer;
+      };
     });
     await page.evaluateOnNewDocument(() => {
       const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -884,10 +949,11 @@ const cases = {
     const early = await page.evaluate(() => ({ inYet: window.tavikPage.soundsIn(), log: window.tavikPage.game.tavikSound.log }));
     expect(!early.inYet && early.log.some((e) => e.event === 'music' && e.name === 'map.wav'),
       'the music should be asked for before the sounds are in: ' + JSON.stringify(early));
+    await page.evaluate(() => window.__letSoundsIn());
     await page.focus('#canvas');
     await press(page, 'KeyQ');
     await page.waitForFunction(() => window.tavikPage.game.tavikSound.log.some((e) => e.event === 'music-started'),
-      { timeout: 15000 }).catch(() => {});
+      { timeout: web.WAIT }).catch(() => {});
     const heard = await page.evaluate(() => window.tavikPage.game.tavikSound.log);
     expect(heard.some((e) => e.event === 'music-started' && e.name === 'map.wav') &&
       heard.some((e) => e.event === 'started' && e.name === 'hum.wav'),

@@ -21,16 +21,19 @@ function expect(condition, message) {
   return condition;
 }
 
-async function press(page, key) {
+// A key press the game sees: the keys are polled once a pass, which a loaded machine runs late, so the key stays
+// down past the 100 ms until seen() holds (at most web.WAIT).
+async function press(page, key, seen) {
   await page.keyboard.down(key);
   await web.sleep(100);
+  await web.until(seen);
   await page.keyboard.up(key);
   await web.sleep(100);
 }
 
 async function openGame(browser, url) {
   const page = await web.openPage(browser, url + '?level=hall.dat', (message) => expect(false, message));
-  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: 15000 });
+  await page.waitForFunction(() => window.tavikPage && window.tavikPage.game !== null, { timeout: web.WAIT });
   await web.firstFrame(page);
   return page;
 }
@@ -57,10 +60,9 @@ async function main() {
     // The quick save in the first tab, in front, as a player would make it.
     await first.bringToFront();
     await first.focus('#canvas');
-    await web.sleep(500);
-    await press(first, 'F6');
-    await first.waitForFunction(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null,
-      { timeout: 5000 }).catch(() => {});
+    const stored = () => first.evaluate(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null);
+    await press(first, 'F6', stored);
+    await web.until(stored);
     const saved = await fileIn(first, 'quicksave.sav');
     if (expect(saved !== null && saved.length > 0, 'F6 in the first tab should write the quick save')) {
       await second.waitForFunction(() => {
@@ -69,7 +71,7 @@ async function main() {
         } catch (error) {
           return false;
         }
-      }, { timeout: 5000 }).catch(() => {});
+      }, { timeout: web.WAIT }).catch(() => {});
       const seen = await fileIn(second, 'quicksave.sav');
       expect(JSON.stringify(seen) === JSON.stringify(saved),
         'the second tab should have the first tab\'s quick save for its F9: ' + (seen ? seen.length + ' bytes' : 'none'));

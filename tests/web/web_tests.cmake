@@ -25,7 +25,7 @@ if(TAVIK_LINUX_BUILD AND TAVIK_NODE)
   # The editor's page (tests/web/edit_cases.js); the keyboard path against the desktop tavik-edit of the Linux
   # build, under Xvfb.
   if(TARGET tavik-edit-page)
-    foreach(edit_case keyboard_path offline view_render tools_undo link autosave refused types)
+    foreach(edit_case keyboard_path offline view_render tools_undo link autosave refused hostile_api types)
       add_test(NAME web.edit.${edit_case}
                COMMAND ${TAVIK_NODE} ${CMAKE_CURRENT_LIST_DIR}/edit_cases.js --web ${CMAKE_BINARY_DIR}
                        --linux ${TAVIK_LINUX_BUILD} --source ${CMAKE_SOURCE_DIR} --case ${edit_case})

@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import run_tavik as e2e  # noqa: E402
 
-STATE_WAIT = 3.0  # seconds a key may take to show in the probe's report
+STATE_WAIT = e2e.WAIT  # seconds a key may take to show in the probe's report; a loaded machine's wine is slow
 
 
 class Options:
@@ -104,16 +104,16 @@ def main():
         if probe.wait_for("ready", 30) != "ready":
             raise e2e.Failure("the probe did not open its window within 30 s")
         window = None
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + e2e.WAIT
         while window is None and time.monotonic() < deadline:
             found = run.tool("xdotool", "search", "--name", "^tavik key probe$").stdout.split()
             if found and "IsViewable" in run.tool("xwininfo", "-id", found[-1]).stdout:
                 window = found[-1]
             time.sleep(0.1)
         if window is None:
-            raise e2e.Failure("the probe's window did not appear within 15 s")
+            raise e2e.Failure(f"the probe's window did not appear within {e2e.WAIT} s")
         run.tool("xdotool", "windowfocus", "--sync", window)
-        if probe.wait_for(state([]), 5) != state([]):
+        if probe.wait_for(state([]), STATE_WAIT) != state([]):
             raise e2e.Failure(f"with the probe's window in front and no key down it reports {probe.state!r}")
         for code, key in table:
             wanted = state([code] if code is not None else [])

@@ -117,21 +117,21 @@ class WineRun(e2e.Run):
     # ---- the window as Windows reports it ------------------------------------------------------------------------
 
     def probe(self):
-        done = self.tool(WINE_RUN, self.prefix, os.environ["TAVIK_WINDOW_PROBE"], timeout=20)
+        done = self.tool(WINE_RUN, self.prefix, os.environ["TAVIK_WINDOW_PROBE"], timeout=2 * e2e.WAIT)
         if done.returncode != 0:
             raise e2e.Failure(f"the window probe found no engine window: {done.stdout.strip()}")
         return dict(line.split("=", 1) for line in done.stdout.splitlines() if "=" in line)
 
     def wait_until_settled(self, window):
         """wine names its X window before it maps it and gives it its final shape; waits for both."""
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + e2e.WAIT
         last = None
         while True:
             info = self.tool("xwininfo", "-id", str(window)).stdout
             if "IsViewable" in info and info == last:
                 return info
             if time.monotonic() > deadline:
-                raise e2e.Failure("the window was not mapped, or kept changing, for 10 s after it appeared")
+                raise e2e.Failure(f"the window was not mapped, or kept changing, for {e2e.WAIT} s after it appeared")
             last = info
             time.sleep(0.2)
 

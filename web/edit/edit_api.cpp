@@ -1,6 +1,7 @@
 // The editor page's module: tavik-edit's editing model and the engine's preview drawing in one WebAssembly
 // instance, under a small C interface the page calls. Files pass through the module's in-memory file system:
 // the page writes what the user opened there and reads back what a save wrote.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -64,6 +65,18 @@ CellRect GridRect(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (w <= 0 || h <= 0) return CellRect{};
   return RectBetween(InGrid(x), InGrid(y), InGrid(x + w - 1), InGrid(y + h - 1));
 }
+
+// A number from the page as a whole number: JavaScript hands any double (NaN, 1e300) and converting one out of
+// range is undefined, so NaN is 0 and the rest is held to what an int64_t holds before the model's own ranges.
+int64_t Whole(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
+// A cell kind from the page, 0..15; -1 for any other number, which is no kind (257 is not kind 1).
+int32_t Kind(int32_t kind) { return kind >= 0 && kind <= 15 ? kind : -1; }
 
 template <typename T>
 bool InRange(const std::vector<T>& v, int32_t i) {
@@ -248,18 +261,22 @@ int32_t ed_end_stroke(const char* label) { return EndStroke(Ed().Session, label)
 const uint8_t* ed_grid() { return M().Grid; }
 const uint32_t* ed_lightmap() { return M().Lightmap; }
 int32_t ed_set_cell(int32_t x, int32_t y, int32_t kind) {
+  if (Kind(kind) < 0) return 0;
   return Done(SetCellKind(M(), x, y, static_cast<uint8_t>(kind)), "Paint cell");
 }
 int32_t ed_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind) {
+  if (Kind(kind) < 0) return 0;
   DrawLine(M(), InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1), static_cast<uint8_t>(kind));
   return Done(true, "Line");
 }
 int32_t ed_rectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t kind, int32_t filled) {
+  if (Kind(kind) < 0) return 0;
   DrawRectangle(M(), RectBetween(InGrid(x0), InGrid(y0), InGrid(x1), InGrid(y1)), static_cast<uint8_t>(kind),
                 filled != 0);
   return Done(true, filled != 0 ? "Filled rectangle" : "Rectangle");
 }
 int32_t ed_fill(int32_t x, int32_t y, int32_t kind) {
+  if (Kind(kind) < 0) return 0;
   return Done(FloodFill(M(), x, y, static_cast<uint8_t>(kind)) > 0, "Flood fill");
 }
 // Copy and paste carry a piece of the level: the cells with the objects, lights and exits on them.
@@ -336,20 +353,20 @@ int32_t ed_object_near(int32_t x, int32_t y, int32_t reach) { return ObjectNear(
 // One field of an object, light, exit, the lighting block, the level or a scene event, by the model's field
 // numbers (edit_ops.h); 1 when the level changed.
 int32_t ed_set_object_field(int32_t i, int32_t field, double value) {
-  return Done(SetObjectField(M(), i, static_cast<ObjectField>(field), static_cast<int64_t>(value)), "Object");
+  return Done(SetObjectField(M(), i, static_cast<ObjectField>(field), Whole(value)), "Object");
 }
 int32_t ed_set_light_field(int32_t i, int32_t field, double value) {
-  return Done(SetLightField(M(), i, static_cast<LightField>(field), static_cast<int64_t>(value)), "Light");
+  return Done(SetLightField(M(), i, static_cast<LightField>(field), Whole(value)), "Light");
 }
 int32_t ed_set_exit_field(int32_t i, int32_t field, double value) {
-  return Done(SetExitField(M(), i, static_cast<ExitField>(field), static_cast<int64_t>(value)), "Exit");
+  return Done(SetExitField(M(), i, static_cast<ExitField>(field), Whole(value)), "Exit");
 }
 int32_t ed_set_level_field(int32_t field, double value) {
-  return Done(SetLevelField(M(), static_cast<LevelField>(field), static_cast<int64_t>(value)), "Level");
+  return Done(SetLevelField(M(), static_cast<LevelField>(field), Whole(value)), "Level");
 }
 // The event's index afterwards (a new time moves it), -1 when nothing changed.
 int32_t ed_set_event_field(int32_t i, int32_t field, double value) {
-  int32_t at = SetEventField(M(), i, static_cast<EventField>(field), static_cast<int64_t>(value));
+  int32_t at = SetEventField(M(), i, static_cast<EventField>(field), Whole(value));
   Done(at >= 0, "Event");
   return at;
 }
@@ -415,7 +432,7 @@ int32_t ed_delete_light(int32_t i) {
 }
 int32_t ed_light_near(int32_t x, int32_t y, int32_t reach) { return LightNear(M(), x, y, reach); }
 int32_t ed_set_lighting(int32_t field, double value) {
-  return Done(SetLighting(M(), static_cast<LightingField>(field), static_cast<int64_t>(value)), "Lighting");
+  return Done(SetLighting(M(), static_cast<LightingField>(field), Whole(value)), "Lighting");
 }
 int32_t ed_paint_lightmap(int32_t x, int32_t y, int32_t colour) {
   return Done(PaintLightmapCell(M(), x, y, static_cast<uint32_t>(colour) & 0xFFFFFF), "Paint lightmap");
@@ -438,8 +455,9 @@ int32_t ed_set_start(int32_t x, int32_t y, int32_t angle) {
 // A new event of the type at the time, with the arguments a level maker would start from (a camera move to the
 // 3D camera); the scene's first event brings its end. The new event's index.
 int32_t ed_add_event(int32_t type, int32_t time) {
+  if (type < 0 || type > 255) return -1;
   CameraPlace camera{Ed().View.CameraX, Ed().View.CameraY, Ed().View.CameraAngle};
-  int32_t i = AddSceneEvent(M(), static_cast<uint8_t>(type), static_cast<uint32_t>(time), camera);
+  int32_t i = AddSceneEvent(M(), static_cast<uint8_t>(type), time < 0 ? 0u : static_cast<uint32_t>(time), camera);
   Done(i >= 0, "Add event");
   return i;
 }

@@ -168,7 +168,29 @@ class Editor {
     return f(...args);
   }
   str(name: string, types: string[], args: unknown[]): string {
-    return this.m.ccall(name, 'string', types, args) as string;
+    return this.call(name, 'string', types, args) as string;
+  }
+  // A call with texts: each goes to the module through its heap, not through ccall's stack, which holds a
+  // megabyte; a long text pasted or typed (a few hundred kilobytes) ran past it and wrecked the module's memory.
+  call(name: string, returns: string, types: string[], args: unknown[]): unknown {
+    const malloc = this.m['_malloc'] as (size: number) => number;
+    const free = this.m['_free'] as (at: number) => void;
+    const held: number[] = [];
+    try {
+      const plain = args.map((arg, i) => {
+        if (types[i] !== 'string') return arg;
+        const bytes = new TextEncoder().encode(String(arg));
+        const at = malloc(bytes.length + 1);
+        if (at === 0) throw new Error(`no room in the module for a text of ${bytes.length} bytes`);
+        held.push(at);
+        this.m.HEAPU8.set(bytes, at);
+        this.m.HEAPU8[at + bytes.length] = 0;
+        return at;
+      });
+      return this.m.ccall(name, returns, types.map((t) => (t === 'string' ? 'number' : t)), plain);
+    } finally {
+      for (const at of held) free(at);
+    }
   }
   heap8(): Uint8Array {
     return this.m.HEAPU8;
@@ -458,7 +480,7 @@ class Editor {
       if (at >= 0) this.selectedEvent = at;
       at = this.fn('ed_set_event_field', this.selectedEvent, 2, p.uy);
       if (at >= 0) this.selectedEvent = at;
-      this.m.ccall('ed_end_stroke', 'number', ['string'], ['Camera target']);
+      this.call('ed_end_stroke', 'number', ['string'], ['Camera target']);
       this.edited();
       return;
     }
@@ -516,7 +538,7 @@ class Editor {
         const at = this.fn('ed_exit_at', p.cx, p.cy);
         if (at >= 0) this.selectedExit = at;
         else {
-          const index = this.m.ccall('ed_add_exit', 'number', ['number', 'number', 'string'], [p.cx, p.cy, 'map.dat']) as number;
+          const index = this.call('ed_add_exit', 'number', ['number', 'number', 'string'], [p.cx, p.cy, 'map.dat']) as number;
           if (index >= 0) this.selectedExit = index; else this.say('16 exits are placed, or the cell has one', true);
           this.lastEditAt = performance.now();
           this.scheduleAutosave();
@@ -602,7 +624,7 @@ class Editor {
 
   endStroke(label: string): void {
     // The stroke's label goes through ccall: the model names the step.
-    this.m.ccall('ed_end_stroke', 'number', ['string'], [label]);
+    this.call('ed_end_stroke', 'number', ['string'], [label]);
     this.edited();
   }
 
@@ -759,7 +781,8 @@ class Editor {
       const text = event.clipboardData.getData('text/plain');
       if (text) {
         const error = this.str('ed_take_piece_text', ['string'], [text]);
-        if (error && this.fn('ed_clipboard_width') === 0) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
+        // Text of another program is what the user means to paste, not the piece copied here before it.
+        if (error) { this.say('nothing to paste: the clipboard holds no level: ' + error, true); return; }
       }
       this.pasteAtCursor();
       return;
@@ -1199,7 +1222,7 @@ class Editor {
           const facing = [['east', 0], ['south', 128], ['west', 256], ['north', 384]] as [string, number][];
           row(element('span', {}, 'arrival facing '), ...facing.map(([name, angle]) => button(name, () => set(2, angle))));
           // The destination's own grid, when it is among the levels the page knows: a click there is the arrival.
-          const at = this.m.ccall('ed_peek_grid', 'number', ['string'], [GAME_ASSETS + '/' + this.safeFileName(e.destination)]) as number;
+          const at = this.call('ed_peek_grid', 'number', ['string'], [GAME_ASSETS + '/' + this.safeFileName(e.destination)]) as number;
           if (at) {
             const cells = this.heap8().slice(at, at + GRID * GRID);
             const pick = element('canvas', { width: String(GRID * 6), height: String(GRID * 6), title: 'click the arrival cell', id: 'arrival-grid' });
@@ -1219,7 +1242,7 @@ class Editor {
               this.fn('ed_begin_stroke');
               this.fn('ed_set_exit_field', i, 0, x);
               this.fn('ed_set_exit_field', i, 1, y);
-              this.m.ccall('ed_end_stroke', 'number', ['string'], ['Exit arrival']);
+              this.call('ed_end_stroke', 'number', ['string'], ['Exit arrival']);
               this.edited();
             });
             row(element('span', {}, 'arrival on ' + e.destination + ': '), pick);
@@ -1453,7 +1476,8 @@ class Editor {
     const params = new URLSearchParams(location.search);
     const levelName = params.get('level');
     if (location.hash.startsWith('#level=')) {
-      const bytes = await decodeLevelLink(location.hash);
+      // The game's links may carry its switches after the level (#level=...&english); the level is before them.
+      const bytes = await decodeLevelLink(location.hash.split('&')[0]);
       if (typeof bytes === 'string') this.say('link.dat: rejected: ' + bytes, true);
       else await this.openLevel('link.dat', bytes, null);
     } else if (levelName) {

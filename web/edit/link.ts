@@ -5,12 +5,23 @@ const LINK_PREFIX = '#level=';
 
 const LINK_MOST_BYTES = 1 << 20;
 
+// DEFLATE inflates a byte to at most about a thousand: the decompressor is handed a link a slice at a time, so that
+// what it makes of one slice is at most about a megabyte.
+const LINK_SLICE = 1024;
+
 // The stream's whole output; null as soon as it passes limit bytes, so that a link that inflates without end is
-// stopped there instead of filling the memory.
+// stopped there instead of filling the memory. The browser's stream inflates all it is given at once, whether or
+// not anyone reads it: the input goes in slices, each after the output of the last one has been read, and none
+// after the limit.
 async function streamBytes(bytes: Uint8Array, stream: CompressionStream | DecompressionStream, limit = Infinity): Promise<Uint8Array | null> {
   const writer = stream.writable.getWriter();
-  writer.write(bytes).catch(() => undefined);
-  writer.close().catch(() => undefined);
+  let stopped = false;
+  const feeding = (async () => {
+    for (let at = 0; at < bytes.length && !stopped; at += LINK_SLICE) await writer.write(bytes.subarray(at, at + LINK_SLICE));
+    if (!stopped) await writer.close();
+  })();
+  // A refusal of the input (a link that does not decompress) reaches the reader too, which says so.
+  feeding.catch(() => undefined);
   const reader = stream.readable.getReader();
   const parts: Uint8Array[] = [];
   let size = 0;
@@ -19,6 +30,7 @@ async function streamBytes(bytes: Uint8Array, stream: CompressionStream | Decomp
     if (done) break;
     size += value.length;
     if (size > limit) {
+      stopped = true;
       reader.cancel().catch(() => undefined);
       return null;
     }

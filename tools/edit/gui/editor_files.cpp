@@ -383,8 +383,7 @@ void StartTestPlay(App& app, bool fromCamera) {
     app.Message = "Test-play: cannot make a temporary folder.";
     return;
   }
-  const std::string stem = app.Session.Path.empty() ? "untitled" : fs::path(app.Session.Path).stem().string();
-  const std::string file = app.Play.Folder + "/" + stem + ".dat";
+  const std::string file = app.Play.Folder + "/" + TestPlayName(app.Session.Path);
   std::string error, note;
   if (!SaveLevelFile(file, work, app.Session.OpenedVersion, error, note)) {
     app.Message = "Test-play: " + error;

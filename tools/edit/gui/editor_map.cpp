@@ -465,17 +465,13 @@ void CopySelection(App& app) {
 // Pastes the system clipboard's text level (from this editor, another one, or a text level file) with its top-left
 // cell under the mouse, else at the cell cursor.
 void PasteAtPointer(App& app) {
-  LevelPiece piece = app.Copied;
-  if (SDL_HasClipboardText()) {
-    char* text = SDL_GetClipboardText();
-    std::string error;
-    LevelPiece fromText;
-    if (text != nullptr && ParsePieceText(text, fromText, error)) piece = fromText;
-    if (text != nullptr && piece.Empty()) app.Status = "the clipboard holds no text level: " + error;
-    SDL_free(text);
-  }
-  if (piece.Empty()) {
-    if (app.Status.rfind("the clipboard", 0) != 0) app.Status = "nothing to paste: select cells (M) and copy them";
+  char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+  LevelPiece piece;
+  std::string error;
+  const bool chosen = PieceToPaste(text, app.Copied, piece, error);
+  SDL_free(text);
+  if (!chosen) {
+    app.Status = error;
     return;
   }
   int32_t x = app.CursorX, y = app.CursorY;

@@ -1,6 +1,7 @@
 // The lightmap baker, on the engine's own LightContribution and LineOfSight.
 #include "edit/model/bake.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -72,7 +73,7 @@ bool BakeLightmap(const LevelModel& m, const BakeOptions& options, uint32_t (&ou
     out[cell] = colour;
   }
 
-  for (int32_t pass = 0; pass < options.Blur; ++pass) {
+  for (int32_t pass = 0; pass < std::min(options.Blur, kMostBlurPasses); ++pass) {
     uint32_t blurred[kCellCount];
     for (int32_t cell = 0; cell < kCellCount; ++cell) {
       blurred[cell] = out[cell];

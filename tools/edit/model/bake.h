@@ -9,9 +9,11 @@
 
 namespace tavik::edit {
 
+// More passes than this blur nothing a level maker would want and cost the time of a hang.
+inline constexpr int32_t kMostBlurPasses = 16;
 struct BakeOptions {
   int32_t Ambient = -1;  // 0..255; -1 takes the level's own ambient setting
-  int32_t Blur = 0;      // passes of a 3 by 3 average over open cells
+  int32_t Blur = 0;      // passes of a 3 by 3 average over open cells, at most kMostBlurPasses
 };
 
 // The lightmap that makes the lightmap mode look like the dynamic mode without the flashlight: per open cell the

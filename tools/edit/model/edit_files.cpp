@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/options.h"
 #include "edit/model/edit_model.h"
 #include "input/read_input.h"
 #include "platform/platform.h"
@@ -84,10 +85,19 @@ std::string LockPath(const std::string& id) { return RegistryFolder() + "/" + id
 
 constexpr char kRecoveryHeader[] = "# tavik-edit autosave of editor ";
 
+// Recovery files are named after the level, its file name cut where it is long, so that the longest of them,
+// NAME.ID.recovery, stays within the 255 bytes of a file name: a level of a longer name is saved all the same.
+constexpr size_t kRecoveryNameMost = 255 - (sizeof(".recovery") - 1) - 1 - 32;
+
+std::string RecoveryStem(const std::string& levelPath) {
+  const size_t name = fs::path(levelPath).filename().string().size();
+  return name <= kRecoveryNameMost ? levelPath : levelPath.substr(0, levelPath.size() - (name - kRecoveryNameMost));
+}
+
 // The editor a recovery file belongs to, from its first line; empty when it names none.
 std::string RecoveryOwner(const std::string& path) {
   std::string text, reason;
-  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "recovery file", text, reason)) return "";
+  if (!input::ReadWholeFile(path, input::kLevelTextLimit, "a recovery file", text, reason)) return "";
   if (!StartsWith(text, kRecoveryHeader)) return "";
   const size_t start = sizeof(kRecoveryHeader) - 1;
   const size_t end = text.find('\n', start);
@@ -159,7 +169,7 @@ std::vector<uint32_t> OtherEditorsWith(const std::string& path) {
     const std::string id = file.substr(0, file.size() - 5);
     if (id == gSelf.Id || !EditorIsRunning(id)) continue;
     std::string open, reason;
-    if (!input::ReadWholeFile(entry.path().string(), 8192, "editor's lock", open, reason) || open != name) continue;
+    if (!input::ReadWholeFile(entry.path().string(), 8192, "an editor's lock", open, reason) || open != name) continue;
     editors.push_back(static_cast<uint32_t>(std::strtoul(id.c_str(), nullptr, 10)));
   }
   return editors;
@@ -191,7 +201,7 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::string reason;
-  return input::ReadWholeFile(path, input::kLevelTextLimit, "file", bytes, reason);
+  return input::ReadWholeFile(path, input::kLevelTextLimit, "a file", bytes, reason);
 }
 
 bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVersion, std::string& error) {
@@ -200,7 +210,7 @@ bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVe
   std::string bytes, reason;
   const bool text = EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery");
   if (!input::ReadWholeFile(path, text ? input::kLevelTextLimit : input::kLevelFileLimit,
-                            text ? "level text" : "level file", bytes, reason)) {
+                            text ? "a level text" : "a level file", bytes, reason)) {
     error = path + ": " + reason;
     return false;
   }
@@ -225,6 +235,19 @@ bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVe
   level = decoded;
   openedVersion = level.Version;
   return true;
+}
+
+std::string TestPlayName(const std::string& levelPath) {
+  const std::string stem = levelPath.empty() ? "untitled" : fs::path(levelPath).stem().string();
+  // Letters (any UTF-8 ones too), digits and a few marks, short enough that the folder's name and this one stay
+  // within the game's limit.
+  bool plain = !stem.empty() && stem.size() <= 64 && !HoldsSwitchWord(stem.c_str());
+  for (const char c : stem) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        static_cast<unsigned char>(c) >= 0x80;
+    if (!letter && c != '-' && c != '_' && c != '.' && c != ' ') plain = false;
+  }
+  return (plain ? stem : "level") + ".dat";
 }
 
 int32_t SaveVersion(const LevelModel& m, int32_t openedVersion) {
@@ -320,10 +343,10 @@ void RemoveLeftoverSaves(const std::string& levelPath) {
 std::string RecoveryPathFor(const std::string& levelPath) {
   if (levelPath.empty()) return UserFolder("XDG_CACHE_HOME", ".cache") + "/untitled-" + EditorId() + ".recovery";
   // Beside the level, where its maker looks; a name another editor's work holds is left to it.
-  const std::string plain = levelPath + ".recovery";
+  const std::string plain = RecoveryStem(levelPath) + ".recovery";
   std::error_code unknown;
   if (!fs::exists(fs::symlink_status(plain, unknown)) || RecoveryOwner(plain) == EditorId()) return plain;
-  return levelPath + "." + EditorId() + ".recovery";
+  return RecoveryStem(levelPath) + "." + EditorId() + ".recovery";
 }
 
 bool WriteRecovery(const std::string& recoveryPath, const LevelModel& m, std::string& error) {
@@ -342,7 +365,7 @@ std::vector<std::string> OrphanedRecoveries(const std::string& levelPath) {
   } else {
     folder = fs::path(levelPath).parent_path();
     if (folder.empty()) folder = ".";
-    first = fs::path(levelPath).filename().string() + ".";
+    first = fs::path(RecoveryStem(levelPath)).filename().string() + ".";
   }
   std::vector<std::pair<int64_t, std::string>> found;
   std::error_code ignored;
@@ -372,7 +395,7 @@ std::vector<std::string> OrphanedRecoveries(const std::string& levelPath) {
 
 bool ReadRecovery(const std::string& recoveryPath, LevelModel& m, std::string& error) {
   std::string text, reason;
-  if (!input::ReadWholeFile(recoveryPath, input::kLevelTextLimit, "recovery file", text, reason)) {
+  if (!input::ReadWholeFile(recoveryPath, input::kLevelTextLimit, "a recovery file", text, reason)) {
     error = recoveryPath + ": " + reason;
     return false;
   }
@@ -401,6 +424,8 @@ std::vector<std::string> LoadRecentFiles() {
 
 void AddRecentFile(const std::string& path) {
   const std::string absolute = AbsoluteName(path);
+  // The list is a name a line: a name holding a line break would come back as other names, of files never opened.
+  if (absolute.find_first_of("\r\n") != std::string::npos) return;
   std::vector<std::string> recent = LoadRecentFiles();
   std::string text = absolute + "\n";
   int32_t kept = 1;

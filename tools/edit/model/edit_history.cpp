@@ -37,7 +37,11 @@ void ResetSession(EditSession& s, const LevelModel& level, const std::string& pa
 }
 
 void AmendStep(EditSession& s) {
-  if (!s.InStroke) s.History[static_cast<size_t>(s.Current)].Level = s.Level;
+  if (s.InStroke) return;
+  EditStep& step = s.History[static_cast<size_t>(s.Current)];
+  // The step on disk no longer is once something is folded into it (a bake that came back after a save).
+  if (step.Id == s.SavedId && !SameLevel(step.Level, s.Level)) s.SavedId = 0;
+  step.Level = s.Level;
 }
 
 bool Commit(EditSession& s, const std::string& label) {

@@ -35,6 +35,8 @@ struct CellRect {
   bool Contains(int32_t x, int32_t y) const { return x >= X && y >= Y && x < X + Width && y < Y + Height; }
 };
 CellRect RectBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The part of r that lies on the grid; empty when none does.
+CellRect ClipToGrid(const CellRect& r);
 
 // Cells copied from a selection, row by row.
 struct Clipboard {
@@ -95,7 +97,8 @@ int32_t FloodFill(LevelModel& m, int32_t x, int32_t y, uint8_t kind);
 Clipboard CopyCells(const LevelModel& m, const CellRect& r);
 // Pastes with the clipboard's top left corner at (x, y); cells falling outside the grid are dropped.
 void PasteCells(LevelModel& m, const Clipboard& c, int32_t x, int32_t y);
-// Moves the selection's cells by (dx, dy), leaving floor behind; objects and lights inside move with them.
+// Moves the selection's cells on the grid by (dx, dy), leaving floor behind. The objects, lights and exits on them
+// move with them, and switches' links with their doors; what lands beyond the edge goes, with the cells.
 void MoveCells(LevelModel& m, const CellRect& r, int32_t dx, int32_t dy);
 void ClearCells(LevelModel& m, const CellRect& r);
 
@@ -179,6 +182,12 @@ bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedV
 bool WriteLevelBytes(const std::string& path, const std::string& bytes, std::string& error);
 // A regular file of at most 1 MiB, whole.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// The name test-play gives the level's copy in its folder: the level's own name where the game's command line takes
+// it as it is, else "level.dat". The game reads its level's name from one line of words: a '"' ends the name, a
+// backslash is a folder's '/', a word such as "english" or "action" anywhere turns a switch, and a long name is
+// dropped.
+std::string TestPlayName(const std::string& levelPath);
 
 // Leftovers of saves that were killed beside a level: NAME.saving-XXXXXX of earlier editors and the writer's
 // temporary files of processes that no longer run.

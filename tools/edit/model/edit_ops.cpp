@@ -244,6 +244,7 @@ uint32_t SceneFinish(const LevelModel& m) {
 }
 
 int32_t AddSceneEvent(LevelModel& m, uint8_t type, uint32_t time, const CameraPlace& camera) {
+  if (type > static_cast<uint8_t>(SceneEventType::ExitLevel)) return -1;
   SceneEvent e{};
   e.Type = type;
   e.Time = static_cast<uint16_t>(kEventTimeRange.Clamp(time));

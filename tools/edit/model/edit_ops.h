@@ -46,8 +46,9 @@ enum class LevelField : int32_t { StartX, StartY, StartAngle, Ceiling, Floor, Sc
 bool SetLevelField(LevelModel& m, LevelField field, int64_t value);
 
 // Scene events. A new event gets the arguments a level maker would start from (a camera move to the view's
-// camera over a second, a subtitle for two seconds...). A scene needs an end event last: the first event added
-// brings one, and the end moves to when the latest event has finished, so that a new scene plays what it holds.
+// camera over a second, a subtitle for two seconds...); a type the engine does not know is refused (-1). A scene needs
+// an end event last: the first event added brings one, and the end moves to when the latest event has finished, so that
+// a new scene plays what it holds.
 struct CameraPlace {
   int32_t X = 0, Y = 0, Angle = 0;
 };
@@ -74,6 +75,7 @@ struct LevelPiece {
   std::vector<LevelExit> Exits;
   bool Empty() const { return Cells.Width <= 0 || Cells.Height <= 0; }
 };
+// The piece of the part of r that lies on the grid.
 LevelPiece CopyPiece(const LevelModel& m, const CellRect& r);
 // Removes what CopyPiece takes: the cells become floor, the records on them go.
 void CutPiece(LevelModel& m, const CellRect& r);
@@ -90,6 +92,11 @@ std::string PieceText(const LevelPiece& piece);
 // Reads a piece from text: the text form of a piece, or of any whole level (then the piece is all of it). False
 // with the reason when the text is no level.
 bool ParsePieceText(const std::string& text, LevelPiece& piece, std::string& error);
+
+// What a paste puts down: the system clipboard's text level when the clipboard holds text, else (none, or no
+// clipboard) the piece copied here. False with the reason when the clipboard's text is no level: another
+// program's text is what the user meant to paste, not a piece copied before it.
+bool PieceToPaste(const char* clipboardText, const LevelPiece& copied, LevelPiece& piece, std::string& error);
 
 // The eyedropper: the kind of the cell under the cursor.
 uint8_t PickKind(const LevelModel& m, int32_t x, int32_t y);

@@ -19,8 +19,11 @@ bool InsideGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kGridSize
 
 }  // namespace
 
-LevelPiece CopyPiece(const LevelModel& m, const CellRect& r) {
+LevelPiece CopyPiece(const LevelModel& m, const CellRect& selection) {
+  // Only what lies on the grid: the cells beyond its edge are none, not walls to bring along.
+  const CellRect r = ClipToGrid(selection);
   LevelPiece p;
+  if (r.Width == 0) return p;
   p.Cells = CopyCells(m, r);
   const int32_t ox = r.X * kCell, oy = r.Y * kCell;
   for (const LevelObject& o : m.Objects) {
@@ -68,6 +71,11 @@ void CutPiece(LevelModel& m, const CellRect& r) {
 
 PasteCount PastePiece(LevelModel& m, const LevelPiece& piece, int32_t x, int32_t y) {
   PasteCount count;
+  // A place farther off than a piece is wide leaves every record off the grid, and keeps the sums below small.
+  if (x <= -kGridSize || y <= -kGridSize || x >= kGridSize || y >= kGridSize) {
+    count.Left = static_cast<int32_t>(piece.Objects.size() + piece.Lights.size() + piece.Exits.size());
+    return count;
+  }
   PasteCells(m, piece.Cells, x, y);
   const int32_t ox = x * kCell, oy = y * kCell;
   for (const LevelObject& o : piece.Objects) {
@@ -154,6 +162,22 @@ bool ParsePieceText(const std::string& text, LevelPiece& piece, std::string& err
     }
   }
   piece = CopyPiece(m, CellRect{0, 0, width, height});
+  return true;
+}
+
+bool PieceToPaste(const char* clipboardText, const LevelPiece& copied, LevelPiece& piece, std::string& error) {
+  if (clipboardText == nullptr || clipboardText[0] == 0) {
+    piece = copied;
+    if (!piece.Empty()) return true;
+    error = "nothing to paste: select cells (M) and copy them";
+    return false;
+  }
+  LevelPiece fromText;
+  if (!ParsePieceText(clipboardText, fromText, error)) {
+    error = "the clipboard holds no text level: " + error;
+    return false;
+  }
+  piece = fromText;
   return true;
 }
 

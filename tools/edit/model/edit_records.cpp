@@ -21,8 +21,9 @@ void KeepFractions(LevelModel& m) {
   m.FractionY.resize(m.Objects.size(), 0);
 }
 
-uint32_t Distance(int32_t dx, int32_t dy) {
-  uint32_t a = static_cast<uint32_t>(dx < 0 ? -dx : dx), b = static_cast<uint32_t>(dy < 0 ? -dy : dy);
+// In 64 bits: the point asked about may be anywhere (the web page hands any number).
+uint64_t Distance(int64_t dx, int64_t dy) {
+  const uint64_t a = static_cast<uint64_t>(dx < 0 ? -dx : dx), b = static_cast<uint64_t>(dy < 0 ? -dy : dy);
   return (a > b ? a : b) + ((3 * (a < b ? a : b)) >> 3);
 }
 
@@ -69,9 +70,10 @@ int32_t DuplicateObject(LevelModel& m, int32_t index) {
 
 int32_t ObjectNear(const LevelModel& m, int32_t x, int32_t y, int32_t reach) {
   int32_t best = -1;
-  uint32_t bestDistance = static_cast<uint32_t>(reach);
+  if (reach < 0) return -1;
+  uint64_t bestDistance = static_cast<uint64_t>(reach);
   for (size_t i = 0; i < m.Objects.size(); ++i) {
-    uint32_t d = Distance(m.Objects[i].X - x, m.Objects[i].Y - y);
+    const uint64_t d = Distance(int64_t{m.Objects[i].X} - x, int64_t{m.Objects[i].Y} - y);
     if (d <= bestDistance) {
       best = static_cast<int32_t>(i);
       bestDistance = d;
@@ -188,9 +190,10 @@ void DeleteLight(LevelModel& m, int32_t index) {
 
 int32_t LightNear(const LevelModel& m, int32_t x, int32_t y, int32_t reach) {
   int32_t best = -1;
-  uint32_t bestDistance = static_cast<uint32_t>(reach);
+  if (reach < 0) return -1;
+  uint64_t bestDistance = static_cast<uint64_t>(reach);
   for (size_t i = 0; i < m.Lights.size(); ++i) {
-    uint32_t d = Distance(m.Lights[i].X - x, m.Lights[i].Y - y);
+    const uint64_t d = Distance(int64_t{m.Lights[i].X} - x, int64_t{m.Lights[i].Y} - y);
     if (d <= bestDistance) {
       best = static_cast<int32_t>(i);
       bestDistance = d;

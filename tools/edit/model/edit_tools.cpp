@@ -1,6 +1,8 @@
 // The grid tools: pencil cells, lines, rectangles, flood fill, and the selection's copy, paste and move.
+#include <algorithm>
 #include <cstdlib>
 
+#include "core/file_format.h"
 #include "edit/model/edit_model.h"
 
 namespace tavik::edit {
@@ -11,6 +13,8 @@ bool Inside(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kGridSize && 
 
 int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
 
+constexpr int32_t kCell = 1 << kCellShift;
+
 }  // namespace
 
 CellRect RectBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -20,6 +24,16 @@ CellRect RectBetween(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   r.Width = std::abs(x1 - x0) + 1;
   r.Height = std::abs(y1 - y0) + 1;
   return r;
+}
+
+CellRect ClipToGrid(const CellRect& r) {
+  if (r.Width <= 0 || r.Height <= 0) return CellRect{};
+  const int64_t x0 = std::max<int64_t>(r.X, 0), y0 = std::max<int64_t>(r.Y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{r.X} + r.Width, kGridSize);
+  const int64_t y1 = std::min<int64_t>(int64_t{r.Y} + r.Height, kGridSize);
+  if (x0 >= x1 || y0 >= y1) return CellRect{};
+  return CellRect{static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                  static_cast<int32_t>(y1 - y0)};
 }
 
 uint8_t CellAt(const LevelModel& m, int32_t x, int32_t y) {
@@ -56,8 +70,10 @@ int32_t DrawLine(LevelModel& m, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
 }
 
 void DrawRectangle(LevelModel& m, const CellRect& r, uint8_t kind, bool filled) {
-  for (int32_t y = r.Y; y < r.Y + r.Height; ++y) {
-    for (int32_t x = r.X; x < r.X + r.Width; ++x) {
+  // Only the cells on the grid are visited: a rectangle hanging over the edge draws its part there.
+  const CellRect on = ClipToGrid(r);
+  for (int32_t y = on.Y; y < on.Y + on.Height; ++y) {
+    for (int32_t x = on.X; x < on.X + on.Width; ++x) {
       bool edge = x == r.X || y == r.Y || x == r.X + r.Width - 1 || y == r.Y + r.Height - 1;
       if (filled || edge) SetCellKind(m, x, y, kind);
     }
@@ -97,36 +113,78 @@ Clipboard CopyCells(const LevelModel& m, const CellRect& r) {
 }
 
 void PasteCells(LevelModel& m, const Clipboard& c, int32_t x, int32_t y) {
+  if (c.Cells.size() < static_cast<size_t>(c.Width) * static_cast<size_t>(c.Height)) return;
   for (int32_t row = 0; row < c.Height; ++row) {
     for (int32_t column = 0; column < c.Width; ++column) {
-      SetCellKind(m, x + column, y + row, c.Cells[static_cast<size_t>(row * c.Width + column)]);
+      const int64_t cx = int64_t{x} + column, cy = int64_t{y} + row;
+      if (cx < 0 || cy < 0 || cx >= kGridSize || cy >= kGridSize) continue;
+      SetCellKind(m, static_cast<int32_t>(cx), static_cast<int32_t>(cy),
+                  c.Cells[static_cast<size_t>(row * c.Width + column)]);
     }
   }
 }
 
 void ClearCells(LevelModel& m, const CellRect& r) { DrawRectangle(m, r, 0, true); }
 
-void MoveCells(LevelModel& m, const CellRect& r, int32_t dx, int32_t dy) {
-  if (dx == 0 && dy == 0) return;
+void MoveCells(LevelModel& m, const CellRect& selection, int32_t dx, int32_t dy) {
+  // The cells beyond the grid's edge are none: a selection hanging over it moves what lies on the grid, and
+  // brings no walls in from outside.
+  const CellRect r = ClipToGrid(selection);
+  if ((dx == 0 && dy == 0) || r.Width == 0) return;
+  dx = Clamp(dx, -kGridSize, kGridSize);
+  dy = Clamp(dy, -kGridSize, kGridSize);
   Clipboard c = CopyCells(m, r);
   ClearCells(m, r);
   PasteCells(m, c, r.X + dx, r.Y + dy);
-  // What stands on the cells goes with them, so that a room moved keeps its furniture and lights.
+  // What stands on the cells goes with them, so that a room moved keeps its furniture and lights; what the move
+  // puts beyond the edge goes with the cells that fall there.
   auto inRect = [&](int32_t px, int32_t py) { return r.Contains(px >> kCellShift, py >> kCellShift); };
-  for (LevelObject& o : m.Objects) {
+  auto landsOnGrid = [&](int32_t px, int32_t py) { return Inside((px >> kCellShift) + dx, (py >> kCellShift) + dy); };
+  for (int32_t i = static_cast<int32_t>(m.Objects.size()) - 1; i >= 0; --i) {
+    LevelObject& o = m.Objects[static_cast<size_t>(i)];
     if (!inRect(o.X, o.Y)) continue;
-    o.X = Clamp(o.X + dx * 64, 0, 2047);
-    o.Y = Clamp(o.Y + dy * 64, 0, 2047);
+    if (!landsOnGrid(o.X, o.Y)) {
+      DeleteObject(m, i);
+      continue;
+    }
+    o.X += dx * kCell;
+    o.Y += dy * kCell;
   }
-  for (LightSource& l : m.Lights) {
+  for (int32_t i = static_cast<int32_t>(m.Lights.size()) - 1; i >= 0; --i) {
+    LightSource& l = m.Lights[static_cast<size_t>(i)];
     if (!inRect(l.X, l.Y)) continue;
-    l.X = Clamp(l.X + dx * 64, 0, 2047);
-    l.Y = Clamp(l.Y + dy * 64, 0, 2047);
+    if (!landsOnGrid(l.X, l.Y)) {
+      DeleteLight(m, i);
+      continue;
+    }
+    l.X += dx * kCell;
+    l.Y += dy * kCell;
   }
-  for (LevelExit& e : m.Exits) {
-    if (!r.Contains(e.CellX, e.CellY) || !Inside(e.CellX + dx, e.CellY + dy)) continue;
-    e.CellX = static_cast<uint8_t>(e.CellX + dx);
-    e.CellY = static_cast<uint8_t>(e.CellY + dy);
+  // A switch's link follows its door, wherever the switch stands; a door moved off the grid leaves a plain
+  // switch, as a pasted switch without its door is.
+  for (LevelObject& o : m.Objects) {
+    if (!IsDoorLink(o.Behaviour) || !r.Contains(DoorLinkX(o.Behaviour), DoorLinkY(o.Behaviour))) continue;
+    const int32_t doorX = DoorLinkX(o.Behaviour) + dx, doorY = DoorLinkY(o.Behaviour) + dy;
+    o.Behaviour = Inside(doorX, doorY) ? DoorLinkWord(doorX, doorY, (o.Behaviour & kDoorLinkKeyBit) != 0) : 5u;
+  }
+  // An exit lands on its new cell; an exit of another cell there goes, as that cell itself was replaced.
+  std::vector<bool> moving(m.Exits.size());
+  for (size_t i = 0; i < m.Exits.size(); ++i) moving[i] = r.Contains(m.Exits[i].CellX, m.Exits[i].CellY);
+  for (int32_t i = static_cast<int32_t>(m.Exits.size()) - 1; i >= 0; --i) {
+    const LevelExit& e = m.Exits[static_cast<size_t>(i)];
+    bool gone = moving[static_cast<size_t>(i)] && !Inside(e.CellX + dx, e.CellY + dy);
+    for (size_t j = 0; j < m.Exits.size() && !gone; ++j) {
+      gone = !moving[static_cast<size_t>(i)] && moving[j] && m.Exits[j].CellX + dx == e.CellX &&
+             m.Exits[j].CellY + dy == e.CellY;
+    }
+    if (!gone) continue;
+    DeleteExit(m, i);
+    moving.erase(moving.begin() + i);
+  }
+  for (size_t i = 0; i < m.Exits.size(); ++i) {
+    if (!moving[i]) continue;
+    m.Exits[i].CellX = static_cast<uint8_t>(m.Exits[i].CellX + dx);
+    m.Exits[i].CellY = static_cast<uint8_t>(m.Exits[i].CellY + dy);
   }
 }
 

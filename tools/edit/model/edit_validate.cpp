@@ -1,4 +1,5 @@
 // Validation of the level in memory with the engine's own loader, listing every problem it can find.
+#include <algorithm>
 #include <memory>
 
 #include "edit/model/edit_model.h"
@@ -93,6 +94,11 @@ void Locate(const LevelModel& m, Problem& p) {
   if (IsStartReason(p.Report.Reason)) {
     p.CellX = static_cast<int32_t>(m.StartX);
     p.CellY = static_cast<int32_t>(m.StartY);
+  }
+  // A record a text level puts beyond the grid is shown, and selected, at the nearest cell of the grid.
+  if (p.CellX >= 0 && p.CellY >= 0) {
+    p.CellX = std::min(p.CellX, kGridSize - 1);
+    p.CellY = std::min(p.CellY, kGridSize - 1);
   }
 }
 

@@ -192,7 +192,7 @@ bool InstallTexturePack(const std::string& from, const std::string& levelPath, s
   }
   std::string bytes, reason;
   constexpr size_t kPackLimit = 8 + size_t{kTextureSlots} * kTexelsPerTexture * 4;
-  if (!input::ReadWholeFile(from, kPackLimit, "texture pack", bytes, reason)) {
+  if (!input::ReadWholeFile(from, kPackLimit, "a texture pack", bytes, reason)) {
     error = reason;
     return false;
   }
