@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The touch controls on phones held both ways: every control lies whole on the screen, none covers another, and
-// the controls hold the keys a game played by touch alone needs (R restarts after death: the pause menu's restart
-// is 4, which no control presses).
+// the controls hold the keys a game played by touch alone needs (R restarts after death, Tab skips a level's
+// opening scene; the pause menu's choices have buttons of their own, web.touch_pause_menu).
 //   node tests/web/touch_layout.js --web build-web
 // Exit status 0 when every check holds, 1 otherwise.
 'use strict';
@@ -29,7 +29,7 @@ const SCREENS = [
   { width: 844, height: 390, ratio: 3 },
   { width: 780, height: 360, ratio: 3 },
 ];
-const NEEDED = ['Escape', 'Digit1', 'Digit2', 'Digit3', 'KeyR', 'KeyE', 'ControlLeft'];
+const NEEDED = ['Escape', 'Digit1', 'Digit2', 'Digit3', 'KeyR', 'Tab', 'KeyE', 'ControlLeft'];
 
 async function checkScreen(browser, url, screen) {
   const what = `${screen.width}x${screen.height}`;
