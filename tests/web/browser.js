@@ -208,6 +208,45 @@ async function until(condition, timeout = WAIT) {
   }
 }
 
+// The checks of a standalone web test program: expect(condition, message) notes a failed check and goes on.
+const failures = [];
+function expect(condition, message) {
+  if (!condition) {
+    failures.push(message);
+    console.log('FAILED: ' + message);
+  }
+  return condition;
+}
+
+// Runs a standalone web test program: the server on the folder after --web and one browser, body(browser, url),
+// then the exit status: 0 when every check held, 1 when one failed or the body stopped.
+function runChecks(name, body) {
+  const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
+  const webFolder = process.argv[process.argv.indexOf('--web') + 1];
+  (async () => {
+    if (!findChromium()) throw new Error('no chromium on PATH and no TAVIK_CHROMIUM');
+    const { server, url } = await startServer(webFolder);
+    let browser = null;
+    try {
+      browser = await launchBrowser(puppeteer);
+      await body(browser, url);
+    } catch (error) {
+      expect(false, 'the check stopped: ' + (error && error.stack ? error.stack : error));
+    } finally {
+      await closeBrowser(browser).catch(() => {});
+      server.close();
+    }
+    if (failures.length > 0) {
+      console.log(`\n${failures.length} check(s) failed`);
+      process.exit(1);
+    }
+    console.log(`${name}: all checks passed`);
+  })().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}
+
 module.exports = {
   FRAME_WIDTH,
   FRAME_HEIGHT,
@@ -216,6 +255,7 @@ module.exports = {
   bmpPixels,
   canvasFrame,
   closeBrowser,
+  expect,
   findChromium,
   firstFrame,
   frameDifference,
@@ -223,6 +263,7 @@ module.exports = {
   openPage,
   pageFrameOf,
   run,
+  runChecks,
   sleep,
   startServer,
   until,

@@ -6,20 +6,9 @@
 // Exit status 0 when every check holds, 1 otherwise.
 'use strict';
 
-const path = require('path');
 const web = require('./browser');
 
-const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
-const webFolder = process.argv[process.argv.indexOf('--web') + 1];
-
-const failures = [];
-function expect(condition, message) {
-  if (!condition) {
-    failures.push(message);
-    console.log('FAILED: ' + message);
-  }
-  return condition;
-}
+const expect = web.expect;
 
 // Phones upright and sideways, at their usual pixel ratios.
 const SCREENS = [
@@ -69,27 +58,6 @@ async function checkScreen(browser, url, screen) {
   await page.close();
 }
 
-async function main() {
-  if (!web.findChromium()) throw new Error('no chromium on PATH and no TAVIK_CHROMIUM');
-  const { server, url } = await web.startServer(webFolder);
-  let browser = null;
-  try {
-    browser = await web.launchBrowser(puppeteer);
-    for (const screen of SCREENS) await checkScreen(browser, url, screen);
-  } catch (error) {
-    expect(false, 'the check stopped: ' + (error && error.stack ? error.stack : error));
-  } finally {
-    await web.closeBrowser(browser).catch(() => {});
-    server.close();
-  }
-  if (failures.length > 0) {
-    console.log(`\n${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('touch layout: all checks passed');
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
+web.runChecks('touch layout', async (browser, url) => {
+  for (const screen of SCREENS) await checkScreen(browser, url, screen);
 });

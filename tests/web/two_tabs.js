@@ -6,20 +6,9 @@
 // Exit status 0 when every check holds, 1 otherwise.
 'use strict';
 
-const path = require('path');
 const web = require('./browser');
 
-const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
-const webFolder = process.argv[process.argv.indexOf('--web') + 1];
-
-const failures = [];
-function expect(condition, message) {
-  if (!condition) {
-    failures.push(message);
-    console.log('FAILED: ' + message);
-  }
-  return condition;
-}
+const expect = web.expect;
 
 // A key press the game sees: the keys are polled once a pass, which a loaded machine runs late, so the key stays
 // down past the 100 ms until seen() holds (at most web.WAIT).
@@ -48,48 +37,27 @@ function fileIn(page, name) {
   }, name);
 }
 
-async function main() {
-  if (!web.findChromium()) throw new Error('no chromium on PATH and no TAVIK_CHROMIUM');
-  const { server, url } = await web.startServer(webFolder);
-  let browser = null;
-  try {
-    browser = await web.launchBrowser(puppeteer);
-    const first = await openGame(browser, url);
-    const second = await openGame(browser, url);
-    expect((await fileIn(second, 'quicksave.sav')) === null, 'a new browser should have no quick save');
-    // The quick save in the first tab, in front, as a player would make it.
-    await first.bringToFront();
-    await first.focus('#canvas');
-    const stored = () => first.evaluate(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null);
-    await press(first, 'F6', stored);
-    await web.until(stored);
-    const saved = await fileIn(first, 'quicksave.sav');
-    if (expect(saved !== null && saved.length > 0, 'F6 in the first tab should write the quick save')) {
-      await second.waitForFunction(() => {
-        try {
-          return window.tavikPage.game.FS.stat('/quicksave.sav').size > 0;
-        } catch (error) {
-          return false;
-        }
-      }, { timeout: web.WAIT }).catch(() => {});
-      const seen = await fileIn(second, 'quicksave.sav');
-      expect(JSON.stringify(seen) === JSON.stringify(saved),
-        'the second tab should have the first tab\'s quick save for its F9: ' + (seen ? seen.length + ' bytes' : 'none'));
-    }
-  } catch (error) {
-    expect(false, 'the check stopped: ' + (error && error.stack ? error.stack : error));
-  } finally {
-    await web.closeBrowser(browser).catch(() => {});
-    server.close();
+web.runChecks('two tabs', async (browser, url) => {
+  const first = await openGame(browser, url);
+  const second = await openGame(browser, url);
+  expect((await fileIn(second, 'quicksave.sav')) === null, 'a new browser should have no quick save');
+  // The quick save in the first tab, in front, as a player would make it.
+  await first.bringToFront();
+  await first.focus('#canvas');
+  const stored = () => first.evaluate(async () => (await window.tavikPage.store.get('save:quicksave.sav')) != null);
+  await press(first, 'F6', stored);
+  await web.until(stored);
+  const saved = await fileIn(first, 'quicksave.sav');
+  if (expect(saved !== null && saved.length > 0, 'F6 in the first tab should write the quick save')) {
+    await second.waitForFunction(() => {
+      try {
+        return window.tavikPage.game.FS.stat('/quicksave.sav').size > 0;
+      } catch (error) {
+        return false;
+      }
+    }, { timeout: web.WAIT }).catch(() => {});
+    const seen = await fileIn(second, 'quicksave.sav');
+    expect(JSON.stringify(seen) === JSON.stringify(saved),
+      'the second tab should have the first tab\'s quick save for its F9: ' + (seen ? seen.length + ' bytes' : 'none'));
   }
-  if (failures.length > 0) {
-    console.log(`\n${failures.length} check(s) failed`);
-    process.exit(1);
-  }
-  console.log('two tabs: all checks passed');
-}
-
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
 });
