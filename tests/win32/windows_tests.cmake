@@ -175,3 +175,7 @@ if(TARGET tavik_preview_client)
     message(STATUS "No Linux preview_frames beside TAVIK_LINUX_TAVIK: preview frames are not compared with Linux")
   endif()
 endif()
+
+# MAKING-LEVELS.txt's commands name only files the package ships or an earlier command writes.
+add_test(NAME win32.package.level_makers_text
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/level_makers_text.py ${CMAKE_SOURCE_DIR})
