@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/world_state.h"
+#include "core/world_records.h"
 #include "edit/model/bake.h"
 #include "edit/model/edit_model.h"
 #include "input/read_input.h"
@@ -35,19 +35,8 @@ int UsageError(const std::string& what) {
   return 2;
 }
 
-// The engine's loader stages a level in a world of its own; several MiB, so it has static storage.
-tavik::WorldState gScratch;
-
-bool EndsWithNoCase(const std::string& text, const char* ending) {
-  const size_t n = std::strlen(ending);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[text.size() - n + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    if (c != ending[i]) return false;
-  }
-  return true;
-}
+// The engine's loader checks a level in a staging record (tens of KiB): static storage, off the stack.
+tavik::LevelStaging gStaging;
 
 std::string Describe(const tavik::LoadReport& report) {
   char words[256];
@@ -58,7 +47,7 @@ std::string Describe(const tavik::LoadReport& report) {
 // The level as the editor opens it: a text parsed, a level file accepted by the engine's own loader and decoded.
 // Read through the tools' reader (regular files only, never past what a level can hold).
 bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std::string& error) {
-  const bool text = EndsWithNoCase(path, ".txt");
+  const bool text = tavik::input::EndsWithNoCase(path, ".txt");
   std::string bytes, reason;
   if (!tavik::input::ReadWholeFile(path, text ? tavik::input::kLevelTextLimit : tavik::input::kLevelFileLimit,
                                    text ? "a level text" : "a level file", bytes, reason)) {
@@ -74,7 +63,7 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
     }
   } else {
     tavik::LoadReport report;
-    if (!tavik::ReadLevelFile(gScratch.Staging, path.c_str(), -1, -1, 0, &report)) {
+    if (!tavik::ReadLevelFile(gStaging, path.c_str(), -1, -1, 0, &report)) {
       error = path + ": rejected: " + Describe(report);
       return false;
     }
@@ -92,13 +81,13 @@ bool OpenLevel(const std::string& path, tavik::leveltext::LevelModel& level, std
 // The baked level written through the tools' writer, whole or not at all: a level file only once the engine's own
 // loader accepts it from the temporary file, the text form as tavik-level dump writes it.
 bool SaveLevel(const std::string& path, const tavik::leveltext::LevelModel& level) {
-  if (EndsWithNoCase(path, ".txt")) {
+  if (tavik::input::EndsWithNoCase(path, ".txt")) {
     const std::string text = tavik::leveltext::DumpLevelText(level);
     return tavik::tooloutput::WriteWholeFile(path, text.data(), text.size());
   }
   const auto judge = [&](const char* written) {
     tavik::LoadReport report;
-    if (tavik::ReadLevelFile(gScratch.Staging, written, -1, -1, 0, &report)) return true;
+    if (tavik::ReadLevelFile(gStaging, written, -1, -1, 0, &report)) return true;
     std::fprintf(stderr, "tavik-bake: %s: not saved: the engine would refuse this level: %s\n", path.c_str(),
                  Describe(report).c_str());
     return false;

@@ -34,18 +34,6 @@ constexpr char kUsage[] =
     "leads there lies; run tavik-check from the folder the game runs in.\n"
     "Exit status: 0 when every file is ok, 1 when any is rejected, 2 on a usage error.\n";
 
-bool EndsWithNoCase(const char* text, const char* ending) {
-  size_t n = std::strlen(text);
-  size_t m = std::strlen(ending);
-  if (n < m) return false;
-  for (size_t i = 0; i < m; ++i) {
-    char c = text[n - m + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    if (c != ending[i]) return false;
-  }
-  return true;
-}
-
 // "1 exit", "2 exits": the count and the noun, whose plural adds an s.
 struct Counted {
   char Text[48];
@@ -134,7 +122,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!optionsEnded && path[0] == '-') continue;
-    bool ok = EndsWithNoCase(path, ".bin") ? CheckPack(path) : CheckLevel(path);
+    bool ok = tavik::input::EndsWithNoCase(path, ".bin") ? CheckPack(path) : CheckLevel(path);
     allOk = allOk && ok;
   }
   return tavik::tooloutput::FinishStandardOutput("tavik-check", allOk ? 0 : 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/world_state.h"
+#include "input/read_input.h"
 #include "output/tool_output.h"
 #include "png/png_image.h"
 #include "preview_client/preview_client.h"
@@ -95,17 +96,6 @@ bool ParseAt(const char* text, Options& o) {
   return ParseNumber(p + 1, 0xFFFFFFFFull, o.Angle);
 }
 
-bool EndsWithNoCase(const std::string& text, const char* ending) {
-  size_t m = std::strlen(ending);
-  if (text.size() < m) return false;
-  for (size_t i = 0; i < m; ++i) {
-    char c = text[text.size() - m + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    if (c != ending[i]) return false;
-  }
-  return true;
-}
-
 // Returns 0 when the options are good, else the exit status to end with.
 int ParseOptions(int argc, char** argv, Options& o) {
   bool optionsEnded = false;
@@ -140,7 +130,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.Views = static_cast<int32_t>(number);
     } else if (std::strcmp(word, "--out") == 0) {
       o.Out = value;
-      if (!EndsWithNoCase(o.Out, ".png") && !EndsWithNoCase(o.Out, ".bmp")) {
+      if (!tavik::input::EndsWithNoCase(o.Out, ".png") && !tavik::input::EndsWithNoCase(o.Out, ".bmp")) {
         return UsageError("--out wants a file ending in .png or .bmp, not ", value);
       }
     } else if (std::strcmp(word, "--engine") == 0) {
@@ -310,7 +300,8 @@ int Render(const Options& o, const std::string& engine) {
   tavik::WaitForPreviewEngineExit(client, kFrameTimeoutMs);
   tavik::DestroyPreviewBlock(client);
 
-  bool written = EndsWithNoCase(o.Out, ".bmp") ? WriteBmp(o.Out, width, height) : WritePng(o.Out, width, height);
+  bool written =
+      tavik::input::EndsWithNoCase(o.Out, ".bmp") ? WriteBmp(o.Out, width, height) : WritePng(o.Out, width, height);
   return written ? 0 : 1;
 }
 

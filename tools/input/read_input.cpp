@@ -11,6 +11,16 @@ std::string SizeInWords(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
+  if (name.size() < ending.size()) return false;
+  for (size_t i = 0; i < ending.size(); ++i) {
+    char c = name[name.size() - ending.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
 std::string WhyNotOpened(const std::string& path) {
   // A limit of 0 reads nothing of a file that opens: only the open is judged.
   std::string nothing;

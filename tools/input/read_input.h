@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tavik::input {
 
@@ -21,6 +22,9 @@ bool ReadWholeFile(const std::string& path, size_t limit, const char* what, std:
 // More of why a file that the engine's own loader could not open stays shut, to follow the loader's words: "" unless
 // another program holds it without sharing (a Windows sharing violation) or it is not ours to read.
 std::string WhyNotOpened(const std::string& path);
+
+// Whether a file name ends with ending (written in lower case), its letters in any case: ".txt", ".TXT", ".Txt".
+bool EndsWithNoCase(std::string_view name, std::string_view ending);
 
 // A limit in plain words: "1 MiB", "64 KiB", "1000 bytes".
 std::string SizeInWords(size_t bytes);

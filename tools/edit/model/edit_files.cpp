@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "app/options.h"
@@ -20,17 +19,6 @@ namespace tavik::edit {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool EndsWithNoCase(const std::string& text, const char* ending) {
-  size_t n = std::strlen(ending);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[text.size() - n + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-    if (c != ending[i]) return false;
-  }
-  return true;
-}
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
@@ -208,7 +196,7 @@ bool OpenLevelFile(const std::string& path, LevelModel& level, int32_t& openedVe
   // Regular files only, never past what a level can hold: a pipe or a huge file is refused, not waited on. A
   // recovery file is the text form too, openable by hand.
   std::string bytes, reason;
-  const bool text = EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery");
+  const bool text = input::EndsWithNoCase(path, ".txt") || input::EndsWithNoCase(path, ".recovery");
   if (!input::ReadWholeFile(path, text ? input::kLevelTextLimit : input::kLevelFileLimit,
                             text ? "a level text" : "a level file", bytes, reason)) {
     error = path + ": " + reason;
@@ -276,10 +264,10 @@ bool LevelBytesFor(const std::string& path, const LevelModel& m, int32_t openedV
   std::vector<uint8_t> file = leveltext::Serialise(work);
   LoadReport report;
   bool accepted = EngineAccepts(file, report);
-  if (EndsWithNoCase(path, ".txt") || EndsWithNoCase(path, ".recovery")) {
+  if (input::EndsWithNoCase(path, ".txt") || input::EndsWithNoCase(path, ".recovery")) {
     // Over a text level that is there, only the lines of what changed: the file stays reviewable as a diff.
     std::string existing;
-    const bool over = EndsWithNoCase(path, ".txt") && ReadWholeFile(path, existing);
+    const bool over = input::EndsWithNoCase(path, ".txt") && ReadWholeFile(path, existing);
     bytes = over ? leveltext::RewriteLevelText(existing, work) : leveltext::DumpLevelText(work);
     if (!accepted) note = "saved as work in progress: the engine would refuse it as a level: " + Describe(report);
     return true;
